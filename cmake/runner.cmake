@@ -13,27 +13,22 @@ if(RUNNER_SANITIZE)
   target_link_options(runner_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# runner_layer(<target> <folder>): a static library of every source under <folder>.
+# runner_layer(<target> <folder> [layers below...]): a library of every source under
+# <folder>, using the layers below it. Component types register themselves from static
+# initialisers, so a layer is an object library: every object file reaches the program
+# even when nothing names it.
 function(runner_layer target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)
-    add_library(${target} STATIC ${sources})
-    target_link_libraries(${target} PUBLIC runner_options)
+    add_library(${target} OBJECT ${sources})
+    target_link_libraries(${target} PUBLIC runner_options ${ARGN})
   else()
     add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE runner_options)
+    target_link_libraries(${target} INTERFACE runner_options ${ARGN})
   endif()
 endfunction()
 
-# Component types register themselves from static initialisers, so the layers are
-# linked whole: an object file that nobody names must not be dropped.
+# runner_link_layers(<target>): links every layer into a program.
 function(runner_link_layers target)
-  foreach(layer engine framework game)
-    get_target_property(kind ${layer} TYPE)
-    if(kind STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${layer})
-    endif()
-  endforeach()
+  target_link_libraries(${target} PRIVATE engine framework game)
 endfunction()

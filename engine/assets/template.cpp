@@ -1,0 +1,490 @@
+#include "engine/assets/template.h"
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/assets/resources.h"
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
+
+namespace Engine {
+
+// Builds the objects of a document outside any scene and resolves its references.
+class TemplateBuilder final : public FieldReader {
+ public:
+  explicit TemplateBuilder(std::string file) : _file(std::move(file)) {}
+
+  // The top-level objects of `document`, or nothing (faults logged) when refused.
+  std::optional<std::vector<std::unique_ptr<GameObject>>> Build(const Json& document) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    const std::size_t scope = NewScope();
+    if (!document.is_object()) {
+      Fail("expected an object with \"objects\"");
+    } else {
+      for (const auto& [key, value] : document.items()) {
+        if (key != "objects") {
+          Push(key);
+          Fail("unknown key");
+          Pop();
+        }
+      }
+      Push("objects");
+      const auto it = document.find("objects");
+      if (it == document.end() || !it->is_array()) {
+        Fail("expected an array of objects");
+      } else {
+        for (std::size_t i = 0; i < it->size(); ++i) {
+          Push(std::to_string(i));
+          if (auto go = BuildObject((*it)[i], 0)) {
+            _scopes[scope].push_back(go.get());
+            roots.push_back(std::move(go));
+          }
+          Pop();
+        }
+      }
+      Pop();
+    }
+    ResolveDeferred();
+    if (!_errors.empty()) {
+      for (std::size_t i = 0; i < _errors.size() && i < kMaxReported; ++i)
+        Debug::LogError("[Template] " + _errors[i]);
+      if (_errors.size() > kMaxReported)
+        Debug::LogError("[Template] " + std::to_string(_errors.size() - kMaxReported) +
+                        " more faults in " + _file);
+      return std::nullopt;
+    }
+    return roots;
+  }
+
+  // ---- FieldReader ----
+  void Fail(std::string message) override {
+    _errors.push_back(_file + ": " + PathText() + ": " + std::move(message));
+  }
+  void Defer(std::string path, std::function<std::string(GameObject&)> assign) override {
+    _deferred.push_back({_currentScope, std::move(path), std::move(assign), _file, PathText()});
+  }
+  void Push(std::string_view key) override { _path.emplace_back(key); }
+  void Pop() override { _path.pop_back(); }
+
+ private:
+  static constexpr std::size_t kMaxReported = 10;
+  static constexpr int kMaxNesting = 16;
+
+  struct Deferred {
+    std::size_t scope;
+    std::string path;
+    std::function<std::string(GameObject&)> assign;
+    std::string file, where;
+  };
+
+  std::string PathText() const {
+    std::string text;
+    for (const auto& p : _path) text += "/" + p;
+    return text.empty() ? "/" : text;
+  }
+
+  std::size_t NewScope() {
+    _scopes.emplace_back();
+    _currentScope = _scopes.size() - 1;
+    return _currentScope;
+  }
+
+  std::unique_ptr<GameObject> BuildObject(const Json& j, int depth) {
+    if (!j.is_object()) {
+      Fail("expected an object");
+      return nullptr;
+    }
+    if (j.contains("template")) return BuildNested(j, depth);
+
+    static const char* const kKeys[] = {"name",  "layer",      "active",  "position",
+                                        "rotation", "scale", "components", "children"};
+    CheckKeys(j, kKeys);
+    const auto name = j.find("name");
+    if (name == j.end() || !name->is_string()) {
+      Push("name");
+      Fail("expected the object's name");
+      Pop();
+      return nullptr;
+    }
+    auto go = GameObject::CreateDetached(name->get<std::string>());
+    ApplyObjectKeys(*go, j);
+
+    if (auto components = j.find("components"); components != j.end()) {
+      Push("components");
+      if (!components->is_array()) {
+        Fail("expected an array of components");
+      } else {
+        for (std::size_t i = 0; i < components->size(); ++i) {
+          Push(std::to_string(i));
+          AddComponent(*go, (*components)[i]);
+          Pop();
+        }
+      }
+      Pop();
+    }
+    if (auto children = j.find("children"); children != j.end()) {
+      Push("children");
+      if (!children->is_array()) {
+        Fail("expected an array of objects");
+      } else {
+        for (std::size_t i = 0; i < children->size(); ++i) {
+          Push(std::to_string(i));
+          if (auto child = BuildObject((*children)[i], depth)) AdoptChild(*go, std::move(child));
+          Pop();
+        }
+      }
+      Pop();
+    }
+    return go;
+  }
+
+  // An object made from another template, with its own name, pose and field overrides.
+  std::unique_ptr<GameObject> BuildNested(const Json& j, int depth) {
+    static const char* const kKeys[] = {"template", "name",  "layer",    "active",
+                                        "position", "rotation", "scale", "overrides"};
+    CheckKeys(j, kKeys);
+    Push("template");
+    const Json& path = j["template"];
+    if (!path.is_string()) {
+      Fail("expected a resource path");
+      Pop();
+      return nullptr;
+    }
+    if (depth >= kMaxNesting) {
+      Fail("templates nest too deeply (does a template contain itself?)");
+      Pop();
+      return nullptr;
+    }
+    auto nested = Template::Load(path.get<std::string>());
+    if (!nested) {
+      Fail("cannot load the template \"" + path.get<std::string>() + "\"");
+      Pop();
+      return nullptr;
+    }
+    Pop();
+
+    // The nested document's faults name its own file and paths.
+    const std::string outerFile = std::exchange(_file, Resources::FileOf(nested->Path(), Template::kExtension).string());
+    auto outerPath = std::exchange(_path, {});
+    const std::size_t outerScope = _currentScope;
+    const std::size_t scope = NewScope();
+    std::unique_ptr<GameObject> root;
+    const Json& doc = nested->Document();
+    const auto objects = doc.find("objects");
+    Push("objects");
+    if (!doc.is_object() || objects == doc.end() || !objects->is_array() || objects->size() != 1) {
+      Fail("a nested template must hold exactly one top-level object");
+    } else {
+      Push("0");
+      root = BuildObject((*objects)[0], depth + 1);
+      if (root) _scopes[scope].push_back(root.get());
+      Pop();
+    }
+    Pop();
+    _file = outerFile;
+    _path = std::move(outerPath);
+    _currentScope = outerScope;
+    if (!root) return nullptr;
+
+    if (auto name = j.find("name"); name != j.end()) {
+      Push("name");
+      if (name->is_string()) {
+        root->SetName(name->get<std::string>());
+      } else {
+        Fail("expected a string");
+      }
+      Pop();
+    }
+    ApplyObjectKeys(*root, j);
+    if (auto overrides = j.find("overrides"); overrides != j.end()) {
+      Push("overrides");
+      if (!overrides->is_array()) {
+        Fail("expected an array of overrides");
+      } else {
+        for (std::size_t i = 0; i < overrides->size(); ++i) {
+          Push(std::to_string(i));
+          ApplyOverride(*root, (*overrides)[i]);
+          Pop();
+        }
+      }
+      Pop();
+    }
+    return root;
+  }
+
+  void ApplyOverride(GameObject& root, const Json& j) {
+    if (!j.is_object()) {
+      Fail("expected {\"path\", \"type\", \"fields\"}");
+      return;
+    }
+    static const char* const kKeys[] = {"path", "type", "fields"};
+    CheckKeys(j, kKeys);
+    const std::string path = j.value("path", std::string());
+    Transform* target = root.GetTransform()->Find(path);
+    if (!target) {
+      Push("path");
+      Fail("no object at \"" + path + "\" in the nested template");
+      Pop();
+      return;
+    }
+    const auto type = j.find("type");
+    const TypeInfo* info = type != j.end() && type->is_string() ? TypeRegistry::Find(type->get<std::string>()) : nullptr;
+    if (!info) {
+      Push("type");
+      Fail("unknown component type");
+      Pop();
+      return;
+    }
+    Component* component = nullptr;
+    for (const auto& c : target->GetGameObject()->Components()) {
+      if (c->Type() && c->Type()->IsA(*info)) {
+        component = c.get();
+        break;
+      }
+    }
+    if (!component) {
+      Push("type");
+      Fail("the object has no " + info->name);
+      Pop();
+      return;
+    }
+    if (auto fields = j.find("fields"); fields != j.end()) {
+      Push("fields");
+      ReadFields(*component, *info, *fields);
+      Pop();
+    }
+  }
+
+  void AddComponent(GameObject& go, const Json& j) {
+    if (!j.is_object()) {
+      Fail("expected a component");
+      return;
+    }
+    static const char* const kKeys[] = {"type", "enabled", "fields"};
+    CheckKeys(j, kKeys);
+    const auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) {
+      Push("type");
+      Fail("expected the component's type name");
+      Pop();
+      return;
+    }
+    const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
+    if (!info || !info->create) {
+      Push("type");
+      Fail(info ? "the component type \"" + info->name + "\" cannot be made from a document"
+                : "unknown component type \"" + type->get<std::string>() + "\"");
+      Pop();
+      return;
+    }
+    Component* component = go.AddComponent(*info);
+    if (auto enabled = j.find("enabled"); enabled != j.end()) {
+      Push("enabled");
+      if (enabled->is_boolean()) {
+        component->SetEnabled(enabled->get<bool>());
+      } else {
+        Fail("expected true or false");
+      }
+      Pop();
+    }
+    if (auto fields = j.find("fields"); fields != j.end()) {
+      Push("fields");
+      ReadFields(*component, *info, *fields);
+      Pop();
+    }
+  }
+
+  void ReadFields(Component& component, const TypeInfo& info, const Json& fields) {
+    if (!fields.is_object()) {
+      Fail("expected an object of field values");
+      return;
+    }
+    for (const auto& [key, value] : fields.items()) {
+      Push(key);
+      if (const FieldInfo* field = info.FindField(key)) {
+        field->read(static_cast<void*>(&component), value, *this);
+      } else {
+        Fail("unknown field of " + info.name);
+      }
+      Pop();
+    }
+  }
+
+  void ApplyObjectKeys(GameObject& go, const Json& j) {
+    if (auto layer = j.find("layer"); layer != j.end()) {
+      Push("layer");
+      if (layer->is_string()) {
+        const int index = LayerMask::NameToLayer(layer->get<std::string>());
+        if (index < 0) {
+          Fail("unknown layer \"" + layer->get<std::string>() + "\"");
+        } else {
+          go.SetLayer(index);
+        }
+      } else if (layer->is_number_integer() && layer->get<int>() >= 0 &&
+                 layer->get<int>() < LayerMask::kLayerCount) {
+        go.SetLayer(layer->get<int>());
+      } else {
+        Fail("expected a layer name or a number 0 … 31");
+      }
+      Pop();
+    }
+    if (auto active = j.find("active"); active != j.end()) {
+      Push("active");
+      bool value = true;
+      if (FieldCodec<bool>::Read(value, *active, *this)) go._activeSelf = value;
+      Pop();
+    }
+    Transform& t = *go.GetTransform();
+    ReadKey(j, "position", t._localPosition);
+    ReadKey(j, "scale", t._localScale);
+    ReadKey(j, "rotation", t._localRotation);
+  }
+
+  template <class M>
+  void ReadKey(const Json& j, const char* key, M& out) {
+    if (auto it = j.find(key); it != j.end()) {
+      Push(key);
+      FieldCodec<M>::Read(out, *it, *this);
+      Pop();
+    }
+  }
+
+  template <std::size_t N>
+  void CheckKeys(const Json& j, const char* const (&allowed)[N]) {
+    for (const auto& [key, value] : j.items()) {
+      bool known = false;
+      for (const char* a : allowed) known = known || key == a;
+      if (!known) {
+        Push(key);
+        Fail("unknown key");
+        Pop();
+      }
+    }
+  }
+
+  static void AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {
+    child->GetTransform()->_parent = parent.GetTransform();
+    parent.GetTransform()->_children.push_back(std::move(child));
+  }
+
+  void ResolveDeferred() {
+    for (Deferred& d : _deferred) {
+      GameObject* target = FindInScope(d.scope, d.path);
+      std::string fault = target ? d.assign(*target) : "no object at \"" + d.path + "\"";
+      if (!fault.empty()) _errors.push_back(d.file + ": " + d.where + ": " + fault);
+    }
+  }
+
+  GameObject* FindInScope(std::size_t scope, std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (GameObject* root : _scopes[scope]) {
+      if (root->Name() != rootName) continue;
+      if (slash == std::string_view::npos) return root;
+      if (Transform* t = root->GetTransform()->Find(path.substr(slash + 1))) return t->GetGameObject();
+    }
+    return nullptr;
+  }
+
+  std::string _file;
+  std::vector<std::string> _path;
+  std::vector<std::string> _errors;
+  std::vector<Deferred> _deferred;
+  // The top-level objects of each document being built (the outer one and every
+  // nested template); pointers live only for this build.
+  std::vector<std::vector<GameObject*>> _scopes;
+  std::size_t _currentScope = 0;
+};
+
+// ---- Template ------------------------------------------------------------------
+
+std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
+  return Resources::Load<Template>(resourcePath);
+}
+
+std::shared_ptr<const Template> Template::FromFile(std::string resourcePath,
+                                                   const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    Debug::LogError("[Template] " + file.string() + ": cannot open the file");
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  auto parsed = FromText(file.string(), text.str());
+  if (!parsed) return nullptr;
+  return std::shared_ptr<const Template>(new Template(std::move(resourcePath), parsed->_document));
+}
+
+std::shared_ptr<const Template> Template::FromText(std::string name, std::string_view text) {
+  try {
+    return std::shared_ptr<const Template>(new Template(name, Json::parse(text)));
+  } catch (const Json::parse_error& e) {
+    Debug::LogError("[Template] " + name + ": not valid JSON at byte " + std::to_string(e.byte) +
+                    ": " + e.what());
+    return nullptr;
+  }
+}
+
+namespace {
+
+std::string FileName(const Template& t) {
+  return Resources::FileOf(t.Path(), Template::kExtension).string();
+}
+
+}  // namespace
+
+GameObject* Template::Instantiate(Transform* parent) const {
+  return Copy(parent, nullptr, nullptr);
+}
+
+GameObject* Template::Instantiate(Vector3 position, Quaternion rotation, Transform* parent) const {
+  return Copy(parent, &position, &rotation);
+}
+
+GameObject* Template::Copy(Transform* parent, const Vector3* position,
+                           const Quaternion* rotation) const {
+  TemplateBuilder builder(FileName(*this));
+  auto roots = builder.Build(_document);
+  if (!roots) return nullptr;
+  if (roots->size() != 1) {
+    Debug::LogError("[Template] " + FileName(*this) +
+                    ": /objects: a copy needs exactly one top-level object");
+    return nullptr;
+  }
+  std::unique_ptr<GameObject> owned = std::move(roots->front());
+  GameObject* root = owned.get();
+  if (parent) {
+    root->GetTransform()->_parent = parent;
+    root->_scene = parent->GetGameObject()->GetScene();
+    parent->_children.push_back(std::move(owned));
+  } else {
+    SceneManager::ActiveScene()->AddRoot(std::move(owned));
+  }
+  // The pose is set before the copy wakes, so Awake sees it.
+  if (position) root->GetTransform()->SetPosition(*position);
+  if (rotation) root->GetTransform()->SetRotation(*rotation);
+  Runtime::Adopt(*root);
+  return root;
+}
+
+bool Template::InstantiateInto(Scene& scene) const {
+  TemplateBuilder builder(FileName(*this));
+  auto roots = builder.Build(_document);
+  if (!roots) return false;
+  std::vector<GameObject*> made;
+  for (auto& root : *roots) {
+    made.push_back(root.get());
+    scene.AddRoot(std::move(root));
+  }
+  for (GameObject* go : made) Runtime::Adopt(*go);
+  return true;
+}
+
+}  // namespace Engine

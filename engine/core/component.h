@@ -1,0 +1,87 @@
+#pragma once
+// The base of every scene component. The runtime calls the lifecycle hooks:
+//   Awake      once, when the component first exists on an active object
+//   OnEnable   each time it becomes enabled on an active object
+//   Start      once, before its first Update or FixedUpdate
+//   FixedUpdate each physics step; Update each frame; LateUpdate after every Update
+//   OnDisable  each time it stops being enabled on an active object
+//   OnDestroy  once, when it is destroyed (if Awake ran)
+// Only the hooks a type overrides are called: the runtime notes them when the
+// component is added, so components without per-frame work cost nothing per frame.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+struct TypeInfo;
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  // ---- owner ----
+  GameObject* GetGameObject() const { return _gameObject; }
+  Transform* GetTransform() const;
+  const std::string& Name() const override;
+  // The registered type of this component (null for unregistered types).
+  const TypeInfo* Type() const { return _type; }
+
+  // ---- enabling ----
+  bool Enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+  // ---- lookups (forwarded to the owner) ----
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  // ---- routines ----
+  // Starts a routine on this component; logs an error and returns an empty handle
+  // when the object is inactive.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle handle);
+  void StopAllCoroutines();
+
+  // ---- delayed calls by name (the type registers its invokable methods) ----
+  void Invoke(std::string_view method, double delaySeconds);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+
+  // ---- lifecycle hooks ----
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  friend class Routines;
+
+  GameObject* _gameObject = nullptr;  // the owner; it outlives its components
+  const TypeInfo* _type = nullptr;
+  std::uint32_t _routineCount = 0;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _started = false;
+  bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _destroying = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,166 @@
+#pragma once
+// Routines: frame-stepped C++20 coroutines run by the engine on behalf of a component.
+//
+//   Engine::Routine Co_Flash() {
+//     SetColor(red);
+//     co_await Engine::NextFrame{};                      // the rest of this frame
+//     co_await Quillfen::Util::CoroutineUtil::WaitForSeconds(2);  // a nested routine
+//     SetColor(white);
+//   }
+//   RoutineHandle h = StartCoroutine(Co_Flash());        // runs to the first wait now
+//
+// A routine runs its first step inside the call that starts it. Awaiting another
+// Routine runs that one's first step at once too, and the caller continues in the same
+// step when it ends. A routine stops when it returns, when it is stopped by handle,
+// when its component is destroyed or when its component's object is deactivated.
+
+#include <coroutine>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace Engine {
+
+class Component;
+
+// Await tokens. Each is an empty value; awaiting one allocates nothing.
+struct NextFrame {};           // resume in the next frame, after the per-frame work
+struct WaitForEndOfFrame {};   // resume at the end of this frame, after drawing
+struct WaitForFixedUpdate {};  // resume after the next physics step
+
+// A weak handle to a started routine; empty when the routine did not start or is over.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit operator bool() const { return _generation != 0; }
+  bool operator==(const RoutineHandle&) const = default;
+
+ private:
+  friend class Routines;
+  RoutineHandle(std::uint32_t index, std::uint32_t generation)
+      : _index(index), _generation(generation) {}
+  std::uint32_t _index = 0;
+  std::uint32_t _generation = 0;
+};
+
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
+  Routine& operator=(Routine&& other) noexcept {
+    if (this != &other) {
+      Destroy();
+      _handle = std::exchange(other._handle, {});
+    }
+    return *this;
+  }
+  ~Routine() { Destroy(); }
+
+  // True while this object still holds a routine that has not been handed over.
+  bool Valid() const { return static_cast<bool>(_handle); }
+
+ private:
+  friend class Routines;
+  explicit Routine(Handle handle) : _handle(handle) {}
+  void Destroy() {
+    if (_handle) _handle.destroy();
+    _handle = {};
+  }
+  Handle Release() { return std::exchange(_handle, {}); }
+  Handle _handle;
+};
+
+struct Routine::promise_type {
+  static constexpr std::uint32_t kNoRecord = 0xffffffffu;
+  std::uint32_t record = kNoRecord;   // the scheduler's record of the outermost routine
+  std::coroutine_handle<> parent;     // the routine awaiting this one, if nested
+  bool failed = false;                // ended by an exception: the whole chain stops
+
+  Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+  std::suspend_always initial_suspend() noexcept { return {}; }
+  struct FinalAwaiter {
+    bool await_ready() noexcept { return false; }
+    std::coroutine_handle<> await_suspend(Handle self) noexcept;
+    void await_resume() noexcept {}
+  };
+  FinalAwaiter final_suspend() noexcept { return {}; }
+  void return_void() {}
+  void unhandled_exception();
+
+  struct TokenAwaiter {
+    std::uint8_t kind;
+    bool await_ready() noexcept { return false; }
+    void await_suspend(Handle self) noexcept;
+    void await_resume() noexcept {}
+  };
+  TokenAwaiter await_transform(NextFrame) { return {1}; }
+  TokenAwaiter await_transform(WaitForEndOfFrame) { return {2}; }
+  TokenAwaiter await_transform(WaitForFixedUpdate) { return {3}; }
+
+  struct NestedAwaiter {
+    Routine child;
+    bool await_ready() noexcept { return !child.Valid(); }
+    std::coroutine_handle<> await_suspend(Handle self) noexcept;
+    void await_resume() noexcept {}
+  };
+  NestedAwaiter await_transform(Routine&& child) { return {std::move(child)}; }
+  NestedAwaiter await_transform(Routine& child) { return {std::move(child)}; }
+};
+
+// The scheduler of every started routine.
+class Routines {
+ public:
+  // Starts `routine` for `owner` and runs its first step now. Returns an empty handle
+  // when the routine is empty or ended within its first step.
+  static RoutineHandle Start(Component* owner, Routine routine);
+  // Stops a routine; an empty or finished handle is ignored. A routine that stops
+  // itself while it runs stops when it next waits.
+  static void Stop(RoutineHandle handle);
+  // Stops every routine started for `owner`.
+  static void StopAll(const Component* owner);
+  // True while the routine has not ended.
+  static bool IsRunning(RoutineHandle handle);
+  // Number of routines alive.
+  static std::size_t Count() { return _live; }
+
+  enum class Phase : std::uint8_t { NextFrame = 1, EndOfFrame = 2, FixedUpdate = 3 };
+  // Resumes the routines waiting for `phase` (called by the frame loop).
+  static void Resume(Phase phase);
+  // Counts physics steps so that waits queued after a step resume after the next one.
+  static void NotePhysicsStep() { ++_physicsSteps; }
+  // Stops everything (used when the runtime is reset).
+  static void Clear();
+
+ private:
+  friend struct Routine::promise_type;
+  struct Record {
+    Routine::Handle top;
+    std::coroutine_handle<> current;
+    Ref<Component> owner;
+    std::uint32_t generation = 1;
+    std::uint8_t wait = 0;
+    bool running = false, done = false, stopRequested = false, inUse = false;
+  };
+  struct Waiting {
+    std::uint32_t index, generation;
+    long long stamp;
+  };
+
+  static Record* Find(RoutineHandle handle);
+  static void Step(std::uint32_t index);
+  static void Free(std::uint32_t index);
+
+  static inline std::vector<Record> _records;
+  static inline std::vector<std::uint32_t> _free;
+  static inline std::vector<Waiting> _waiting[4];
+  static inline std::vector<Waiting> _resuming;
+  static inline std::size_t _live = 0;
+  static inline long long _physicsSteps = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,333 @@
+#include "engine/core/runtime.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+
+namespace Engine {
+namespace {
+
+template <class T>
+T* Resolve(std::uint32_t slot, std::uint32_t generation) {
+  return static_cast<T*>(ObjectRegistry::Lookup(slot, generation));
+}
+
+}  // namespace
+
+bool Runtime::CanRun(const Component& c) {
+  return c._started && c._enabled && !c._destroying && c._gameObject->_activeInHierarchy;
+}
+
+// ---- the frame ----------------------------------------------------------------
+
+void Runtime::Step(double unscaledDelta) {
+  if (unscaledDelta < 0) unscaledDelta = 0;
+  _inFrame = true;
+  // Frame k (counted from 0) runs at the game time reached after its own delta.
+  Time::_unscaledDeltaTime = unscaledDelta;
+  Time::_unscaledTime += unscaledDelta;
+  Time::_deltaTime = std::min(unscaledDelta, Time::_maximumDeltaTime) * Time::_timeScale;
+  Time::_time += Time::_deltaTime;
+
+  RunPendingStarts();
+
+  // Fixed steps catch up with game time. The small tolerance keeps a step that lands
+  // exactly on the frame time (0.02 s steps, 1/60 s frames) from slipping a frame.
+  const double dt = Time::_fixedDeltaTime;
+  while (Time::_fixedTime + dt <= Time::_time + 1e-9) {
+    Time::_fixedTime += dt;
+    Time::_inFixedStep = true;
+    Dispatch(_fixedUpdate, &Component::FixedUpdate);
+    for (RuntimeSystem* s : _systems) s->FixedStep();
+    Routines::NotePhysicsStep();
+    Routines::Resume(Routines::Phase::FixedUpdate);
+    Time::_inFixedStep = false;
+  }
+
+  for (RuntimeSystem* s : _systems) s->PollInput();
+
+  RunPendingStarts();
+  Dispatch(_update, &Component::Update);
+  RunInvokes();
+  Routines::Resume(Routines::Phase::NextFrame);
+  Dispatch(_lateUpdate, &Component::LateUpdate);
+
+  for (RuntimeSystem* s : _systems) s->Draw();
+  Routines::Resume(Routines::Phase::EndOfFrame);
+
+  ProcessDestruction();
+  SceneManager::ProcessPendingLoad();
+  ProcessDestruction();
+  for (RuntimeSystem* s : _systems) s->EndFrame();
+
+  Compact(_update);
+  Compact(_fixedUpdate);
+  Compact(_lateUpdate);
+  _inFrame = false;
+  ++Time::_frameCount;
+}
+
+void Runtime::Dispatch(std::vector<Entry>& list, void (Component::*hook)()) {
+  // Components added during the pass wait for the next frame: they have not started.
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Entry e = list[i];
+    Component* c = Resolve<Component>(e.slot, e.generation);
+    if (c && CanRun(*c)) (c->*hook)();
+  }
+}
+
+void Runtime::RunPendingStarts() {
+  // Start may make further components; they start in the same pass.
+  for (int guard = 0; !_pendingStart.empty() && guard < 64; ++guard) {
+    _startScratch.swap(_pendingStart);
+    for (const Entry& e : _startScratch) {
+      Component* c = Resolve<Component>(e.slot, e.generation);
+      if (!c || c->_started || c->_destroying || !c->_enabledCalled) continue;
+      c->_started = true;
+      c->Start();
+    }
+    _startScratch.clear();
+  }
+}
+
+void Runtime::Compact(std::vector<Entry>& list) {
+  std::erase_if(list, [](const Entry& e) { return !ObjectRegistry::Lookup(e.slot, e.generation); });
+}
+
+// ---- lifecycle ----------------------------------------------------------------
+
+void Runtime::Adopt(GameObject& object) {
+  // Every object below becomes live before any component wakes, so that Awake sees
+  // the whole copy.
+  struct Marker {
+    static void Mark(GameObject& go) {
+      go._live = true;
+      for (auto& child : go._transform->_children) Mark(*child);
+    }
+  };
+  Marker::Mark(object);
+  const Transform* parent = object._transform->Parent();
+  RefreshActive(object, parent ? parent->GetGameObject()->ActiveInHierarchy() : true);
+}
+
+void Runtime::OnComponentAdded(Component& component, std::uint8_t hooks) {
+  const Entry e{component.InstanceId(), component.Generation()};
+  if (hooks & kHookUpdate) _update.push_back(e);
+  if (hooks & kHookFixedUpdate) _fixedUpdate.push_back(e);
+  if (hooks & kHookLateUpdate) _lateUpdate.push_back(e);
+  GameObject& go = *component.GetGameObject();
+  if (!go._live || !go._activeInHierarchy) return;
+  component._awoken = true;
+  component.Awake();
+  if (component._enabled) Enable(component);
+}
+
+void Runtime::Enable(Component& c) {
+  if (c._enabledCalled || c._destroying) return;
+  c._enabledCalled = true;
+  c.OnEnable();
+  if (!c._started) _pendingStart.push_back({c.InstanceId(), c.Generation()});
+}
+
+void Runtime::Disable(Component& c) {
+  if (!c._enabledCalled) return;
+  c._enabledCalled = false;
+  c.OnDisable();
+}
+
+void Runtime::RefreshActive(GameObject& go, bool parentActive) {
+  const bool active = go._live && !go._destroying && parentActive && go._activeSelf;
+  if (active == go._activeInHierarchy) return;
+  go._activeInHierarchy = active;
+  const Ref<GameObject> self(&go);
+  // Hooks may add components or children; walk by index and re-check the object.
+  for (std::size_t i = 0; i < go._components.size() && self; ++i) {
+    Component& c = *go._components[i];
+    if (c._destroying) continue;
+    if (active) {
+      if (!c._awoken) {
+        c._awoken = true;
+        c.Awake();
+        if (!self || !go._activeInHierarchy) return;
+      }
+      if (c._enabled) Enable(c);
+    } else {
+      Disable(c);
+      Routines::StopAll(&c);
+    }
+    if (!self || go._activeInHierarchy != active) return;
+  }
+  if (!self) return;
+  for (std::size_t i = 0; i < go._transform->_children.size(); ++i)
+    RefreshActive(*go._transform->_children[i], active);
+}
+
+// ---- destruction --------------------------------------------------------------
+
+void Runtime::Destroy(Object* object, double delay) {
+  if (!object) return;
+  const Entry e{object->InstanceId(), object->Generation()};
+  if (delay > 0) {
+    _delayedDestroy.push_back({e, Time::GetTime() + delay});
+  } else {
+    _destroyQueue.push_back(e);
+  }
+}
+
+void Runtime::DestroyImmediate(Object* object) {
+  if (object) DestroyNow(*object);
+}
+
+void Runtime::ProcessDestruction() {
+  const double now = Time::_time;
+  for (std::size_t i = 0; i < _delayedDestroy.size();) {
+    if (_delayedDestroy[i].due <= now) {
+      _destroyQueue.push_back(_delayedDestroy[i].entry);
+      _delayedDestroy[i] = _delayedDestroy.back();
+      _delayedDestroy.pop_back();
+    } else {
+      ++i;
+    }
+  }
+  // OnDestroy may destroy more; those go too, in this same frame.
+  for (int guard = 0; !_destroyQueue.empty() && guard < 64; ++guard) {
+    _destroyScratch.swap(_destroyQueue);
+    for (const Entry& e : _destroyScratch) {
+      if (Object* o = ObjectRegistry::Lookup(e.slot, e.generation)) DestroyNow(*o);
+    }
+    _destroyScratch.clear();
+  }
+}
+
+void Runtime::DestroyNow(Object& object) {
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    if (go->_destroying) return;
+    TearDown(*go);
+    FreeObject(*go);
+    return;
+  }
+  auto* c = dynamic_cast<Component*>(&object);
+  if (!c || c->_destroying) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Debug::LogError("[Runtime.Destroy] a transform cannot be destroyed; destroy its object");
+    return;
+  }
+  TearDown(*c);
+  auto& list = c->GetGameObject()->_components;
+  auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void Runtime::TearDown(Component& c) {
+  c._destroying = true;
+  Disable(c);
+  if (c._awoken) c.OnDestroy();
+  Routines::StopAll(&c);
+}
+
+void Runtime::TearDown(GameObject& go) {
+  go._destroying = true;
+  for (std::size_t i = 0; i < go._components.size(); ++i) {
+    Component& c = *go._components[i];
+    if (!c._destroying) TearDown(c);
+  }
+  for (std::size_t i = 0; i < go._transform->_children.size(); ++i) {
+    GameObject& child = *go._transform->_children[i];
+    if (!child._destroying) TearDown(child);
+  }
+}
+
+void Runtime::FreeObject(GameObject& go) {
+  std::unique_ptr<GameObject> owned;
+  if (Transform* parent = go._transform->Parent()) {
+    auto& siblings = parent->_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&go](const auto& p) { return p.get() == &go; });
+    if (it != siblings.end()) {
+      owned = std::move(*it);
+      siblings.erase(it);
+    }
+  } else if (go._scene) {
+    owned = go._scene->TakeRoot(&go);
+  }
+  // `owned` frees the object, its components and its children here.
+}
+
+void Runtime::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  if (object->GetTransform()->Parent()) {
+    Debug::LogWarning("[Runtime.DontDestroyOnLoad] only root objects survive scene loads: " +
+                      object->Name());
+    return;
+  }
+  SceneManager::MarkPersistent(object);
+}
+
+void Runtime::Reset() {
+  for (Scene* scene : SceneManager::LoadedScenes()) {
+    for (GameObject* go : scene->RootObjects()) TearDown(*go);
+  }
+  SceneManager::Reset();
+  Routines::Clear();
+  _update.clear();
+  _fixedUpdate.clear();
+  _lateUpdate.clear();
+  _pendingStart.clear();
+  _destroyQueue.clear();
+  _delayedDestroy.clear();
+  _invokes.clear();
+  Time::Reset();
+}
+
+void Runtime::AddSystem(RuntimeSystem* system) {
+  if (system && std::find(_systems.begin(), _systems.end(), system) == _systems.end())
+    _systems.push_back(system);
+}
+
+void Runtime::RemoveSystem(RuntimeSystem* system) { std::erase(_systems, system); }
+
+// ---- delayed calls ------------------------------------------------------------
+
+void Runtime::AddInvoke(Component& component, std::string method, double delay) {
+  _invokes.push_back({{component.InstanceId(), component.Generation()},
+                      std::move(method),
+                      Time::GetTime() + (delay > 0 ? delay : 0)});
+}
+
+void Runtime::CancelInvokes(const Component& component, std::string_view method, bool all) {
+  std::erase_if(_invokes, [&](const PendingInvoke& p) {
+    return p.entry.slot == component.InstanceId() &&
+           p.entry.generation == component.Generation() && (all || p.method == method);
+  });
+}
+
+bool Runtime::IsInvoking(const Component& component, std::string_view method) {
+  return std::any_of(_invokes.begin(), _invokes.end(), [&](const PendingInvoke& p) {
+    return p.entry.slot == component.InstanceId() &&
+           p.entry.generation == component.Generation() && p.method == method;
+  });
+}
+
+void Runtime::RunInvokes() {
+  const double now = Time::_time;
+  for (std::size_t i = 0; i < _invokes.size();) {
+    if (_invokes[i].due > now) {
+      ++i;
+      continue;
+    }
+    PendingInvoke call = std::move(_invokes[i]);
+    _invokes.erase(_invokes.begin() + static_cast<std::ptrdiff_t>(i));
+    Component* c = Resolve<Component>(call.entry.slot, call.entry.generation);
+    if (!c || c->_destroying || !c->Type()) continue;
+    if (const auto* method = c->Type()->FindMethod(call.method)) (*method)(*c);
+  }
+}
+
+}  // namespace Engine

@@ -1,0 +1,91 @@
+#pragma once
+// Position, rotation and scale of an object, and the object hierarchy. Every object
+// has exactly one transform; a transform owns the objects below it.
+// Euler angles are in degrees and applied z, then x, then y (R = Ry * Rx * Rz).
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math_types.h"
+
+namespace Engine {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+ public:
+  ~Transform() override;
+
+  // ---- local pose ----
+  Vector3 LocalPosition() const { return _localPosition; }
+  void SetLocalPosition(Vector3 p) { _localPosition = p; }
+  Quaternion LocalRotation() const { return _localRotation; }
+  void SetLocalRotation(Quaternion q);
+  Vector3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(Vector3 degrees);
+  Vector3 LocalScale() const { return _localScale; }
+  void SetLocalScale(Vector3 s) { _localScale = s; }
+
+  // ---- world pose ----
+  Vector3 Position() const;
+  void SetPosition(Vector3 p);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 EulerAngles() const;
+  void SetEulerAngles(Vector3 degrees);
+  // The world scale, ignoring skew from rotated non-uniform parents.
+  Vector3 LossyScale() const;
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  Matrix4x4 LocalToWorldMatrix() const;
+  Matrix4x4 WorldToLocalMatrix() const;
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const;
+  Vector3 InverseTransformDirection(Vector3 d) const;
+
+  Vector3 Forward() const;
+  Vector3 Right() const;
+  Vector3 Up() const;
+  void SetForward(Vector3 forward);
+
+  // ---- moving ----
+  void Translate(Vector3 delta, Space space = Space::Self);
+  void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
+  void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
+  void LookAt(Vector3 target, Vector3 up = Vector3(0, 1, 0));
+
+  // ---- hierarchy ----
+  Transform* Parent() const { return _parent; }
+  // Moves this object under `parent` (null: the scene root). With worldPositionStays
+  // the world pose is kept; otherwise the local pose is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int ChildCount() const { return static_cast<int>(_children.size()); }
+  Transform* GetChild(int index) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  Transform* Root();
+  bool IsChildOf(const Transform* ancestor) const;
+  // The descendant at a slash-separated path of child names ("Body/Head/Label").
+  Transform* Find(std::string_view path) const;
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  friend class Scene;
+  friend class TemplateBuilder;
+  friend class Template;
+
+  Transform* _parent = nullptr;  // the owner of this object, or null at a scene root
+  std::vector<std::unique_ptr<GameObject>> _children;
+  Vector3 _localPosition{0, 0, 0};
+  Quaternion _localRotation{1, 0, 0, 0};
+  Vector3 _localScale{1, 1, 1};
+};
+
+}  // namespace Engine

@@ -1,0 +1,145 @@
+#include "engine/core/type_registry.h"
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/math/euler.h"
+
+namespace Engine {
+namespace {
+
+std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Types() {
+  static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types;
+  return types;
+}
+
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+  for (const TypeInfo* t = this; t; t = t->base ? t->base() : nullptr) {
+    for (const FieldInfo& f : t->fields)
+      if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+const std::function<void(Component&)>* TypeInfo::FindMethod(std::string_view method) const {
+  for (const TypeInfo* t = this; t; t = t->base ? t->base() : nullptr) {
+    if (auto it = t->methods.find(method); it != t->methods.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base ? t->base() : nullptr)
+    if (t == &other) return true;
+  return false;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+  auto& types = Types();
+  auto it = types.find(name);
+  return it == types.end() ? nullptr : it->second.get();
+}
+
+bool TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+  auto& types = Types();
+  if (types.contains(info->name)) {
+    // Two types under one name would make documents ambiguous: a build fault.
+    std::fprintf(stderr, "component type registered twice: %s\n", info->name.c_str());
+    std::abort();
+  }
+  std::string name = info->name;
+  types.emplace(std::move(name), std::move(info));
+  return true;
+}
+
+// ---- codecs ----
+
+namespace Detail {
+
+bool ReadFloats(float* out, std::size_t count, const Json& j, FieldReader& r) {
+  if (!j.is_array() || j.size() != count) {
+    r.Fail("expected an array of " + std::to_string(count) + " numbers");
+    return false;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!j[i].is_number()) {
+      r.Fail("expected an array of " + std::to_string(count) + " numbers");
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = j[i].get<float>();
+  return true;
+}
+
+}  // namespace Detail
+
+bool FieldCodec<Quaternion>::Read(Quaternion& out, const Json& j, FieldReader& r) {
+  if (j.is_array() && j.size() == 3) {
+    Vector3 euler;
+    if (!Detail::ReadFloats(&euler.x, 3, j, r)) return false;
+    out = EulerToQuaternion(euler);
+    return true;
+  }
+  float q[4];
+  if (!j.is_array() || j.size() != 4) {
+    r.Fail("expected [x, y, z] Euler degrees or [x, y, z, w]");
+    return false;
+  }
+  if (!Detail::ReadFloats(q, 4, j, r)) return false;
+  out = glm::normalize(Quaternion(q[3], q[0], q[1], q[2]));
+  return true;
+}
+
+bool FieldCodec<Color>::Read(Color& out, const Json& j, FieldReader& r) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    unsigned v = 0;
+    const bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                     s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex) {
+      r.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+      return false;
+    }
+    v = static_cast<unsigned>(std::stoul(s.substr(1), nullptr, 16));
+    if (s.size() == 7) v = (v << 8) | 0xffu;
+    out = Color(static_cast<float>((v >> 24) & 0xff) / 255.0f,
+                static_cast<float>((v >> 16) & 0xff) / 255.0f,
+                static_cast<float>((v >> 8) & 0xff) / 255.0f, static_cast<float>(v & 0xff) / 255.0f);
+    return true;
+  }
+  float c[4] = {0, 0, 0, 1};
+  if (j.is_array() && j.size() == 3) {
+    if (!Detail::ReadFloats(c, 3, j, r)) return false;
+  } else if (!Detail::ReadFloats(c, 4, j, r)) {
+    return false;
+  }
+  out = Color(c[0], c[1], c[2], c[3]);
+  return true;
+}
+
+bool ReadStruct(void* object, const std::vector<FieldInfo>& fields, const Json& j,
+                FieldReader& r) {
+  if (!j.is_object()) {
+    r.Fail("expected an object");
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [key, value] : j.items()) {
+    r.Push(key);
+    const FieldInfo* field = nullptr;
+    for (const FieldInfo& f : fields)
+      if (f.name == key) field = &f;
+    if (!field) {
+      r.Fail("unknown field");
+      ok = false;
+    } else {
+      ok = field->read(object, value, r) && ok;
+    }
+    r.Pop();
+  }
+  return ok;
+}
+
+}  // namespace Engine
