@@ -1,0 +1,148 @@
+#include "engine/core/file_util.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace Engine {
+namespace {
+
+std::string ErrorText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+void LogFailure(std::string_view operation, const std::filesystem::path& path,
+                std::string_view what, int error) {
+  std::string message = "[Files.";
+  message += operation;
+  message += "] ";
+  message += path.string();
+  message += ": ";
+  message += what;
+  if (error != 0) {
+    message += ": ";
+    message += ErrorText(error);
+  }
+  Debug::LogError(message);
+}
+
+// Writes all of `data`, riding out short writes and interrupted calls.
+bool WriteFully(int fd, const std::byte* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// A name beside the target that no other writer in this or another process uses.
+std::filesystem::path TemporaryPath(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".tmp-";
+  name += std::to_string(::getpid());
+  name += '-';
+  name += std::to_string(counter.fetch_add(1));
+  return target.parent_path() / name;
+}
+
+}  // namespace
+
+bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data) {
+  if (path.empty() || !path.has_filename()) {
+    LogFailure("WriteAtomic", path, "not a file path", 0);
+    return false;
+  }
+  const std::filesystem::path temporary = TemporaryPath(path);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    LogFailure("WriteAtomic", path, "cannot create the temporary file", errno);
+    return false;
+  }
+
+  const char* failedStep = nullptr;
+  int error = 0;
+  if (!WriteFully(fd, data.data(), data.size())) {
+    failedStep = "cannot write";
+    error = errno;
+  } else if (::fsync(fd) != 0) {
+    failedStep = "cannot flush to disk";
+    error = errno;
+  }
+  if (::close(fd) != 0 && failedStep == nullptr) {
+    failedStep = "cannot close";
+    error = errno;
+  }
+  if (failedStep == nullptr && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    failedStep = "cannot replace the file";
+    error = errno;
+  }
+  if (failedStep != nullptr) {
+    ::unlink(temporary.c_str());
+    LogFailure("WriteAtomic", path, failedStep, error);
+    return false;
+  }
+
+  // Make the rename itself durable; the data is already safe, so this is best effort.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view text) {
+  return WriteAtomic(path, std::as_bytes(std::span<const char>(text.data(), text.size())));
+}
+
+std::optional<std::string> Files::ReadAll(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error != ENOENT) LogFailure("ReadAll", path, "cannot open", error);
+    return std::nullopt;
+  }
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      LogFailure("ReadAll", path, "cannot read", error);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return content;
+}
+
+bool Files::EnsureDirectory(const std::filesystem::path& path) {
+  if (path.empty()) return true;  // the working folder
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return true;
+  if (!error) error = std::make_error_code(std::errc::not_a_directory);
+  Debug::LogError("[Files.EnsureDirectory] " + path.string() +
+                  ": cannot create the folder: " + error.message());
+  return false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,26 @@
+#pragma once
+// Whole-file reads and writes. A file is written whole or not at all: the bytes go to
+// a temporary file beside the target, which is flushed to disk and renamed over it.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class Files {
+ public:
+  // Replaces `path` with `data`. On failure logs an error naming the path and the
+  // cause, leaves any old file untouched and returns false. The folder must exist.
+  static bool WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data);
+  static bool WriteAtomic(const std::filesystem::path& path, std::string_view text);
+  // The whole file; empty when it does not exist (silently) or cannot be read (logged).
+  static std::optional<std::string> ReadAll(const std::filesystem::path& path);
+  // Creates `path` and its missing parents; true when it exists as a folder afterwards.
+  static bool EnsureDirectory(const std::filesystem::path& path);
+};
+
+}  // namespace Engine
