@@ -31,4 +31,6 @@ endfunction()
 # runner_link_layers(<target>): links every layer into a program.
 function(runner_link_layers target)
   target_link_libraries(${target} PRIVATE engine framework game)
+  # Exported symbols let logged stack traces name their functions.
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()

@@ -42,7 +42,7 @@ class TemplateBuilder final : public FieldReader {
         for (std::size_t i = 0; i < it->size(); ++i) {
           Push(std::to_string(i));
           if (auto go = BuildObject((*it)[i], 0)) {
-            _scopes[scope].push_back(go.get());
+            _scopes[scope].push_back({go->Name(), go.get()});
             roots.push_back(std::move(go));
           }
           Pop();
@@ -170,7 +170,7 @@ class TemplateBuilder final : public FieldReader {
     Pop();
 
     // The nested document's faults name its own file and paths.
-    const std::string outerFile = std::exchange(_file, Resources::FileOf(nested->Path(), Template::kExtension).string());
+    const std::string outerFile = std::exchange(_file, nested->File());
     auto outerPath = std::exchange(_path, {});
     const std::size_t outerScope = _currentScope;
     const std::size_t scope = NewScope();
@@ -183,7 +183,7 @@ class TemplateBuilder final : public FieldReader {
     } else {
       Push("0");
       root = BuildObject((*objects)[0], depth + 1);
-      if (root) _scopes[scope].push_back(root.get());
+      if (root) _scopes[scope].push_back({root->Name(), root.get()});
       Pop();
     }
     Pop();
@@ -384,8 +384,9 @@ class TemplateBuilder final : public FieldReader {
   GameObject* FindInScope(std::size_t scope, std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    for (GameObject* root : _scopes[scope]) {
-      if (root->Name() != rootName) continue;
+    // A top-level object is named as its document names it, even once renamed.
+    for (const auto& [name, root] : _scopes[scope]) {
+      if (name != rootName) continue;
       if (slash == std::string_view::npos) return root;
       if (Transform* t = root->GetTransform()->Find(path.substr(slash + 1))) return t->GetGameObject();
     }
@@ -397,8 +398,8 @@ class TemplateBuilder final : public FieldReader {
   std::vector<std::string> _errors;
   std::vector<Deferred> _deferred;
   // The top-level objects of each document being built (the outer one and every
-  // nested template); pointers live only for this build.
-  std::vector<std::vector<GameObject*>> _scopes;
+  // nested template) under their document names; pointers live only for this build.
+  std::vector<std::vector<std::pair<std::string, GameObject*>>> _scopes;
   std::size_t _currentScope = 0;
 };
 
@@ -419,26 +420,19 @@ std::shared_ptr<const Template> Template::FromFile(std::string resourcePath,
   text << in.rdbuf();
   auto parsed = FromText(file.string(), text.str());
   if (!parsed) return nullptr;
-  return std::shared_ptr<const Template>(new Template(std::move(resourcePath), parsed->_document));
+  return std::shared_ptr<const Template>(
+      new Template(std::move(resourcePath), file.string(), parsed->_document));
 }
 
 std::shared_ptr<const Template> Template::FromText(std::string name, std::string_view text) {
   try {
-    return std::shared_ptr<const Template>(new Template(name, Json::parse(text)));
+    return std::shared_ptr<const Template>(new Template(name, name, Json::parse(text)));
   } catch (const Json::parse_error& e) {
     Debug::LogError("[Template] " + name + ": not valid JSON at byte " + std::to_string(e.byte) +
                     ": " + e.what());
     return nullptr;
   }
 }
-
-namespace {
-
-std::string FileName(const Template& t) {
-  return Resources::FileOf(t.Path(), Template::kExtension).string();
-}
-
-}  // namespace
 
 GameObject* Template::Instantiate(Transform* parent) const {
   return Copy(parent, nullptr, nullptr);
@@ -450,11 +444,11 @@ GameObject* Template::Instantiate(Vector3 position, Quaternion rotation, Transfo
 
 GameObject* Template::Copy(Transform* parent, const Vector3* position,
                            const Quaternion* rotation) const {
-  TemplateBuilder builder(FileName(*this));
+  TemplateBuilder builder(_file);
   auto roots = builder.Build(_document);
   if (!roots) return nullptr;
   if (roots->size() != 1) {
-    Debug::LogError("[Template] " + FileName(*this) +
+    Debug::LogError("[Template] " + _file +
                     ": /objects: a copy needs exactly one top-level object");
     return nullptr;
   }
@@ -475,7 +469,7 @@ GameObject* Template::Copy(Transform* parent, const Vector3* position,
 }
 
 bool Template::InstantiateInto(Scene& scene) const {
-  TemplateBuilder builder(FileName(*this));
+  TemplateBuilder builder(_file);
   auto roots = builder.Build(_document);
   if (!roots) return false;
   std::vector<GameObject*> made;

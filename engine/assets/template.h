@@ -49,6 +49,8 @@ class Template {
 
   const std::string& Path() const { return _path; }
   const Json& Document() const { return _document; }
+  // The file it was read from (or the name it was given), for messages.
+  const std::string& File() const { return _file; }
 
   // A live copy of the template's one top-level object, under `parent` or at the root
   // of the active scene; null when the document is refused.
@@ -59,8 +61,10 @@ class Template {
 
  private:
   GameObject* Copy(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
-  Template(std::string path, Json document) : _path(std::move(path)), _document(std::move(document)) {}
+  Template(std::string path, std::string file, Json document)
+      : _path(std::move(path)), _file(std::move(file)), _document(std::move(document)) {}
   std::string _path;
+  std::string _file;  // the file named in faults
   Json _document;
 };
 

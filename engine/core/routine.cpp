@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/time.h"
 
 namespace Engine {
@@ -92,7 +93,9 @@ void Routines::Step(std::uint32_t index) {
   // A routine that suspended without a token (cannot happen through the awaiters we
   // offer) is treated as waiting for the next frame.
   const std::uint8_t wait = record.wait ? record.wait : 1;
-  const long long stamp = wait == 1   ? Time::FrameCount()
+  // A wait queued between frames belongs to the frame before the next one.
+  const long long frame = Runtime::InFrame() ? Time::FrameCount() : Time::FrameCount() - 1;
+  const long long stamp = wait == 1   ? frame
                           : wait == 3 ? _physicsSteps
                                       : 0;
   _waiting[wait].push_back({index, record.generation, stamp});

@@ -37,10 +37,9 @@ void Runtime::Step(double unscaledDelta) {
 
   RunPendingStarts();
 
-  // Fixed steps catch up with game time. The small tolerance keeps a step that lands
-  // exactly on the frame time (0.02 s steps, 1/60 s frames) from slipping a frame.
+  // Fixed steps catch up with game time.
   const double dt = Time::_fixedDeltaTime;
-  while (Time::_fixedTime + dt <= Time::_time + 1e-9) {
+  while (Time::_fixedTime + dt <= Time::_time + Time::kEpsilon) {
     Time::_fixedTime += dt;
     Time::_inFixedStep = true;
     Dispatch(_fixedUpdate, &Component::FixedUpdate);
@@ -188,7 +187,7 @@ void Runtime::DestroyImmediate(Object* object) {
 void Runtime::ProcessDestruction() {
   const double now = Time::_time;
   for (std::size_t i = 0; i < _delayedDestroy.size();) {
-    if (_delayedDestroy[i].due <= now) {
+    if (_delayedDestroy[i].due <= now + Time::kEpsilon) {
       _destroyQueue.push_back(_delayedDestroy[i].entry);
       _delayedDestroy[i] = _delayedDestroy.back();
       _delayedDestroy.pop_back();
@@ -318,7 +317,7 @@ bool Runtime::IsInvoking(const Component& component, std::string_view method) {
 void Runtime::RunInvokes() {
   const double now = Time::_time;
   for (std::size_t i = 0; i < _invokes.size();) {
-    if (_invokes[i].due > now) {
+    if (_invokes[i].due > now + Time::kEpsilon) {
       ++i;
       continue;
     }

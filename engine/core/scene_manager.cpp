@@ -123,6 +123,8 @@ void SceneManager::Reset() {
   _active.reset();
   _persistent.reset();
   _pendingLoad = -1;
+  _buildScenes.clear();
+  _buildScenesLoaded = false;
 }
 
 }  // namespace Engine

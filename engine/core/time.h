@@ -9,6 +9,10 @@ namespace Engine {
 
 class Time {
  public:
+  // Deadlines within this much of the clock count as reached: sums of frame times such
+  // as 30 × 1/60 fall a hair short of the round figure.
+  static constexpr double kEpsilon = 1e-9;
+
   // Game time at the start of this frame (during a fixed step: the time of that step).
   static double GetTime() { return _inFixedStep ? _fixedTime : _time; }
   // Game time of this frame (during a fixed step: the fixed step).

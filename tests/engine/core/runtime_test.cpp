@@ -1,0 +1,266 @@
+// The frame loop and the lifecycle of objects and components.
+
+#include "engine/core/runtime.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/paths.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using Engine::Component;
+using Engine::GameObject;
+using Engine::Ref;
+using Engine::Routine;
+using Engine::Runtime;
+using ::testing::ElementsAre;
+
+std::vector<std::string> events;
+
+struct Recorder : Component {
+  Recorder() = default;
+  explicit Recorder(std::string t) : tag(std::move(t)) {}
+  std::string tag = "r";
+  bool recordFixed = false;  // most tests do not care how many fixed steps a frame has
+  void Awake() override { events.push_back(tag + ".Awake"); }
+  void OnEnable() override { events.push_back(tag + ".OnEnable"); }
+  void Start() override { events.push_back(tag + ".Start"); }
+  void FixedUpdate() override {
+    if (recordFixed) events.push_back(tag + ".FixedUpdate");
+  }
+  void Update() override { events.push_back(tag + ".Update"); }
+  void LateUpdate() override { events.push_back(tag + ".LateUpdate"); }
+  void OnDisable() override { events.push_back(tag + ".OnDisable"); }
+  void OnDestroy() override { events.push_back(tag + ".OnDestroy"); }
+};
+
+struct SystemRecorder : Engine::RuntimeSystem {
+  void FixedStep() override { events.push_back("physics"); }
+  void PollInput() override { events.push_back("input"); }
+  void Draw() override { events.push_back("draw"); }
+};
+
+// Waits on each token once and notes where it was resumed.
+struct Waiter : Component {
+  Routine Co_Next() {
+    for (;;) {
+      co_await Engine::NextFrame{};
+      events.push_back("next-frame");
+    }
+  }
+  Routine Co_End() {
+    for (;;) {
+      co_await Engine::WaitForEndOfFrame{};
+      events.push_back("end-of-frame");
+    }
+  }
+  Routine Co_Fixed() {
+    for (;;) {
+      co_await Engine::WaitForFixedUpdate{};
+      events.push_back("after-physics");
+    }
+  }
+};
+
+class RuntimeTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    events.clear();
+  }
+  void TearDown() override {
+    Runtime::RemoveSystem(&system);
+    EngineTest::TearDown();
+  }
+  SystemRecorder system;
+};
+
+TEST_F(RuntimeTest, FrameRunsItsPhasesInOrder) {
+  Runtime::AddSystem(&system);
+  GameObject* go = GameObject::Create("A");
+  go->AddComponent<Recorder>()->recordFixed = true;
+  auto* waiter = go->AddComponent<Waiter>();
+  waiter->StartCoroutine(waiter->Co_Next());
+  waiter->StartCoroutine(waiter->Co_End());
+  waiter->StartCoroutine(waiter->Co_Fixed());
+  Frames(1);  // t = 1/60: no fixed step yet
+  events.clear();
+  Frames(1);  // t = 2/60: one fixed step at 0.02
+  EXPECT_THAT(events, ElementsAre("r.FixedUpdate", "physics", "after-physics", "input", "r.Update",
+                                  "next-frame", "r.LateUpdate", "draw", "end-of-frame"));
+}
+
+TEST_F(RuntimeTest, FixedStepsFollowGameTime) {
+  GameObject::Create("A")->AddComponent<Recorder>()->recordFixed = true;
+  Frames(60);  // one second of 1/60 frames
+  const auto fixed = std::count(events.begin(), events.end(), "r.FixedUpdate");
+  EXPECT_EQ(fixed, 50);  // 1 s / 0.02 s
+  EXPECT_NEAR(Engine::Time::GetTime(), 1.0, 1e-9);
+  EXPECT_EQ(Engine::Time::FrameCount(), 60);
+
+  events.clear();
+  Engine::Time::SetTimeScale(0);
+  Frames(10);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r.FixedUpdate"), 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "r.Update"), 10);
+  EXPECT_NEAR(Engine::Time::GetTime(), 1.0, 1e-9);
+  EXPECT_NEAR(Engine::Time::UnscaledTime(), 1.0 + 10.0 / 60.0, 1e-9);
+}
+
+TEST_F(RuntimeTest, LifecycleOfAComponent) {
+  GameObject* go = GameObject::Create("A");
+  auto* r = go->AddComponent<Recorder>();
+  EXPECT_THAT(events, ElementsAre("r.Awake", "r.OnEnable"));  // at once, not next frame
+  events.clear();
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("r.Start", "r.Update", "r.LateUpdate"));
+
+  events.clear();
+  r->SetEnabled(false);
+  Frames(1);
+  r->SetEnabled(true);
+  EXPECT_THAT(events, ElementsAre("r.OnDisable", "r.OnEnable"));
+
+  events.clear();
+  go->SetActive(false);
+  Frames(1);
+  go->SetActive(true);
+  EXPECT_THAT(events, ElementsAre("r.OnDisable", "r.OnEnable"));
+}
+
+TEST_F(RuntimeTest, InactiveObjectWakesWhenActivated) {
+  GameObject* parent = GameObject::Create("Parent");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("Child", parent->GetTransform());
+  child->AddComponent<Recorder>();
+  Frames(2);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(child->ActiveSelf());
+
+  parent->SetActive(true);
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"));
+}
+
+TEST_F(RuntimeTest, DisabledComponentStartsOnlyWhenEnabled) {
+  GameObject* go = GameObject::Create("A");
+  auto* r = go->AddComponent<Recorder>();
+  r->SetEnabled(false);
+  Frames(2);
+  EXPECT_THAT(events, ElementsAre("r.Awake", "r.OnEnable", "r.OnDisable"));
+  events.clear();
+  r->SetEnabled(true);
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"));
+}
+
+// Destroys a target during its Update and checks that it is still there until the
+// frame ends.
+struct Destroyer : Component {
+  Ref<GameObject> target;
+  bool sawTargetAfterDestroy = false;
+  void Update() override {
+    if (GameObject* t = target.Get()) {
+      Engine::Destroy(t);
+      sawTargetAfterDestroy = target.Get() != nullptr;
+    }
+  }
+};
+
+TEST_F(RuntimeTest, DestructionWaitsForTheEndOfTheFrame) {
+  GameObject* victim = GameObject::Create("Victim");
+  auto* r = victim->AddComponent<Recorder>();
+  GameObject* child = GameObject::Create("Child", victim->GetTransform());
+  child->AddComponent<Recorder>("c");
+  auto* d = GameObject::Create("Killer")->AddComponent<Destroyer>();
+  d->target = victim;
+  const Ref<Recorder> recorder = r;
+  const Ref<GameObject> childRef = child;
+  events.clear();
+
+  Frames(1);
+  EXPECT_TRUE(d->sawTargetAfterDestroy);
+  EXPECT_FALSE(recorder);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(d->target);
+  // The victim still ran its whole frame, then went with its child.
+  EXPECT_THAT(events, ElementsAre("r.Start", "c.Start", "r.Update", "c.Update", "r.LateUpdate",
+                                  "c.LateUpdate", "r.OnDisable", "r.OnDestroy", "c.OnDisable",
+                                  "c.OnDestroy"));
+}
+
+TEST_F(RuntimeTest, DestroyingAComponentLeavesItsObject) {
+  GameObject* go = GameObject::Create("A");
+  auto* r = go->AddComponent<Recorder>();
+  Engine::Destroy(r);
+  EXPECT_EQ(go->GetComponent<Recorder>(), r);
+  Frames(1);
+  EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+  EXPECT_TRUE(Ref<GameObject>(go));
+}
+
+TEST_F(RuntimeTest, DelayedAndImmediateDestruction) {
+  const Ref<GameObject> later = GameObject::Create("Later");
+  const Ref<GameObject> now = GameObject::Create("Now");
+  Engine::Destroy(later.Get(), 0.5);
+  Engine::DestroyImmediate(now.Get());
+  EXPECT_FALSE(now);
+  Frames(29);  // t = 29/60 < 0.5
+  EXPECT_TRUE(later);
+  Frames(1);
+  EXPECT_FALSE(later);
+}
+
+TEST_F(RuntimeTest, HandlesOfDestroyedObjectsStayEmptyWhenTheSlotIsReused) {
+  GameObject* first = GameObject::Create("First");
+  const Ref<GameObject> stale = first;
+  const Ref<Engine::Transform> staleTransform = first->GetTransform();
+  Engine::DestroyImmediate(first);
+  GameObject* second = GameObject::Create("Second");  // may take the same slot
+  EXPECT_FALSE(stale);
+  EXPECT_FALSE(staleTransform);
+  EXPECT_EQ(stale.Get(), nullptr);
+  EXPECT_TRUE(Ref<GameObject>(second));
+  EXPECT_FALSE(stale == Ref<GameObject>(second));
+}
+
+TEST_F(RuntimeTest, ComponentAddedDuringUpdateStartsNextFrame) {
+  struct Spawner : Component {
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      GetGameObject()->AddComponent<Recorder>("new");
+    }
+  };
+  GameObject::Create("A")->AddComponent<Spawner>();
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("new.Awake", "new.OnEnable"));
+  events.clear();
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("new.Start", "new.Update", "new.LateUpdate"));
+}
+
+TEST_F(RuntimeTest, PersistentObjectsSurviveSceneLoads) {
+  Engine::SceneManager::SetBuildScenes({"Empty"});
+  Engine::Paths::SetAssetRoot(RUNNER_ASSET_DIR "/../tests/data/assets");
+  GameObject* keep = GameObject::Create("Keep");
+  Engine::DontDestroyOnLoad(keep);
+  const Ref<GameObject> keepRef = keep;
+  const Ref<GameObject> dropRef = GameObject::Create("Drop");
+  ASSERT_TRUE(Engine::SceneManager::LoadScene("Empty"));
+  EXPECT_TRUE(dropRef);  // the load waits for the end of the frame
+  Frames(1);
+  EXPECT_TRUE(keepRef);
+  EXPECT_FALSE(dropRef);
+  EXPECT_EQ(Engine::SceneManager::ActiveScene()->Name(), "Empty");
+  Engine::Paths::SetAssetRoot({});
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Poses, Euler angles and the object hierarchy.
+
+#include "engine/core/transform.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/game_object.h"
+#include "engine/math/euler.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Quaternion;
+using Engine::Transform;
+using Engine::Vector3;
+
+MATCHER_P(Near, expected, "") {
+  return glm::length(arg - expected) < 1e-4f;
+}
+
+// Two rotations are the same when they turn every axis alike.
+MATCHER_P(SameRotation, expected, "") {
+  return std::abs(glm::dot(glm::normalize(arg), glm::normalize(expected))) > 1 - 1e-5f;
+}
+
+class TransformTest : public Testing::EngineTest {};
+
+TEST_F(TransformTest, EulerAnglesApplyZThenXThenY) {
+  // Each case: angles, where forward (+z) ends up, where right (+x) ends up.
+  struct Case {
+    Vector3 euler, forward, right;
+  } cases[] = {
+      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},
+      {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}},
+      {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}},
+      // z first turns right to up; x then tips it back; y then turns about up.
+      {{90, 90, 0}, {0, -1, 0}, {0, 0, -1}},
+      {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
+    const Quaternion q = Engine::EulerToQuaternion(c.euler);
+    EXPECT_THAT(q * Vector3(0, 0, 1), Near(c.forward));
+    EXPECT_THAT(q * Vector3(1, 0, 0), Near(c.right));
+  }
+}
+
+TEST_F(TransformTest, EulerRoundTripsIntoZeroTo360) {
+  const Vector3 cases[] = {{10, 20, 30}, {-30, 200, 45}, {80, 0, 350}, {0, 0, 0}, {45, -90, 170}};
+  for (const Vector3& e : cases) {
+    SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
+    const Vector3 back = Engine::QuaternionToEuler(Engine::EulerToQuaternion(e));
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+    EXPECT_THAT(Engine::EulerToQuaternion(back), SameRotation(Engine::EulerToQuaternion(e)));
+  }
+  // Straight down: the x angle is 90 and the turn is carried by y alone.
+  const Vector3 down = Engine::QuaternionToEuler(Engine::EulerToQuaternion({90, 30, 20}));
+  EXPECT_NEAR(down.x, 90, 1e-3);
+  EXPECT_NEAR(down.z, 0, 1e-3);
+  EXPECT_THAT(Engine::EulerToQuaternion(down), SameRotation(Engine::EulerToQuaternion({90, 30, 20})));
+}
+
+TEST_F(TransformTest, WorldPoseComposesThroughParents) {
+  Transform* parent = GameObject::Create("P")->GetTransform();
+  parent->SetPosition({10, 0, 0});
+  parent->SetEulerAngles({0, 90, 0});
+  parent->SetLocalScale({2, 2, 2});
+  Transform* child = GameObject::Create("C", parent)->GetTransform();
+  child->SetLocalPosition({0, 0, 1});
+  EXPECT_THAT(child->Position(), Near(Vector3(12, 0, 0)));  // forward of the parent is +x
+  EXPECT_THAT(child->Forward(), Near(Vector3(1, 0, 0)));
+  EXPECT_THAT(child->LossyScale(), Near(Vector3(2, 2, 2)));
+
+  child->SetPosition({10, 4, 0});
+  EXPECT_THAT(child->LocalPosition(), Near(Vector3(0, 2, 0)));
+  EXPECT_THAT(child->InverseTransformPoint(child->TransformPoint({1, 2, 3})), Near(Vector3(1, 2, 3)));
+}
+
+TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPose) {
+  Transform* a = GameObject::Create("A")->GetTransform();
+  a->SetPosition({5, 0, 0});
+  a->SetEulerAngles({0, 90, 0});
+  a->SetLocalScale({2, 2, 2});
+
+  Transform* kept = GameObject::Create("Kept")->GetTransform();
+  kept->SetPosition({1, 2, 3});
+  kept->SetParent(a, true);
+  EXPECT_EQ(kept->Parent(), a);
+  EXPECT_THAT(kept->Position(), Near(Vector3(1, 2, 3)));
+  EXPECT_THAT(kept->Rotation(), SameRotation(Quaternion(1, 0, 0, 0)));
+  EXPECT_THAT(kept->LossyScale(), Near(Vector3(1, 1, 1)));
+
+  Transform* moved = GameObject::Create("Moved")->GetTransform();
+  moved->SetPosition({1, 2, 3});
+  moved->SetParent(a, false);
+  EXPECT_THAT(moved->LocalPosition(), Near(Vector3(1, 2, 3)));
+  EXPECT_THAT(moved->Position(), Near(a->TransformPoint({1, 2, 3})));
+
+  // Back to the root, keeping the world pose.
+  const Vector3 world = moved->Position();
+  moved->SetParent(nullptr, true);
+  EXPECT_EQ(moved->Parent(), nullptr);
+  EXPECT_THAT(moved->Position(), Near(world));
+  EXPECT_EQ(a->ChildCount(), 1);
+}
+
+TEST_F(TransformTest, ReparentingBelowItselfIsRefused) {
+  Transform* a = GameObject::Create("A")->GetTransform();
+  Transform* b = GameObject::Create("B", a)->GetTransform();
+  a->SetParent(b);
+  EXPECT_EQ(a->Parent(), nullptr);
+  EXPECT_EQ(b->Parent(), a);
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "below itself"));
+}
+
+TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
+  GameObject* off = GameObject::Create("Off");
+  off->SetActive(false);
+  GameObject* go = GameObject::Create("Go");
+  go->GetTransform()->SetParent(off->GetTransform());
+  EXPECT_FALSE(go->ActiveInHierarchy());
+  go->GetTransform()->SetParent(nullptr);
+  EXPECT_TRUE(go->ActiveInHierarchy());
+}
+
+TEST_F(TransformTest, FindsDescendantsBySlashSeparatedPath) {
+  Transform* root = GameObject::Create("Root")->GetTransform();
+  Transform* body = GameObject::Create("Body", root)->GetTransform();
+  Transform* head = GameObject::Create("Head", body)->GetTransform();
+  EXPECT_EQ(root->Find("Body"), body);
+  EXPECT_EQ(root->Find("Body/Head"), head);
+  EXPECT_EQ(root->Find("Head"), nullptr);
+  EXPECT_EQ(root->Find("Body/Nope"), nullptr);
+}
+
+TEST_F(TransformTest, RotateAroundMovesAndTurns) {
+  Transform* t = GameObject::Create("T")->GetTransform();
+  t->SetPosition({1, 0, 0});
+  t->RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+  EXPECT_THAT(t->Position(), Near(Vector3(0, 0, -1)));
+  EXPECT_THAT(t->Forward(), Near(Vector3(1, 0, 0)));
+
+  t->Rotate({0, 90, 0});  // in its own space
+  EXPECT_THAT(t->Forward(), Near(Vector3(0, 0, -1)));
+
+  t->LookAt({0, 0, 5});
+  EXPECT_THAT(t->Forward(), Near(Vector3(0, 0, 1)));
+  EXPECT_THAT(t->Up(), Near(Vector3(0, 1, 0)));
+}
+
+}  // namespace
