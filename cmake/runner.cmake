@@ -3,7 +3,9 @@
 add_library(runner_options INTERFACE)
 target_include_directories(runner_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_options(runner_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
-                                                -Wnon-virtual-dtor -Wold-style-cast)
+                                                -Wnon-virtual-dtor -Wold-style-cast
+                                                # the same sums on every machine, for replays
+                                                -ffp-contract=off)
 if(RUNNER_WERROR)
   target_compile_options(runner_options INTERFACE -Werror)
 endif()

@@ -11,6 +11,7 @@ class GameObject;
 
 class Scene {
  public:
+  ~Scene();
   const std::string& Name() const { return _name; }
   // Index in the build list, or -1 for scenes outside it.
   int BuildIndex() const { return _buildIndex; }
@@ -26,7 +27,7 @@ class Scene {
   friend class GameObject;
   friend class Template;
 
-  Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
+  Scene(std::string name, int buildIndex);
   void AddRoot(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> TakeRoot(const GameObject* object);
 

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/run_options.h"
+
+namespace App {
+
+// Runs the game without a window at a fixed frame time; returns the exit code.
+int RunHeadless(const RunOptions& options);
+
+}  // namespace App

@@ -1,0 +1,52 @@
+#include "app/run_options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace App {
+
+namespace {
+
+const CLI::Validator kPositive(
+    [](std::string& text) -> std::string {
+      try {
+        std::size_t used = 0;
+        if (std::stod(text, &used) > 0 && used == text.size()) return {};
+      } catch (const std::exception&) {
+      }
+      return "expected a number above 0, not \"" + text + "\"";
+    },
+    "> 0");
+
+}  // namespace
+
+std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, int& exitCode) {
+  RunOptions options;
+  CLI::App cli{"Runner: carry a levelled head down the track, charge it, steer it, throw it."};
+  cli.add_flag("--headless", options.headless,
+               "run without a window or audio device, at a fixed 1/60 s frame time");
+  cli.add_option("--frames", options.frames, "stop after N frames")->check(kPositive);
+  cli.add_option("--seconds", options.seconds, "stop once S seconds of game time have passed")
+      ->check(kPositive);
+  cli.add_option("--seed", options.seed, "seed of the random generator (default 1)");
+  cli.add_option("--data-dir", options.dataDir,
+                 "folder for player data, preferences and logs (default: the user's data folder "
+                 "or $RUNNER_DATA_DIR)");
+  cli.add_option("--script", options.script, "scripted input, one JSON object per line")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--dump-state", options.dumpState, "write the state at exit as JSON to FILE");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(cli.help().c_str(), stdout);
+    exitCode = 0;
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "runner: %s\n", e.what());
+    exitCode = 2;
+    return std::nullopt;
+  }
+  return options;
+}
+
+}  // namespace App

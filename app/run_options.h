@@ -1,0 +1,24 @@
+#pragma once
+// The runner's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct RunOptions {
+  bool headless = false;
+  std::optional<long long> frames;  // stop after this many frames
+  std::optional<double> seconds;    // stop once game time reaches this
+  unsigned seed = 1;
+  std::string dataDir;
+  std::string script;
+  std::string dumpState;
+};
+
+// Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad
+// option prints a message naming it and sets `exitCode` to 2.
+std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, int& exitCode);
+
+}  // namespace App

@@ -1,0 +1,11 @@
+#include "engine/core/application.h"
+
+namespace Engine {
+
+void Application::Quit(int exitCode) {
+  if (_quitRequested) return;  // the first request decides the exit code
+  _quitRequested = true;
+  _exitCode = exitCode;
+}
+
+}  // namespace Engine

@@ -1,0 +1,147 @@
+#include "engine/input/script_input.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/time.h"
+
+namespace Engine {
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads one line into `event`; returns the fault, or an empty string.
+std::string ParseLine(const std::string& line, ScriptEvent& event) {
+  Json j;
+  try {
+    j = Json::parse(line);
+  } catch (const Json::parse_error& e) {
+    return std::string("not valid JSON: ") + e.what();
+  }
+  if (!j.is_object()) return "expected a JSON object";
+  const auto frame = j.find("frame");
+  if (frame == j.end() || !frame->is_number_integer() || frame->get<long long>() < 0)
+    return "\"frame\" must be a frame number (0 or more)";
+  event.frame = frame->get<long long>();
+
+  const int kinds = static_cast<int>(j.contains("pointer")) + static_cast<int>(j.contains("key")) +
+                    static_cast<int>(j.contains("touches"));
+  if (kinds != 1) return "expected exactly one of \"pointer\", \"key\" or \"touches\"";
+
+  for (const auto& [key, value] : j.items()) {
+    static const char* const kKnown[] = {"frame", "pointer", "x", "y", "key", "touches"};
+    if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }))
+      return "unknown member \"" + key + "\"";
+  }
+
+  if (auto pointer = j.find("pointer"); pointer != j.end()) {
+    const std::string what = pointer->is_string() ? pointer->get<std::string>() : "";
+    if (what == "down") {
+      event.kind = ScriptEvent::Kind::PointerDown;
+    } else if (what == "move") {
+      event.kind = ScriptEvent::Kind::PointerMove;
+    } else if (what == "up") {
+      event.kind = ScriptEvent::Kind::PointerUp;
+    } else {
+      return "\"pointer\" must be \"down\", \"move\" or \"up\"";
+    }
+    const auto x = j.find("x"), y = j.find("y");
+    if (x == j.end() || y == j.end() || !x->is_number() || !y->is_number())
+      return "a pointer event needs numbers \"x\" and \"y\"";
+    event.position = {x->get<float>(), y->get<float>()};
+    return {};
+  }
+  if (j.contains("x") || j.contains("y")) return "\"x\" and \"y\" belong to pointer events";
+  if (auto key = j.find("key"); key != j.end()) {
+    const auto code = key->is_string() ? KeyFromName(key->get<std::string>()) : std::nullopt;
+    if (!code) return "unknown key " + key->dump();
+    event.kind = ScriptEvent::Kind::Key;
+    event.key = *code;
+    return {};
+  }
+  const Json& touches = j["touches"];
+  if (!touches.is_number_integer() || touches.get<int>() < 0 || touches.get<int>() > 10)
+    return "\"touches\" must be a number 0 … 10";
+  event.kind = ScriptEvent::Kind::Touches;
+  event.touches = touches.get<int>();
+  return {};
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> ScriptInput::Parse(std::string_view text,
+                                                           const std::string& name,
+                                                           std::string& error) {
+  std::vector<ScriptEvent> events;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    ScriptEvent event;
+    if (std::string fault = ParseLine(line, event); !fault.empty()) {
+      error = name + ":" + std::to_string(number) + ": " + fault;
+      return std::nullopt;
+    }
+    events.push_back(event);
+  }
+  // Lines may come in any order of frames; within a frame they keep their order.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+  return events;
+}
+
+std::optional<std::vector<ScriptEvent>> ScriptInput::Load(const std::filesystem::path& file,
+                                                          std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot open the script";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), file.string(), error);
+}
+
+std::string ScriptInput::Format(const ScriptEvent& event) {
+  Json j;
+  j["frame"] = event.frame;
+  switch (event.kind) {
+    case ScriptEvent::Kind::PointerDown:
+    case ScriptEvent::Kind::PointerMove:
+    case ScriptEvent::Kind::PointerUp:
+      j["pointer"] = event.kind == ScriptEvent::Kind::PointerDown   ? "down"
+                     : event.kind == ScriptEvent::Kind::PointerMove ? "move"
+                                                                    : "up";
+      j["x"] = event.position.x;
+      j["y"] = event.position.y;
+      break;
+    case ScriptEvent::Kind::Key:
+      j["key"] = std::string(KeyName(event.key));
+      break;
+    case ScriptEvent::Kind::Touches:
+      j["touches"] = event.touches;
+      break;
+  }
+  return j.dump();
+}
+
+ScriptInput::ScriptInput(std::vector<ScriptEvent> events) : _events(std::move(events)) {}
+
+void ScriptInput::PollInput() {
+  Input::BeginFrame();
+  const long long frame = Time::FrameCount();
+  for (; _next < _events.size() && _events[_next].frame <= frame; ++_next) {
+    const ScriptEvent& e = _events[_next];
+    switch (e.kind) {
+      case ScriptEvent::Kind::PointerDown: Input::PointerDown(e.position); break;
+      case ScriptEvent::Kind::PointerMove: Input::PointerMove(e.position); break;
+      case ScriptEvent::Kind::PointerUp: Input::PointerUp(e.position); break;
+      case ScriptEvent::Kind::Key: Input::KeyDown(e.key); break;
+      case ScriptEvent::Kind::Touches: Input::SetTouchCount(e.touches); break;
+    }
+  }
+}
+
+}  // namespace Engine

@@ -1,0 +1,91 @@
+// The runner command: options, scripts and repeatable state dumps.
+
+#include <gmock/gmock.h>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using Testing::FreshFolder;
+using Testing::ReadText;
+using Testing::RunRunner;
+using Testing::WriteText;
+
+TEST(RunnerCommandTest, BadOptionsExitWithTwoAndNameTheOption) {
+  const std::string data = " --data-dir " + FreshFolder("runner-cli");
+  struct Case {
+    std::string arguments, named;
+  } cases[] = {
+      {"--headless --frames abc", "--frames"},
+      {"--headless --frames 0", "--frames"},
+      {"--headless --seconds -1", "--seconds"},
+      {"--headless --seed x", "--seed"},
+      {"--headless --script /no/such/script.jsonl", "--script"},
+      {"--headless --bogus", "--bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = RunRunner(c.arguments + data);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_THAT(result.errorOutput, HasSubstr(c.named));
+  }
+}
+
+TEST(RunnerCommandTest, BadScriptLinesNameTheFileAndLine) {
+  const std::string folder = FreshFolder("runner-script");
+  const std::string script = folder + "/input.jsonl";
+  struct Case {
+    std::string badLine, fault;
+  } cases[] = {
+      {"{\"frame\": 3, \"pointer\": \"press\", \"x\": 1, \"y\": 2}", "\"pointer\" must be"},
+      {"{\"frame\": 3, \"pointer\": \"down\"}", "a pointer event needs numbers \"x\" and \"y\""},
+      {"{\"frame\": -1, \"key\": \"4\"}", "\"frame\""},
+      {"{\"frame\": 3, \"key\": \"NoSuchKey\"}", "unknown key"},
+      {"{\"frame\": 3, \"touches\": 2, \"key\": \"4\"}", "expected exactly one of"},
+      {"{\"frame\": 3, \"key\": \"4\", \"extra\": 1}", "unknown member \"extra\""},
+      {"{\"frame\": 3, \"key\": ", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.badLine);
+    WriteText(script, "{\"frame\": 1, \"key\": \"4\"}\n\n" + c.badLine + "\n");
+    const auto result =
+        RunRunner("--headless --frames 5 --data-dir " + folder + " --script " + script);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_THAT(result.errorOutput, HasSubstr(script + ":3: " + c.fault));
+  }
+}
+
+TEST(RunnerCommandTest, SameOptionsAndScriptGiveTheSameDump) {
+  const std::string folder = FreshFolder("runner-repeat");
+  const std::string script = folder + "/input.jsonl";
+  WriteText(script,
+            "{\"frame\": 2, \"pointer\": \"down\", \"x\": 270, \"y\": 300}\n"
+            "{\"frame\": 9, \"pointer\": \"move\", \"x\": 300, \"y\": 300}\n"
+            "{\"frame\": 20, \"pointer\": \"up\", \"x\": 300, \"y\": 300}\n"
+            "{\"frame\": 30, \"key\": \"4\"}\n");
+  std::string dumps[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string dump = folder + "/dump" + std::to_string(run) + ".json";
+    const auto result = RunRunner("--headless --frames 90 --seed 7 --data-dir " +
+                                  FreshFolder("runner-repeat-data") + " --script " + script +
+                                  " --dump-state " + dump);
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    dumps[run] = ReadText(dump);
+  }
+  EXPECT_FALSE(dumps[0].empty());
+  EXPECT_EQ(dumps[0], dumps[1]);
+  EXPECT_THAT(dumps[0], HasSubstr("\"frame\": 90"));
+}
+
+TEST(RunnerCommandTest, SecondsCountGameTime) {
+  const std::string folder = FreshFolder("runner-seconds");
+  const auto result =
+      RunRunner("--headless --seconds 2 --data-dir " + folder + " --dump-state " + folder + "/d.json");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string dump = ReadText(folder + "/d.json");
+  EXPECT_THAT(dump, HasSubstr("\"frame\": 120"));
+  EXPECT_THAT(dump, HasSubstr("\"scene\": \"LogoScene\""));
+}
+
+}  // namespace
