@@ -36,11 +36,6 @@ void Routine::promise_type::unhandled_exception() {
   }
 }
 
-void Routine::promise_type::TokenAwaiter::await_suspend(Handle self) noexcept {
-  const std::uint32_t index = self.promise().record;
-  if (index != kNoRecord) Routines::_records[index].wait = kind;
-}
-
 std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Handle self) noexcept {
   promise_type& childPromise = child._handle.promise();
   childPromise.parent = self;
@@ -66,7 +61,6 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
   record.top.promise().record = index;
   record.current = record.top;
   record.owner = owner;
-  record.wait = 0;
   record.running = record.done = record.stopRequested = false;
   record.inUse = true;
   ++_live;
@@ -80,7 +74,6 @@ void Routines::Step(std::uint32_t index) {
   {
     Record& record = _records[index];
     record.running = true;
-    record.wait = 0;
     record.current.resume();
   }
   // The step may have started other routines and moved the table.
@@ -90,9 +83,11 @@ void Routines::Step(std::uint32_t index) {
     Free(index);
     return;
   }
-  // A routine that suspended without a token (cannot happen through the awaiters we
-  // offer) is treated as waiting for the next frame.
-  const std::uint8_t wait = record.wait ? record.wait : 1;
+  // The innermost routine names what it waits for (every suspension but the last is
+  // on a token).
+  Routine::promise_type& waiting = record.current.promise();
+  const std::uint8_t wait = waiting.wait ? waiting.wait : 1;
+  waiting.wait = 0;
   // A wait queued between frames belongs to the frame before the next one.
   const long long frame = Runtime::InFrame() ? Time::FrameCount() : Time::FrameCount() - 1;
   const long long stamp = wait == 1   ? frame

@@ -78,7 +78,8 @@ class Routine {
 struct Routine::promise_type {
   static constexpr std::uint32_t kNoRecord = 0xffffffffu;
   std::uint32_t record = kNoRecord;   // the scheduler's record of the outermost routine
-  std::coroutine_handle<> parent;     // the routine awaiting this one, if nested
+  Handle parent;                      // the routine awaiting this one, if nested
+  std::uint8_t wait = 0;              // the token this routine last suspended on
   bool failed = false;                // ended by an exception: the whole chain stops
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -95,7 +96,7 @@ struct Routine::promise_type {
   struct TokenAwaiter {
     std::uint8_t kind;
     bool await_ready() noexcept { return false; }
-    void await_suspend(Handle self) noexcept;
+    void await_suspend(Handle self) noexcept { self.promise().wait = kind; }
     void await_resume() noexcept {}
   };
   TokenAwaiter await_transform(NextFrame) { return {1}; }
@@ -140,10 +141,9 @@ class Routines {
   friend struct Routine::promise_type;
   struct Record {
     Routine::Handle top;
-    std::coroutine_handle<> current;
+    Routine::Handle current;  // the innermost routine of the chain
     Ref<Component> owner;
     std::uint32_t generation = 1;
-    std::uint8_t wait = 0;
     bool running = false, done = false, stopRequested = false, inUse = false;
   };
   struct Waiting {

@@ -20,8 +20,11 @@ T* Resolve(std::uint32_t slot, std::uint32_t generation) {
 
 }  // namespace
 
+// OnEnable ran and OnDisable has not: the component is enabled on an active object.
+// Everything checked lives in the component itself, so the per-frame passes do not
+// touch the objects.
 bool Runtime::CanRun(const Component& c) {
-  return c._started && c._enabled && !c._destroying && c._gameObject->_activeInHierarchy;
+  return c._started && c._enabledCalled && !c._destroying;
 }
 
 // ---- the frame ----------------------------------------------------------------
@@ -65,9 +68,12 @@ void Runtime::Step(double unscaledDelta) {
   ProcessDestruction();
   for (RuntimeSystem* s : _systems) s->EndFrame();
 
-  Compact(_update);
-  Compact(_fixedUpdate);
-  Compact(_lateUpdate);
+  if (_needsCompact) {
+    Compact(_update);
+    Compact(_fixedUpdate);
+    Compact(_lateUpdate);
+    _needsCompact = false;
+  }
   _inFrame = false;
   ++Time::_frameCount;
 }
@@ -226,6 +232,7 @@ void Runtime::DestroyNow(Object& object) {
 
 void Runtime::TearDown(Component& c) {
   c._destroying = true;
+  _needsCompact = true;
   Disable(c);
   if (c._awoken) c.OnDestroy();
   Routines::StopAll(&c);

@@ -112,6 +112,7 @@ class Runtime {
   static inline std::vector<PendingInvoke> _invokes;
   static inline std::vector<RuntimeSystem*> _systems;
   static inline bool _inFrame = false;
+  static inline bool _needsCompact = false;  // a component with per-frame hooks went
 };
 
 // Shorthands in the engine's usual spelling.
