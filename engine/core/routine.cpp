@@ -1,6 +1,9 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -9,6 +12,72 @@
 #include "engine/core/time.h"
 
 namespace Engine {
+
+// ---- frame pool -----------------------------------------------------------------
+
+namespace {
+
+// Free lists of frames by size class (multiples of 64 bytes up to 1 KiB); larger frames
+// and sanitizer builds use the general heap, so that use-after-free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+constexpr std::size_t kClassBytes = 64;
+constexpr std::size_t kClasses = 16;
+constexpr std::size_t kFramesPerChunk = 64;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+struct FramePool {
+  FreeFrame* free[kClasses] = {};
+  std::vector<std::unique_ptr<std::byte[]>> chunks;
+
+  void* Take(std::size_t sizeClass) {
+    if (!free[sizeClass]) Grow(sizeClass);
+    FreeFrame* frame = free[sizeClass];
+    free[sizeClass] = frame->next;
+    return frame;
+  }
+  void Give(void* frame, std::size_t sizeClass) {
+    auto* node = static_cast<FreeFrame*>(frame);
+    node->next = free[sizeClass];
+    free[sizeClass] = node;
+  }
+  void Grow(std::size_t sizeClass) {
+    const std::size_t bytes = (sizeClass + 1) * kClassBytes;
+    auto chunk = std::make_unique<std::byte[]>(bytes * kFramesPerChunk);
+    // Linked so that frames are handed out in address order.
+    for (std::size_t i = kFramesPerChunk; i-- > 0;)
+      Give(chunk.get() + i * bytes, sizeClass);
+    chunks.push_back(std::move(chunk));
+  }
+};
+
+// Never destroyed: frames may outlive static destruction order at exit.
+FramePool& Pool() {
+  static FramePool* pool = new FramePool();
+  return *pool;
+}
+
+std::size_t SizeClass(std::size_t size) {
+  return (size + kClassBytes - 1) / kClassBytes - 1;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  if (!kPoolFrames || size > kClasses * kClassBytes) return ::operator new(size);
+  return Pool().Take(SizeClass(size));
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  if (!kPoolFrames || size > kClasses * kClassBytes) return ::operator delete(frame, size);
+  Pool().Give(frame, SizeClass(size));
+}
 
 // ---- promise ------------------------------------------------------------------
 
@@ -40,7 +109,8 @@ std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Hand
   promise_type& childPromise = child._handle.promise();
   childPromise.parent = self;
   childPromise.record = self.promise().record;
-  if (childPromise.record != kNoRecord) Routines::_records[childPromise.record].current = child._handle;
+  if (childPromise.record != kNoRecord)
+    Routines::_records[childPromise.record].current = child._handle;
   return child._handle;
 }
 
@@ -76,24 +146,11 @@ void Routines::Step(std::uint32_t index) {
     record.running = true;
     record.current.resume();
   }
-  // The step may have started other routines and moved the table.
+  // The step may have started other routines and moved the table. A chain that still
+  // runs has queued itself on the token it waits for.
   Record& record = _records[index];
   record.running = false;
-  if (record.done || record.stopRequested) {
-    Free(index);
-    return;
-  }
-  // The innermost routine names what it waits for (every suspension but the last is
-  // on a token).
-  Routine::promise_type& waiting = record.current.promise();
-  const std::uint8_t wait = waiting.wait ? waiting.wait : 1;
-  waiting.wait = 0;
-  // A wait queued between frames belongs to the frame before the next one.
-  const long long frame = Runtime::InFrame() ? Time::FrameCount() : Time::FrameCount() - 1;
-  const long long stamp = wait == 1   ? frame
-                          : wait == 3 ? _physicsSteps
-                                      : 0;
-  _waiting[wait].push_back({index, record.generation, stamp});
+  if (record.done || record.stopRequested) Free(index);
 }
 
 void Routines::Free(std::uint32_t index) {
@@ -118,7 +175,9 @@ Routines::Record* Routines::Find(RoutineHandle handle) {
   return record.inUse && record.generation == handle._generation ? &record : nullptr;
 }
 
-bool Routines::IsRunning(RoutineHandle handle) { return Find(handle) != nullptr; }
+bool Routines::IsRunning(RoutineHandle handle) {
+  return Find(handle) != nullptr;
+}
 
 void Routines::Stop(RoutineHandle handle) {
   Record* record = Find(handle);
@@ -146,18 +205,16 @@ void Routines::StopAll(const Component* owner) {
 void Routines::Resume(Phase phase) {
   const auto kind = static_cast<std::uint8_t>(phase);
   std::vector<Waiting>& waiting = _waiting[kind];
+  const std::size_t ready =
+      phase == Phase::EndOfFrame ? waiting.size() : std::min(_ready[kind], waiting.size());
+  _ready[kind] = 0;
   _resuming.swap(waiting);
-  const long long now = phase == Phase::NextFrame     ? Time::FrameCount()
-                        : phase == Phase::FixedUpdate ? _physicsSteps
-                                                      : 1;
-  for (const Waiting& w : _resuming) {
-    Record& record = _records[w.index];
+  // Entries queued too late for this pass keep their place at the front.
+  waiting.assign(_resuming.begin() + static_cast<std::ptrdiff_t>(ready), _resuming.end());
+  for (std::size_t i = 0; i < ready; ++i) {
+    const Waiting w = _resuming[i];
+    const Record& record = _records[w.index];
     if (!record.inUse || record.generation != w.generation) continue;  // stopped meanwhile
-    if (w.stamp >= now) {
-      // Queued during this very frame (or after this physics step): not yet.
-      waiting.push_back(w);
-      continue;
-    }
     Step(w.index);
   }
   _resuming.clear();
@@ -167,7 +224,10 @@ void Routines::Clear() {
   for (std::uint32_t i = 0; i < _records.size(); ++i) {
     if (_records[i].inUse && !_records[i].running) Free(i);
   }
-  for (auto& list : _waiting) list.clear();
+  for (auto& list : _waiting)
+    list.clear();
+  for (auto& count : _ready)
+    count = 0;
 }
 
 }  // namespace Engine

@@ -15,6 +15,7 @@
 // when its component is destroyed or when its component's object is deactivated.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -77,10 +78,14 @@ class Routine {
 
 struct Routine::promise_type {
   static constexpr std::uint32_t kNoRecord = 0xffffffffu;
-  std::uint32_t record = kNoRecord;   // the scheduler's record of the outermost routine
-  Handle parent;                      // the routine awaiting this one, if nested
-  std::uint8_t wait = 0;              // the token this routine last suspended on
-  bool failed = false;                // ended by an exception: the whole chain stops
+  std::uint32_t record = kNoRecord;  // the scheduler's record of the outermost routine
+  Handle parent;                     // the routine awaiting this one, if nested
+  bool failed = false;               // ended by an exception: the whole chain stops
+
+  // Frames come from the routine frame pool: the frames a frame loop resumes lie close
+  // together in memory, and starting a routine seldom reaches the general heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
 
   Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
   std::suspend_always initial_suspend() noexcept { return {}; }
@@ -96,7 +101,8 @@ struct Routine::promise_type {
   struct TokenAwaiter {
     std::uint8_t kind;
     bool await_ready() noexcept { return false; }
-    void await_suspend(Handle self) noexcept { self.promise().wait = kind; }
+    // Queues the chain for the token's phase right here, so resuming costs one lookup.
+    inline void await_suspend(Handle self) noexcept;
     void await_resume() noexcept {}
   };
   TokenAwaiter await_transform(NextFrame) { return {1}; }
@@ -132,8 +138,10 @@ class Routines {
   enum class Phase : std::uint8_t { NextFrame = 1, EndOfFrame = 2, FixedUpdate = 3 };
   // Resumes the routines waiting for `phase` (called by the frame loop).
   static void Resume(Phase phase);
-  // Counts physics steps so that waits queued after a step resume after the next one.
-  static void NotePhysicsStep() { ++_physicsSteps; }
+  // Marks the start of a frame: what waits for the next frame now resumes in this one.
+  static void BeginFrame() { _ready[1] = _waiting[1].size(); }
+  // Marks the end of a physics step: what waits for it now resumes after it.
+  static void NotePhysicsStep() { _ready[3] = _waiting[3].size(); }
   // Stops everything (used when the runtime is reset).
   static void Clear();
 
@@ -148,8 +156,13 @@ class Routines {
   };
   struct Waiting {
     std::uint32_t index, generation;
-    long long stamp;
   };
+
+  // Queues the chain of `record` to resume at the phase `kind` (a token's number).
+  static void Queue(std::uint32_t record, std::uint8_t kind) {
+    if (record == Routine::promise_type::kNoRecord) return;
+    _waiting[kind].push_back({record, _records[record].generation});
+  }
 
   static Record* Find(RoutineHandle handle);
   static void Step(std::uint32_t index);
@@ -159,8 +172,14 @@ class Routines {
   static inline std::vector<std::uint32_t> _free;
   static inline std::vector<Waiting> _waiting[4];
   static inline std::vector<Waiting> _resuming;
+  // How many entries at the front of each queue the next pass of its phase resumes;
+  // the rest were queued too late for it. The end of the frame takes every entry.
+  static inline std::size_t _ready[4] = {};
   static inline std::size_t _live = 0;
-  static inline long long _physicsSteps = 0;
 };
+
+inline void Routine::promise_type::TokenAwaiter::await_suspend(Handle self) noexcept {
+  Routines::Queue(self.promise().record, kind);
+}
 
 }  // namespace Engine

@@ -32,6 +32,7 @@ bool Runtime::CanRun(const Component& c) {
 void Runtime::Step(double unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   _inFrame = true;
+  Routines::BeginFrame();
   // Frame k (counted from 0) runs at the game time reached after its own delta.
   Time::_unscaledDeltaTime = unscaledDelta;
   Time::_unscaledTime += unscaledDelta;
@@ -46,13 +47,15 @@ void Runtime::Step(double unscaledDelta) {
     Time::_fixedTime += dt;
     Time::_inFixedStep = true;
     Dispatch(_fixedUpdate, &Component::FixedUpdate);
-    for (RuntimeSystem* s : _systems) s->FixedStep();
+    for (RuntimeSystem* s : _systems)
+      s->FixedStep();
     Routines::NotePhysicsStep();
     Routines::Resume(Routines::Phase::FixedUpdate);
     Time::_inFixedStep = false;
   }
 
-  for (RuntimeSystem* s : _systems) s->PollInput();
+  for (RuntimeSystem* s : _systems)
+    s->PollInput();
 
   RunPendingStarts();
   Dispatch(_update, &Component::Update);
@@ -60,13 +63,15 @@ void Runtime::Step(double unscaledDelta) {
   Routines::Resume(Routines::Phase::NextFrame);
   Dispatch(_lateUpdate, &Component::LateUpdate);
 
-  for (RuntimeSystem* s : _systems) s->Draw();
+  for (RuntimeSystem* s : _systems)
+    s->Draw();
   Routines::Resume(Routines::Phase::EndOfFrame);
 
   ProcessDestruction();
   SceneManager::ProcessPendingLoad();
   ProcessDestruction();
-  for (RuntimeSystem* s : _systems) s->EndFrame();
+  for (RuntimeSystem* s : _systems)
+    s->EndFrame();
 
   if (_needsCompact) {
     Compact(_update);
@@ -114,7 +119,8 @@ void Runtime::Adopt(GameObject& object) {
   struct Marker {
     static void Mark(GameObject& go) {
       go._live = true;
-      for (auto& child : go._transform->_children) Mark(*child);
+      for (auto& child : go._transform->_children)
+        Mark(*child);
     }
   };
   Marker::Mark(object);
@@ -278,7 +284,8 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 
 void Runtime::Reset() {
   for (Scene* scene : SceneManager::LoadedScenes()) {
-    for (GameObject* go : scene->RootObjects()) TearDown(*go);
+    for (GameObject* go : scene->RootObjects())
+      TearDown(*go);
   }
   SceneManager::Reset();
   Routines::Clear();
@@ -297,7 +304,9 @@ void Runtime::AddSystem(RuntimeSystem* system) {
     _systems.push_back(system);
 }
 
-void Runtime::RemoveSystem(RuntimeSystem* system) { std::erase(_systems, system); }
+void Runtime::RemoveSystem(RuntimeSystem* system) {
+  std::erase(_systems, system);
+}
 
 // ---- delayed calls ------------------------------------------------------------
 
@@ -309,15 +318,15 @@ void Runtime::AddInvoke(Component& component, std::string method, double delay) 
 
 void Runtime::CancelInvokes(const Component& component, std::string_view method, bool all) {
   std::erase_if(_invokes, [&](const PendingInvoke& p) {
-    return p.entry.slot == component.InstanceId() &&
-           p.entry.generation == component.Generation() && (all || p.method == method);
+    return p.entry.slot == component.InstanceId() && p.entry.generation == component.Generation() &&
+           (all || p.method == method);
   });
 }
 
 bool Runtime::IsInvoking(const Component& component, std::string_view method) {
   return std::any_of(_invokes.begin(), _invokes.end(), [&](const PendingInvoke& p) {
-    return p.entry.slot == component.InstanceId() &&
-           p.entry.generation == component.Generation() && p.method == method;
+    return p.entry.slot == component.InstanceId() && p.entry.generation == component.Generation() &&
+           p.method == method;
   });
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+// What the canvases draw this frame, for the renderer: a flat list of quads and text
+// runs in screen pixels (origin at the bottom-left corner, y up), in draw order: the
+// first item is drawn first and the last one ends up on top. The list is drawn over
+// the 3D scene with alpha blending and no depth test.
+//
+// Every item is a rectangle of `size` pixels placed so that its `pivot` (0 … 1 within
+// the rectangle) sits at `position`, then rotated by `rotation` degrees
+// counter-clockwise about that point. `corners` holds the same four points already
+// placed, for renderers that prefer them; texture coordinates run (0,0) at corners[0]
+// to (1,1) at corners[2].
+//
+// The list and its strings are reused from frame to frame, so collecting it in a
+// steady frame allocates nothing; pointers into it stay valid until the next call.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/math_types.h"
+
+namespace Engine {
+
+enum class UIDrawKind : std::uint8_t {
+  Quad,  // an image: a sprite (or plain white) tinted by `color`
+  Text,  // a text run laid out inside the rectangle
+};
+
+// Where a radial fill starts, going round the rectangle's centre.
+enum class UIFillOrigin : std::uint8_t { Bottom = 0, Right = 1, Top = 2, Left = 3 };
+
+// Where text sits inside its rectangle.
+enum class TextAnchor : std::uint8_t {
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
+};
+
+struct UIDrawItem {
+  UIDrawKind kind = UIDrawKind::Quad;
+
+  // ---- placement, in screen pixels ----
+  Vector2 position{0, 0};  // where the pivot is
+  Vector2 size{0, 0};      // width and height, scale included
+  Vector2 pivot{0.5f, 0.5f};
+  float rotation = 0;  // degrees, counter-clockwise about the pivot
+  // Bottom-left, bottom-right, top-right, top-left after rotation.
+  Vector2 corners[4]{};
+
+  // Colour with straight alpha; the alpha of enclosing canvas groups is already
+  // multiplied in.
+  Color color = Color::White();
+
+  // ---- clipping (a scroll view's viewport) ----
+  bool clipped = false;
+  Rect clip;  // screen pixels, axis-aligned; draw only inside it when `clipped`
+
+  // ---- Quad ----
+  std::string sprite;  // resource path of the sprite; empty draws plain white
+  // Radial 360° fill: only the part of the rectangle swept from `fillOrigin` round its
+  // centre through fillAmount × 360° is drawn. fillAmount is 0 … 1; 1 draws it whole.
+  bool radialFill = false;
+  float fillAmount = 1;
+  UIFillOrigin fillOrigin = UIFillOrigin::Bottom;
+  bool fillClockwise = true;
+
+  // ---- Text ----
+  std::string text;    // UTF-8; '\n' breaks lines
+  std::string font;    // resource path of the font
+  float fontSize = 0;  // pixels: the em height after canvas and object scaling
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;       // break lines at the rectangle's width
+  float lineSpacing = 1;  // multiple of the font's line height
+};
+
+struct UIDrawList {
+  std::vector<UIDrawItem> items;  // in draw order; only the first `count` are in use
+  std::size_t count = 0;
+
+  const UIDrawItem* begin() const { return items.data(); }
+  const UIDrawItem* end() const { return items.data() + count; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+};
+
+namespace UI {
+// Lays out every active canvas for the current screen size and returns what they
+// draw, in order. The renderer calls it once per frame, in its Draw step.
+const UIDrawList& CollectDrawList();
+}  // namespace UI
+
+}  // namespace Engine
