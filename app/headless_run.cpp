@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -53,6 +54,15 @@ int RunHeadless(const RunOptions& options) {
   }
 
   OpenLog();
+  std::string audioError;
+  const auto audio =
+      Engine::AudioOutput::Parse(options.audio.empty() ? "null" : options.audio, audioError);
+  if (!audio || !Engine::AudioDevice::Open(*audio)) {
+    std::fprintf(stderr, "runner: --audio: %s\n",
+                 audio ? "the sound output could not be opened (see the log)" : audioError.c_str());
+    Engine::Debug::SetLogFile({});
+    return 2;
+  }
   Engine::Random::InitState(options.seed);
   // Real time follows the frames, so a run is the same however fast the machine is.
   Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
@@ -62,12 +72,14 @@ int RunHeadless(const RunOptions& options) {
   if (!Engine::SceneManager::LoadSceneNow(0)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
     Engine::Runtime::RemoveSystem(&*script);
+    Engine::AudioDevice::Close();
     return 1;
   }
 
   while (!Engine::Application::IsQuitRequested()) {
     if (options.frames && Engine::Time::FrameCount() >= *options.frames) break;
-    if (options.seconds && Engine::Time::GetTime() + Engine::Time::kEpsilon >= *options.seconds) break;
+    if (options.seconds && Engine::Time::GetTime() + Engine::Time::kEpsilon >= *options.seconds)
+      break;
     Engine::Runtime::Step(kFrameTime);
   }
 
@@ -78,6 +90,7 @@ int RunHeadless(const RunOptions& options) {
     exitCode = exitCode ? exitCode : 1;
   }
   Engine::Runtime::Reset();
+  Engine::AudioDevice::Close();
   Engine::Runtime::RemoveSystem(&*script);
   Engine::Debug::SetLogFile({});
   return exitCode;

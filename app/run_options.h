@@ -15,6 +15,7 @@ struct RunOptions {
   std::string dataDir;
   std::string script;
   std::string dumpState;
+  std::string audio;  // default | null | wave:FILE; empty: null headless, default in a window
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad
