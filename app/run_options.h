@@ -15,6 +15,8 @@ struct RunOptions {
   std::string dataDir;
   std::string script;
   std::string dumpState;
+  std::string scene;     // the first scene, by build-list name or index (default: index 0)
+  std::string mechanic;  // the mechanic type every MergeTypeHelper starts with
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad
