@@ -3,9 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/core/scene.h"
-#include "engine/core/scene_manager.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 
 namespace Zephlor::Common {
 
@@ -100,14 +99,9 @@ void Stage::Update() {
 }
 
 InterfaceRef<IStageFollowCam> Stage::FindFollowCam() {
-  std::vector<Engine::Component*> components;
-  for (Engine::GameObject* root : Engine::SceneManager::ActiveScene()->RootObjects()) {
-    components.clear();
-    root->GetComponentsInChildren(components);
-    for (Engine::Component* c : components)
-      if (dynamic_cast<IStageFollowCam*>(c)) return InterfaceRef<IStageFollowCam>(c);
-  }
-  return {};
+  const Engine::Camera* camera = Engine::Camera::Main();
+  if (!camera) return {};
+  return InterfaceRef<IStageFollowCam>::FindOn(*camera->GetGameObject());
 }
 
 }  // namespace Zephlor::Common
