@@ -282,6 +282,15 @@ TEST_F(StageManagerTest, DestroyingTheCopyWhileAStageIsBuiltStopsTheLoopInInit) 
   EXPECT_EQ(CurrentState(), State::Init);
 }
 
+TEST_F(StageManagerTest, StageGoneBeforeItIsPlayedEndsTheLoopInFinish) {
+  MakeFiveStageManager()->Init();
+  Engine::DestroyImmediate(LiveStage()->GetGameObject());
+  Frames(1);
+  EXPECT_TRUE(
+      Logged(Engine::LogType::Warning, "[GameManagerFSM_InChallenge - _Start] Challenge is null!"));
+  EXPECT_EQ(CurrentState(), State::Finish);
+}
+
 TEST_F(StageManagerTest, SecondInitBuildsAFreshLoopAndLeavesTheOldStage) {
   StageManager* m = MakeFiveStageManager();
   m->Init();
