@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -71,6 +72,15 @@ int RunHeadless(const RunOptions& options) {
   }
 
   OpenLog();
+  std::string audioError;
+  const auto audio =
+      Engine::AudioOutput::Parse(options.audio.empty() ? "null" : options.audio, audioError);
+  if (!audio || !Engine::AudioDevice::Open(*audio)) {
+    std::fprintf(stderr, "runner: --audio: %s\n",
+                 audio ? "the sound output could not be opened (see the log)" : audioError.c_str());
+    Engine::Debug::SetLogFile({});
+    return 2;
+  }
   Engine::Random::InitState(options.seed);
   // Real time follows the frames, so a run is the same however fast the machine is.
   Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
@@ -86,6 +96,7 @@ int RunHeadless(const RunOptions& options) {
     Engine::Runtime::RemoveSystem(&*script);
     Zephlor::Common::GameStateDump::Unregister();
     Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
+    Engine::AudioDevice::Close();
     return 1;
   }
 
@@ -103,6 +114,7 @@ int RunHeadless(const RunOptions& options) {
     exitCode = exitCode ? exitCode : 1;
   }
   Engine::Runtime::Reset();
+  Engine::AudioDevice::Close();
   Engine::Runtime::RemoveSystem(&*script);
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);

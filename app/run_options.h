@@ -17,6 +17,7 @@ struct RunOptions {
   std::string dumpState;
   std::string scene;     // the first scene, by build-list name or index (default: index 0)
   std::string mechanic;  // the mechanic type every MergeTypeHelper starts with
+  std::string audio;  // default | null | wave:FILE; empty: null headless, default in a window
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

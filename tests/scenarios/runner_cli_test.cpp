@@ -27,6 +27,7 @@ TEST(RunnerCommandTest, BadOptionsExitWithTwoAndNameTheOption) {
       {"--headless --mechanic c_limit", "--mechanic"},
       {"--headless --scene NoSuchScene", "--scene"},
       {"--headless --scene 7", "--scene"},
+      {"--headless --audio speakers", "--audio"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
