@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/common/merge_type_helper.h"
-
 #include "engine/audio/audio_device.h"
+#include "game/common/merge_type_helper.h"
 
 namespace App {
 
