@@ -35,6 +35,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_option("--script", options.script, "scripted input, one JSON object per line")
       ->check(CLI::ExistingFile);
   cli.add_option("--dump-state", options.dumpState, "write the state at exit as JSON to FILE");
+  cli.add_option("--screenshot", options.screenshot,
+                 "save the last frame as a PNG file (headless runs draw it off screen; "
+                 "both need a display)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -15,6 +15,7 @@ struct RunOptions {
   std::string dataDir;
   std::string script;
   std::string dumpState;
+  std::string screenshot;  // PNG of the last frame
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

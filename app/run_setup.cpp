@@ -1,0 +1,63 @@
+#include "app/run_setup.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/application.h"
+#include "engine/core/file_util.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/player_prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/state_dump.h"
+#include "engine/core/time.h"
+#include "engine/render/render_system.h"
+
+namespace App {
+namespace {
+
+void RegisterCoreSections() {
+  Engine::StateDump::Register("frame", [] { return Engine::Time::FrameCount(); });
+  Engine::StateDump::Register("time", [] { return Engine::Time::GetTime(); });
+  Engine::StateDump::Register("scene", [] { return Engine::SceneManager::ActiveScene()->Name(); });
+}
+
+// Keeps the previous run's log beside the new one.
+void OpenLog() {
+  const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
+  std::error_code ec;
+  std::filesystem::rename(folder / "runner.log", folder / "runner.previous.log", ec);
+  Engine::Debug::SetLogFile(folder / "runner.log");
+}
+
+}  // namespace
+
+void BeginRun(const RunOptions& options) {
+  if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
+  OpenLog();
+  Engine::Random::InitState(options.seed);
+  RegisterCoreSections();
+}
+
+int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
+  int exitCode = Engine::Application::ExitCode();
+  Engine::PlayerPrefs::Save();
+  if (!options.dumpState.empty() && !Engine::StateDump::Write(options.dumpState)) {
+    std::fprintf(stderr, "runner: --dump-state: cannot write %s\n", options.dumpState.c_str());
+    exitCode = exitCode ? exitCode : 1;
+  }
+  if (!options.screenshot.empty()) {
+    const auto frame = render.LastFrame();
+    const auto png = frame ? frame->EncodeToPNG() : std::vector<std::uint8_t>{};
+    if (png.empty() || !Engine::Files::WriteAtomic(
+                           options.screenshot,
+                           std::span(reinterpret_cast<const std::byte*>(png.data()), png.size()))) {
+      std::fprintf(stderr, "runner: --screenshot: cannot write %s\n", options.screenshot.c_str());
+      exitCode = exitCode ? exitCode : 1;
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace App
