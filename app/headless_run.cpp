@@ -4,7 +4,6 @@
 
 #include "app/run_setup.h"
 #include "engine/core/application.h"
-#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -50,7 +49,7 @@ int RunHeadless(const RunOptions& options) {
   Engine::RenderSystem render;
   render.SetKeepLastFrame(!options.screenshot.empty());
 
-  BeginRun(options);
+  if (!BeginRun(options, "null")) return 2;
   // Real time follows the frames, so a run is the same however fast the machine is.
   Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
   Engine::Runtime::AddSystem(&*script);
@@ -68,9 +67,8 @@ int RunHeadless(const RunOptions& options) {
     }
     exitCode = EndRun(options, render);
   }
-  Engine::Runtime::Reset();
+  CloseRun();
   Engine::Runtime::RemoveSystem(&render);
-  Engine::Debug::SetLogFile({});
   Engine::Runtime::RemoveSystem(&*script);
   return exitCode;
 }

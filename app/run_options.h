@@ -16,6 +16,7 @@ struct RunOptions {
   std::string script;
   std::string dumpState;
   std::string screenshot;  // PNG of the last frame
+  std::string audio;       // default | null | wave:FILE; empty: null headless, default in a window
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/random.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
@@ -33,11 +35,21 @@ void OpenLog() {
 
 }  // namespace
 
-void BeginRun(const RunOptions& options) {
+bool BeginRun(const RunOptions& options, const char* defaultAudio) {
   if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
   OpenLog();
+  std::string audioError;
+  const auto audio = Engine::AudioOutput::Parse(
+      options.audio.empty() ? std::string(defaultAudio) : options.audio, audioError);
+  if (!audio || !Engine::AudioDevice::Open(*audio)) {
+    std::fprintf(stderr, "runner: --audio: %s\n",
+                 audio ? "the sound output could not be opened (see the log)" : audioError.c_str());
+    Engine::Debug::SetLogFile({});
+    return false;
+  }
   Engine::Random::InitState(options.seed);
   RegisterCoreSections();
+  return true;
 }
 
 int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
@@ -58,6 +70,12 @@ int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
     }
   }
   return exitCode;
+}
+
+void CloseRun() {
+  Engine::Runtime::Reset();
+  Engine::AudioDevice::Close();
+  Engine::Debug::SetLogFile({});
 }
 
 }  // namespace App

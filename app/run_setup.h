@@ -10,10 +10,13 @@ class RenderSystem;
 
 namespace App {
 
-// The data folder, the log file, the random seed and the state-dump sections.
-void BeginRun(const RunOptions& options);
-// Saves preferences, the state dump and the screenshot; returns the exit code. The
-// log stays open for the clean-up that follows.
+// The data folder, the log file, the sound output (`defaultAudio` unless --audio
+// names one), the random seed and the state-dump sections. False, with a message,
+// when the sound output cannot be opened.
+bool BeginRun(const RunOptions& options, const char* defaultAudio);
+// Saves preferences, the state dump and the screenshot; returns the exit code.
 int EndRun(const RunOptions& options, const Engine::RenderSystem& render);
+// Destroys every object, then closes the sound output and the log.
+void CloseRun();
 
 }  // namespace App

@@ -6,7 +6,6 @@
 
 #include "app/run_setup.h"
 #include "engine/core/application.h"
-#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -25,7 +24,7 @@ int RunWindowed(const RunOptions& options) {
   Engine::Application::SetHeadless(false);
   Engine::RenderSystem render;
   render.SetKeepLastFrame(!options.screenshot.empty());
-  BeginRun(options);
+  if (!BeginRun(options, "default")) return 2;
   Engine::Runtime::AddSystem(&window);
   Engine::Runtime::AddSystem(&render);
 
@@ -52,9 +51,8 @@ int RunWindowed(const RunOptions& options) {
     }
     exitCode = EndRun(options, render);
   }
-  Engine::Runtime::Reset();
+  CloseRun();
   Engine::Runtime::RemoveSystem(&render);
-  Engine::Debug::SetLogFile({});
   Engine::Runtime::RemoveSystem(&window);
   return exitCode;
 }

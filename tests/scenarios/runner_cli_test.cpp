@@ -23,6 +23,7 @@ TEST(RunnerCommandTest, BadOptionsExitWithTwoAndNameTheOption) {
       {"--headless --seed x", "--seed"},
       {"--headless --script /no/such/script.jsonl", "--script"},
       {"--headless --bogus", "--bogus"},
+      {"--headless --audio speakers", "--audio"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

@@ -1,0 +1,138 @@
+#include "engine/ui/ui_draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/text.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+namespace {
+
+using Engine::UIDrawItem;
+using Engine::Vector2;
+
+class UIDrawListTest : public Testing::UITest {
+ protected:
+  static std::vector<std::string> Order() {
+    std::vector<std::string> sprites;
+    for (const UIDrawItem& item : Engine::UI::CollectDrawList())
+      sprites.push_back(item.kind == Engine::UIDrawKind::Text ? item.text : item.sprite);
+    return sprites;
+  }
+};
+
+TEST_F(UIDrawListTest, ItemsComeInCanvasOrderThenHierarchyOrder) {
+  Engine::Canvas* top = MakeCanvas("Top");
+  top->SetSortingOrder(5);
+  Engine::Canvas* bottom = MakeCanvas("Bottom");
+  auto* panel = MakeImage("Panel", bottom, {100, 100}, {50, 50});
+  panel->SetSprite("panel");
+  MakeImage("Child", panel, {0, 0}, {10, 10})->SetSprite("child");
+  MakeImage("Sibling", bottom, {0, 0}, {10, 10})->SetSprite("sibling");
+  MakeImage("Over", top, {0, 0}, {10, 10})->SetSprite("over");
+  auto* hidden = MakeImage("Hidden", bottom, {0, 0}, {10, 10});
+  hidden->SetSprite("hidden");
+  hidden->GetGameObject()->SetActive(false);
+  MakeImage("Disabled", bottom, {0, 0}, {10, 10})->SetEnabled(false);
+
+  EXPECT_EQ(Order(), (std::vector<std::string>{"panel", "child", "sibling", "over"}));
+  // Moving a sibling to the front draws it first.
+  panel->GetTransform()->SetAsLastSibling();
+  EXPECT_EQ(Order(), (std::vector<std::string>{"sibling", "panel", "child", "over"}));
+}
+
+TEST_F(UIDrawListTest, ItemsArePlacedInScreenPixelsWithGroupAlphaMultiplied) {
+  Engine::Canvas* canvas = MakeCanvas();
+  canvas->SetReferenceResolution({540, 960});  // two pixels per unit
+  auto* outer = MakeRect("Outer", canvas, {270, 480}, {540, 960});
+  outer->GetGameObject()->AddComponent<Engine::CanvasGroup>()->SetAlpha(0.5f);
+  auto* inner = MakeRect("Inner", outer, {270, 480}, {100, 100});
+  inner->GetGameObject()->AddComponent<Engine::CanvasGroup>()->SetAlpha(0.5f);
+  auto* image = MakeImage("Image", inner, {50, 50}, {40, 20});
+  image->SetColor({1, 0, 0, 0.8f});
+  image->GetRectTransform()->SetPivot({0, 0});
+  image->GetTransform()->SetLocalEulerAngles({0, 0, 90});
+  auto* label =
+      MakeRect("Label", inner, {0, 0}, {100, 30})->GetGameObject()->AddComponent<Engine::Text>();
+  label->SetText("Level 3");
+  label->SetFontSize(20);
+  label->SetAlignment(Engine::TextAnchor::MiddleCenter);
+
+  const Engine::UIDrawList& list = Engine::UI::CollectDrawList();
+  ASSERT_EQ(list.size(), 2u);
+  const UIDrawItem& quad = *list.begin();
+  EXPECT_EQ(quad.kind, Engine::UIDrawKind::Quad);
+  EXPECT_NEAR(quad.color.a, 0.8f * 0.25f, 1e-6f);
+  EXPECT_NEAR(quad.position.x, 540, 1e-3f);
+  EXPECT_NEAR(quad.position.y, 960, 1e-3f);
+  EXPECT_NEAR(quad.size.x, 80, 1e-3f);
+  EXPECT_NEAR(quad.size.y, 40, 1e-3f);
+  EXPECT_NEAR(quad.rotation, 90, 1e-3f);
+  // The far corner of the turned quad, up and to the left of the pivot.
+  EXPECT_NEAR(quad.corners[2].x, 500, 1e-3f);
+  EXPECT_NEAR(quad.corners[2].y, 1040, 1e-3f);
+  EXPECT_TRUE(quad.sprite.empty());
+
+  const UIDrawItem& text = *(list.begin() + 1);
+  EXPECT_EQ(text.kind, Engine::UIDrawKind::Text);
+  EXPECT_EQ(text.text, "Level 3");
+  EXPECT_EQ(text.font, Engine::Text::kDefaultFont);
+  EXPECT_NEAR(text.fontSize, 40, 1e-3f);
+  EXPECT_EQ(text.alignment, Engine::TextAnchor::MiddleCenter);
+  EXPECT_NEAR(text.color.a, 0.25f, 1e-6f);
+
+  // A fully transparent group leaves its branch out of the list.
+  outer->GetComponent<Engine::CanvasGroup>()->SetAlpha(0);
+  EXPECT_TRUE(Engine::UI::CollectDrawList().empty());
+}
+
+TEST_F(UIDrawListTest, FillAmountIsHeldToZeroToOneAndCutsLinearFills) {
+  Engine::Canvas* canvas = MakeCanvas();
+  auto* image = MakeImage("Fill", canvas, {500, 500}, {200, 100});
+  image->SetImageType(Engine::ImageType::Filled);
+  image->SetFillMethod(Engine::FillMethod::Radial360);
+
+  for (const auto& [set, held] : std::vector<std::pair<float, float>>{
+           {0.25f, 0.25f}, {1.7f, 1}, {-0.5f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}}) {
+    image->SetFillAmount(set);
+    EXPECT_EQ(image->FillAmount(), held) << "set " << set;
+  }
+  image->SetFillAmount(0);
+  EXPECT_TRUE(Engine::UI::CollectDrawList().empty()) << "an empty fill draws nothing";
+  image->SetFillAmount(0.25f);
+  const UIDrawItem* radial = Engine::UI::CollectDrawList().begin();
+  EXPECT_TRUE(radial->radialFill);
+  EXPECT_EQ(radial->fillAmount, 0.25f);
+  image->SetFillAmount(1);
+  EXPECT_FALSE(Engine::UI::CollectDrawList().begin()->radialFill) << "a full fill is a plain quad";
+
+  // A horizontal fill from the left keeps the left part of the quad and its texture.
+  image->SetFillMethod(Engine::FillMethod::Horizontal);
+  image->SetFillAmount(0.25f);
+  const UIDrawItem* cut = Engine::UI::CollectDrawList().begin();
+  EXPECT_FALSE(cut->radialFill);
+  EXPECT_NEAR(cut->corners[0].x, 400, 1e-3f);
+  EXPECT_NEAR(cut->corners[1].x, 450, 1e-3f);
+  EXPECT_NEAR(cut->corners[2].x, 450, 1e-3f);
+  EXPECT_NEAR(cut->uv.z, 0.25f, 1e-6f);
+  EXPECT_NEAR(cut->size.x, 50, 1e-3f);
+}
+
+TEST_F(UIDrawListTest, MasksClipWhatLiesBelowThem) {
+  Engine::Canvas* canvas = MakeCanvas();
+  auto* viewport = MakeRect("Viewport", canvas, {500, 500}, {200, 100});
+  viewport->GetGameObject()->AddComponent<Engine::RectMask2D>();
+  MakeImage("Item", viewport, {0, 0}, {50, 50});
+  MakeImage("Outside", canvas, {0, 0}, {50, 50});
+  const Engine::UIDrawList& list = Engine::UI::CollectDrawList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(list.begin()->clipped);
+  EXPECT_EQ(list.begin()->clip, (Engine::Rect{400, 450, 200, 100}));
+  EXPECT_FALSE((list.begin() + 1)->clipped);
+}
+
+}  // namespace
