@@ -15,6 +15,8 @@
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/render/render_system.h"
+#include "game/common/game_state_dump.h"
+#include "game/common/merge_type_helper.h"
 
 namespace App {
 namespace {
@@ -23,6 +25,15 @@ void RegisterCoreSections() {
   Engine::StateDump::Register("frame", [] { return Engine::Time::FrameCount(); });
   Engine::StateDump::Register("time", [] { return Engine::Time::GetTime(); });
   Engine::StateDump::Register("scene", [] { return Engine::SceneManager::ActiveScene()->Name(); });
+}
+
+// The build index of the scene named by --scene (a name or an index); 0 when not given.
+std::optional<int> FirstScene(const std::string& scene) {
+  if (scene.empty()) return 0;
+  const auto& names = Engine::SceneManager::BuildScenes();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == scene || std::to_string(i) == scene) return static_cast<int>(i);
+  return std::nullopt;
 }
 
 // Keeps the previous run's log beside the new one.
@@ -35,7 +46,14 @@ void OpenLog() {
 
 }  // namespace
 
-bool BeginRun(const RunOptions& options, const char* defaultAudio) {
+bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene) {
+  const std::optional<int> scene = FirstScene(options.scene);
+  if (!scene) {
+    std::fprintf(stderr, "runner: --scene: no scene \"%s\" in the build list\n",
+                 options.scene.c_str());
+    return false;
+  }
+  firstScene = *scene;
   if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
   OpenLog();
   std::string audioError;
@@ -49,6 +67,10 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio) {
   }
   Engine::Random::InitState(options.seed);
   RegisterCoreSections();
+  Zephlor::Common::GameStateDump::Register();
+  using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
+  Zephlor::Common::MergeTypeHelper::SetTypeOverride(
+      options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
   return true;
 }
 
@@ -75,6 +97,8 @@ int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
 void CloseRun() {
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
+  Zephlor::Common::GameStateDump::Unregister();
+  Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }
 

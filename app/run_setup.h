@@ -10,13 +10,14 @@ class RenderSystem;
 
 namespace App {
 
-// The data folder, the log file, the sound output (`defaultAudio` unless --audio
-// names one), the random seed and the state-dump sections. False, with a message,
-// when the sound output cannot be opened.
-bool BeginRun(const RunOptions& options, const char* defaultAudio);
+// The first scene (--scene), the data folder, the log file, the sound output
+// (`defaultAudio` unless --audio names one), the random seed, the mechanic override
+// and the state-dump sections. False, with a message, when the scene is not in the
+// build list or the sound output cannot be opened.
+bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene);
 // Saves preferences, the state dump and the screenshot; returns the exit code.
 int EndRun(const RunOptions& options, const Engine::RenderSystem& render);
-// Destroys every object, then closes the sound output and the log.
+// Destroys every object, then undoes what BeginRun set up.
 void CloseRun();
 
 }  // namespace App

@@ -24,12 +24,13 @@ int RunWindowed(const RunOptions& options) {
   Engine::Application::SetHeadless(false);
   Engine::RenderSystem render;
   render.SetKeepLastFrame(!options.screenshot.empty());
-  if (!BeginRun(options, "default")) return 2;
+  int firstScene = 0;
+  if (!BeginRun(options, "default", firstScene)) return 2;
   Engine::Runtime::AddSystem(&window);
   Engine::Runtime::AddSystem(&render);
 
   int exitCode = 1;
-  if (!Engine::SceneManager::LoadSceneNow(0)) {
+  if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
   } else {
     using Clock = std::chrono::steady_clock;
