@@ -14,6 +14,8 @@
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/input/script_input.h"
+#include "game/common/game_state_dump.h"
+#include "game/common/merge_type_helper.h"
 
 namespace App {
 namespace {
@@ -24,6 +26,15 @@ void RegisterCoreSections() {
   Engine::StateDump::Register("frame", [] { return Engine::Time::FrameCount(); });
   Engine::StateDump::Register("time", [] { return Engine::Time::GetTime(); });
   Engine::StateDump::Register("scene", [] { return Engine::SceneManager::ActiveScene()->Name(); });
+}
+
+// The build index of the scene named by --scene (a name or an index); 0 when not given.
+std::optional<int> FirstScene(const std::string& scene) {
+  if (scene.empty()) return 0;
+  const auto& names = Engine::SceneManager::BuildScenes();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == scene || std::to_string(i) == scene) return static_cast<int>(i);
+  return std::nullopt;
 }
 
 // Keeps the previous run's log beside the new one.
@@ -53,6 +64,13 @@ int RunHeadless(const RunOptions& options) {
     script.emplace(std::vector<Engine::ScriptEvent>{});
   }
 
+  const std::optional<int> firstScene = FirstScene(options.scene);
+  if (!firstScene) {
+    std::fprintf(stderr, "runner: --scene: no scene \"%s\" in the build list\n",
+                 options.scene.c_str());
+    return 2;
+  }
+
   OpenLog();
   std::string audioError;
   const auto audio =
@@ -68,10 +86,16 @@ int RunHeadless(const RunOptions& options) {
   Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
   Engine::Runtime::AddSystem(&*script);
   RegisterCoreSections();
+  Zephlor::Common::GameStateDump::Register();
+  using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
+  Zephlor::Common::MergeTypeHelper::SetTypeOverride(
+      options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
 
-  if (!Engine::SceneManager::LoadSceneNow(0)) {
+  if (!Engine::SceneManager::LoadSceneNow(*firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
     Engine::Runtime::RemoveSystem(&*script);
+    Zephlor::Common::GameStateDump::Unregister();
+    Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
     Engine::AudioDevice::Close();
     return 1;
   }
@@ -92,6 +116,8 @@ int RunHeadless(const RunOptions& options) {
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
   Engine::Runtime::RemoveSystem(&*script);
+  Zephlor::Common::GameStateDump::Unregister();
+  Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
   return exitCode;
 }

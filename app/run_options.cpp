@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <vector>
 
 #include "engine/audio/audio_device.h"
+#include "game/common/merge_type_helper.h"
 
 namespace App {
 
@@ -45,6 +47,15 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_option("--script", options.script, "scripted input, one JSON object per line")
       ->check(CLI::ExistingFile);
   cli.add_option("--dump-state", options.dumpState, "write the state at exit as JSON to FILE");
+  cli.add_option("--scene", options.scene,
+                 "start in this scene of the build list, by name or index (default: the first)");
+  using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
+  std::vector<std::string> mechanics;
+  for (std::string_view name : Engine::EnumTraits<Mechanic>::Names())
+    mechanics.emplace_back(name);
+  cli.add_option("--mechanic", options.mechanic,
+                 "play with this mechanic type instead of the template's")
+      ->check(CLI::IsMember(mechanics));
   cli.add_option("--audio", options.audio,
                  "sound output: default (the sound card), null (none) or wave:FILE (a WAV "
                  "recording); headless runs default to null")

@@ -15,6 +15,8 @@ struct RunOptions {
   std::string dataDir;
   std::string script;
   std::string dumpState;
+  std::string scene;     // the first scene, by build-list name or index (default: index 0)
+  std::string mechanic;  // the mechanic type every MergeTypeHelper starts with
   std::string audio;  // default | null | wave:FILE; empty: null headless, default in a window
 };
 
