@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "framework/core/user.h"
+#include "game/common/instantiate_as.h"
 
 namespace Zephlor::Common {
 
@@ -23,10 +24,8 @@ void MergeTypeHelper::Init() {
   if (MergeTypeHelper* old = _instance.Get()) Engine::Destroy(old->GetGameObject());
   _instance.Reset();
   const auto origin = Engine::Template::Load("MergeTypeHelper");
-  Engine::GameObject* copy = origin ? origin->Instantiate() : nullptr;
-  MergeTypeHelper* helper = copy ? copy->GetComponent<MergeTypeHelper>() : nullptr;
+  MergeTypeHelper* helper = origin ? InstantiateAs<MergeTypeHelper>(*origin) : nullptr;
   if (!helper) {
-    if (copy) Engine::Destroy(copy);
     Engine::Debug::LogWarning("[MergeTypeHelper - Init] origin 로드 안됨.");
     return;
   }

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "framework/core/user.h"
+#include "game/common/instantiate_as.h"
 #include "game/common/stage.h"
 #include "game/common/stage_manager_fsm.h"
 
@@ -36,10 +37,8 @@ void StageManager::Init() {
   if (StageManager* old = _instance.Get()) Engine::Destroy(old->GetGameObject());
   _instance.Reset();
   const auto origin = Engine::Template::Load("StageManager");
-  Engine::GameObject* copy = origin ? origin->Instantiate() : nullptr;
-  StageManager* instance = copy ? copy->GetComponent<StageManager>() : nullptr;
+  StageManager* instance = origin ? InstantiateAs<StageManager>(*origin) : nullptr;
   if (!instance) {
-    if (copy) Engine::Destroy(copy);
     Engine::Debug::LogWarning("[GameManager - Init] origin 로드 안됨.");
     return;
   }

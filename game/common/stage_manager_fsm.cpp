@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "framework/core/user.h"
+#include "game/common/instantiate_as.h"
 #include "game/common/stage.h"
 
 namespace Zephlor::Common::StageFSM {
@@ -102,10 +103,8 @@ Stage* StageManagerFSM_Init::BuildStage() {
     FailedToInit();
     return nullptr;
   }
-  Engine::GameObject* copy = origin->Instantiate();
-  Stage* stage = copy ? copy->GetComponent<Stage>() : nullptr;
+  Stage* stage = InstantiateAs<Stage>(*origin);
   if (!stage) {
-    if (copy) Engine::Destroy(copy);
     Engine::Debug::LogWarning(
         fmt::format("[StageManagerFSM_Init - Co_Init] Stage {0} : is invalid !", index));
     FailedToInit();

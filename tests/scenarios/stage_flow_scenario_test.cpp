@@ -1,11 +1,21 @@
 // Whole runs of the game scene: the stage loop advancing on the developer key, the save
-// file it leaves, the next run picking up from it, and repeatable runs.
+// file it leaves, the next run picking up from it, and repeatable runs; and the game scene
+// in this process, where a loss can be reported through the live stage.
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/game_object.h"
+#include "engine/core/paths.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "framework/core/user.h"
+#include "game/common/stage.h"
+#include "game/common/stage_manager.h"
+#include "game/common/stage_manager_fsm.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/plain_save_codec.h"
 #include "tests/support/process.h"
 
@@ -127,6 +137,66 @@ TEST_F(StageFlowScenarioTest, DamagedSaveFileIsSetAsideAndPlayGoesOn) {
     }
   }
   EXPECT_EQ(damaged, 1);
+}
+
+}  // namespace
+
+// A loss reported through the live stage replays its entry; the saved number waits for a
+// win.
+
+namespace {
+
+class GameSceneTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Engine::Paths::SetPersistentDataPath(FreshFolder("game-scene"));
+    Quillfen::Core::User::ResetForTests();
+    Engine::SceneManager::Reset();
+  }
+  void TearDown() override {
+    Engine::Runtime::Reset();
+    Engine::SceneManager::Reset();
+    Quillfen::Core::User::ResetForTests();
+    Engine::Paths::SetPersistentDataPath({});
+    EngineTest::TearDown();
+  }
+  static const Zephlor::Common::StageManager* Manager() {
+    std::vector<Zephlor::Common::StageManager*> found;
+    for (Engine::GameObject* root : Engine::SceneManager::ActiveScene()->RootObjects())
+      root->GetComponentsInChildren(found);
+    for (const auto* m : found)
+      if (m->Fsm()) return m;
+    return nullptr;
+  }
+  static const Zephlor::Common::StageManager::RuntimeData& Runtime() {
+    return *Manager()->GetFields()->Runtime;
+  }
+};
+
+TEST_F(GameSceneTest, LossReplaysTheEntryAndWinAdvances) {
+  ASSERT_TRUE(Engine::SceneManager::LoadScene("GameScene"));
+  Engine::SceneManager::ProcessPendingLoad();
+  Frames(2);
+  ASSERT_NE(Manager(), nullptr);
+  EXPECT_EQ(Manager()->Fsm()->CurrentStateKey(), Zephlor::Common::StageManager::State::In_Game);
+  EXPECT_EQ(Runtime().Stage->Name(), "Stage_01");
+
+  const Engine::Ref<Zephlor::Common::Stage> lost = Runtime().Stage;
+  lost->FinishStage(false);
+  EXPECT_TRUE(Runtime().Stage.IsAlive());
+  EXPECT_NE(Runtime().Stage, lost) << "a fresh copy of the same template";
+  EXPECT_EQ(Runtime().Stage->Name(), "Stage_01");
+  EXPECT_EQ(Runtime().StageIndex, 0);
+  EXPECT_EQ(Quillfen::Core::User::Stage(), 1);
+  Frames(1);
+  EXPECT_FALSE(lost.IsAlive());
+
+  Runtime().Stage->FinishStage(true);
+  Frames(1);
+  EXPECT_EQ(Runtime().Stage->Name(), "Stage_02");
+  EXPECT_EQ(Quillfen::Core::User::Stage(), 2);
+  EXPECT_FALSE(Quillfen::Core::User::IsDirty());
 }
 
 }  // namespace
