@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.h"
 
+#include <deque>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -52,17 +53,24 @@ GameObject* FindHandler(GameObject* start) {
 
 // Calls every enabled receiver I on `target`. A receiver may destroy or disable the
 // others, so they are gathered as handles first and checked again before each call.
+// The gathering lists are kept per nesting depth, so a steady drag allocates nothing.
 template <class I, class Call>
 void Execute(const Ref<GameObject>& target, Call&& call) {
+  static std::deque<std::vector<Ref<Component>>> lists;  // growing keeps the others in place
+  static std::size_t depth = 0;
   GameObject* go = target.Get();
   if (!go) return;
-  std::vector<Ref<Component>> receivers;
+  if (lists.size() <= depth) lists.resize(depth + 1);
+  std::vector<Ref<Component>>& receivers = lists[depth];
+  receivers.clear();
   for (const auto& c : go->Components())
     if (dynamic_cast<I*>(c.get())) receivers.emplace_back(c.get());
-  for (const Ref<Component>& ref : receivers) {
-    Component* c = ref.Get();
+  ++depth;
+  for (std::size_t i = 0; i < receivers.size(); ++i) {
+    Component* c = receivers[i].Get();
     if (c && c->IsActiveAndEnabled()) call(*dynamic_cast<I*>(c));
   }
+  --depth;
 }
 
 }  // namespace

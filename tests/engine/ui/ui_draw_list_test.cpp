@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -133,6 +136,51 @@ TEST_F(UIDrawListTest, MasksClipWhatLiesBelowThem) {
   EXPECT_TRUE(list.begin()->clipped);
   EXPECT_EQ(list.begin()->clip, (Engine::Rect{400, 450, 200, 100}));
   EXPECT_FALSE((list.begin() + 1)->clipped);
+}
+
+}  // namespace
+
+namespace {
+
+class UISteadyFrameTest : public Testing::UITest {};
+
+TEST_F(UISteadyFrameTest, LayoutEventsAndTheDrawListAllocateNothingInASteadyFrame) {
+  Engine::Canvas* canvas = MakeCanvas();
+  auto* row = MakeRect("Row", canvas, {540, 960}, {1000, 200});
+  row->GetGameObject()->AddComponent<Engine::HorizontalLayoutGroup>()->SetSpacing(4);
+  for (int i = 0; i < 100; ++i) {
+    auto* image = MakeImage("Cell", row, {0, 0}, {6, 100});
+    image->SetSprite("sprites/cell_with_a_name_longer_than_small_strings");
+    auto* label =
+        MakeRect("Label", image, {3, 50}, {6, 20})->GetGameObject()->AddComponent<Engine::Text>();
+    label->SetText("a label longer than the small-string buffer " + std::to_string(i));
+  }
+  auto* fill = MakeImage("Gauge", canvas, {100, 100}, {50, 50});
+  fill->SetImageType(Engine::ImageType::Filled);
+  fill->SetFillAmount(0.5f);
+  auto* scroll = canvas->GetGameObject()->AddComponent<Engine::ScrollRect>();
+  scroll->SetContent(row);
+  // The row dragged to and fro, as a held finger gives.
+  Down({540, 960});
+  Frames(1);
+  MoveTo({600, 960});
+  for (int i = 0; i < 10; ++i) {
+    Frames(1);
+    (void)Engine::UI::CollectDrawList();
+  }
+
+  Testing::allocations = 0;
+  Testing::countAllocations = true;
+  std::size_t items = 0;
+  for (int i = 0; i < 30; ++i) {
+    MoveTo({600.0f + static_cast<float>(i % 2) * 30, 960});
+    Frames(1);
+    items = Engine::UI::CollectDrawList().size();
+  }
+  Testing::countAllocations = false;
+  EXPECT_EQ(Testing::allocations.load(), 0u);
+  EXPECT_EQ(items, 201u);
+  EXPECT_TRUE(scroll->IsDragging());
 }
 
 }  // namespace
