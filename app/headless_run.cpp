@@ -1,43 +1,25 @@
 #include "app/headless_run.h"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "app/run_setup.h"
 #include "engine/core/application.h"
-#include "engine/core/log.h"
-#include "engine/core/paths.h"
-#include "engine/core/player_prefs.h"
-#include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/input/script_input.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
 
 namespace App {
 namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
 
-void RegisterCoreSections() {
-  Engine::StateDump::Register("frame", [] { return Engine::Time::FrameCount(); });
-  Engine::StateDump::Register("time", [] { return Engine::Time::GetTime(); });
-  Engine::StateDump::Register("scene", [] { return Engine::SceneManager::ActiveScene()->Name(); });
-}
-
-// Keeps the previous run's log beside the new one.
-void OpenLog() {
-  const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
-  std::error_code ec;
-  std::filesystem::rename(folder / "runner.log", folder / "runner.previous.log", ec);
-  Engine::Debug::SetLogFile(folder / "runner.log");
-}
-
 }  // namespace
 
 int RunHeadless(const RunOptions& options) {
   Engine::Application::SetHeadless(true);
-  if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
 
   std::optional<Engine::ScriptInput> script;
   if (!options.script.empty()) {
@@ -52,34 +34,43 @@ int RunHeadless(const RunOptions& options) {
     script.emplace(std::vector<Engine::ScriptEvent>{});
   }
 
-  OpenLog();
-  Engine::Random::InitState(options.seed);
+  // A screenshot needs pictures: a hidden window draws them off screen at the
+  // design size. Input still comes from the script alone.
+  Engine::Window window;
+  if (!options.screenshot.empty()) {
+    std::string error;
+    Engine::Window::Options hidden;
+    hidden.hidden = true;
+    if (!window.Open(hidden, error)) {
+      std::fprintf(stderr, "runner: --screenshot: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  Engine::RenderSystem render;
+  render.SetKeepLastFrame(!options.screenshot.empty());
+
+  int firstScene = 0;
+  if (!BeginRun(options, "null", firstScene)) return 2;
   // Real time follows the frames, so a run is the same however fast the machine is.
   Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
   Engine::Runtime::AddSystem(&*script);
-  RegisterCoreSections();
+  Engine::Runtime::AddSystem(&render);
 
-  if (!Engine::SceneManager::LoadSceneNow(0)) {
+  int exitCode = 1;
+  if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
-    Engine::Runtime::RemoveSystem(&*script);
-    return 1;
+  } else {
+    while (!Engine::Application::IsQuitRequested()) {
+      if (options.frames && Engine::Time::FrameCount() >= *options.frames) break;
+      if (options.seconds && Engine::Time::GetTime() + Engine::Time::kEpsilon >= *options.seconds)
+        break;
+      Engine::Runtime::Step(kFrameTime);
+    }
+    exitCode = EndRun(options, render);
   }
-
-  while (!Engine::Application::IsQuitRequested()) {
-    if (options.frames && Engine::Time::FrameCount() >= *options.frames) break;
-    if (options.seconds && Engine::Time::GetTime() + Engine::Time::kEpsilon >= *options.seconds) break;
-    Engine::Runtime::Step(kFrameTime);
-  }
-
-  int exitCode = Engine::Application::ExitCode();
-  Engine::PlayerPrefs::Save();
-  if (!options.dumpState.empty() && !Engine::StateDump::Write(options.dumpState)) {
-    std::fprintf(stderr, "runner: --dump-state: cannot write %s\n", options.dumpState.c_str());
-    exitCode = exitCode ? exitCode : 1;
-  }
-  Engine::Runtime::Reset();
+  CloseRun();
+  Engine::Runtime::RemoveSystem(&render);
   Engine::Runtime::RemoveSystem(&*script);
-  Engine::Debug::SetLogFile({});
   return exitCode;
 }
 

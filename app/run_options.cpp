@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
+#include "game/common/merge_type_helper.h"
 
 namespace App {
 
@@ -18,13 +22,21 @@ const CLI::Validator kPositive(
     },
     "> 0");
 
+const CLI::Validator kAudioOutput(
+    [](std::string& text) -> std::string {
+      std::string error;
+      return Engine::AudioOutput::Parse(text, error) ? std::string() : error;
+    },
+    "default|null|wave:FILE");
+
 }  // namespace
 
 std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, int& exitCode) {
   RunOptions options;
   CLI::App cli{"Runner: carry a levelled head down the track, charge it, steer it, throw it."};
   cli.add_flag("--headless", options.headless,
-               "run without a window or audio device, at a fixed 1/60 s frame time");
+               "run without a window (and without sound unless --audio says otherwise), at a fixed "
+               "1/60 s frame time");
   cli.add_option("--frames", options.frames, "stop after N frames")->check(kPositive);
   cli.add_option("--seconds", options.seconds, "stop once S seconds of game time have passed")
       ->check(kPositive);
@@ -35,6 +47,22 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_option("--script", options.script, "scripted input, one JSON object per line")
       ->check(CLI::ExistingFile);
   cli.add_option("--dump-state", options.dumpState, "write the state at exit as JSON to FILE");
+  cli.add_option("--scene", options.scene,
+                 "start in this scene of the build list, by name or index (default: the first)");
+  using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
+  std::vector<std::string> mechanics;
+  for (std::string_view name : Engine::EnumTraits<Mechanic>::Names())
+    mechanics.emplace_back(name);
+  cli.add_option("--mechanic", options.mechanic,
+                 "play with this mechanic type instead of the template's")
+      ->check(CLI::IsMember(mechanics));
+  cli.add_option("--audio", options.audio,
+                 "sound output: default (the sound card), null (none) or wave:FILE (a WAV "
+                 "recording); headless runs default to null")
+      ->check(kAudioOutput);
+  cli.add_option("--screenshot", options.screenshot,
+                 "save the last frame as a PNG file (headless runs draw it off screen; "
+                 "no display needed)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

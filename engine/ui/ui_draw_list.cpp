@@ -1,11 +1,39 @@
 #include "engine/ui/ui_draw_list.h"
 
-namespace Engine::UI {
+#include "engine/ui/canvas_layout.h"
 
-// Canvases are not collected yet: the list stays empty until they land.
+namespace Engine {
+
+UIDrawItem& UIDrawList::Add(UIDrawKind kind) {
+  if (count == items.size()) items.emplace_back();
+  UIDrawItem& item = items[count++];
+  // Back to the defaults, keeping the strings' storage.
+  std::string sprite = std::move(item.sprite), text = std::move(item.text),
+              font = std::move(item.font);
+  item = UIDrawItem{};
+  item.kind = kind;
+  sprite.clear();
+  text.clear();
+  font.clear();
+  item.sprite = std::move(sprite);
+  item.text = std::move(text);
+  item.font = std::move(font);
+  return item;
+}
+
+namespace UI {
+
 const UIDrawList& CollectDrawList() {
   static UIDrawList list;
+  list.Clear();
+  CanvasLayout::Run();
+  CanvasLayout::Walk(
+      [](void* context, const Graphic& graphic, const CanvasLayout::State& state) {
+        graphic.Populate(*static_cast<UIDrawList*>(context), state);
+      },
+      &list);
   return list;
 }
 
-}  // namespace Engine::UI
+}  // namespace UI
+}  // namespace Engine

@@ -7,8 +7,10 @@
 // Every item is a rectangle of `size` pixels placed so that its `pivot` (0 … 1 within
 // the rectangle) sits at `position`, then rotated by `rotation` degrees
 // counter-clockwise about that point. `corners` holds the same four points already
-// placed, for renderers that prefer them; texture coordinates run (0,0) at corners[0]
-// to (1,1) at corners[2].
+// placed (bottom-left, bottom-right, top-right, top-left); a quad is drawn from its
+// corners with the texture coordinates of `uv`, which also covers rectangles turned
+// by a rotated or mirrored parent. Text is laid out in the unrotated rectangle and
+// turned with it.
 //
 // The list and its strings are reused from frame to frame, so collecting it in a
 // steady frame allocates nothing; pointers into it stay valid until the next call.
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
@@ -63,6 +66,9 @@ struct UIDrawItem {
 
   // ---- Quad ----
   std::string sprite;  // resource path of the sprite; empty draws plain white
+  // The part of the sprite shown, as (uMin, vMin, uMax, vMax) of the sprite's own
+  // texture rectangle: corners[0] shows (uMin, vMin), corners[2] (uMax, vMax).
+  Vector4 uv{0, 0, 1, 1};
   // Radial 360° fill: only the part of the rectangle swept from `fillOrigin` round its
   // centre through fillAmount × 360° is drawn. fillAmount is 0 … 1; 1 draws it whole.
   bool radialFill = false;
@@ -83,6 +89,11 @@ struct UIDrawList {
   std::vector<UIDrawItem> items;  // in draw order; only the first `count` are in use
   std::size_t count = 0;
 
+  // Starts a new item with default settings, reusing an earlier frame's storage.
+  UIDrawItem& Add(UIDrawKind kind);
+  // Forgets the items (their storage is kept).
+  void Clear() { count = 0; }
+
   const UIDrawItem* begin() const { return items.data(); }
   const UIDrawItem* end() const { return items.data() + count; }
   std::size_t size() const { return count; }
@@ -91,8 +102,11 @@ struct UIDrawList {
 
 namespace UI {
 // Lays out every active canvas for the current screen size and returns what they
-// draw, in order. The renderer calls it once per frame, in its Draw step.
+// draw, in order (empty without canvases). The renderer calls it once per frame, in its Draw step.
 const UIDrawList& CollectDrawList();
 }  // namespace UI
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

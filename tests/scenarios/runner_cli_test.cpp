@@ -6,8 +6,8 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using Testing::FreshFolder;
+using ::testing::HasSubstr;
 using Testing::ReadText;
 using Testing::RunRunner;
 using Testing::WriteText;
@@ -23,6 +23,11 @@ TEST(RunnerCommandTest, BadOptionsExitWithTwoAndNameTheOption) {
       {"--headless --seed x", "--seed"},
       {"--headless --script /no/such/script.jsonl", "--script"},
       {"--headless --bogus", "--bogus"},
+      {"--headless --mechanic E_Fast", "--mechanic"},
+      {"--headless --mechanic c_limit", "--mechanic"},
+      {"--headless --scene NoSuchScene", "--scene"},
+      {"--headless --scene 7", "--scene"},
+      {"--headless --audio speakers", "--audio"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -80,8 +85,8 @@ TEST(RunnerCommandTest, SameOptionsAndScriptGiveTheSameDump) {
 
 TEST(RunnerCommandTest, SecondsCountGameTime) {
   const std::string folder = FreshFolder("runner-seconds");
-  const auto result =
-      RunRunner("--headless --seconds 2 --data-dir " + folder + " --dump-state " + folder + "/d.json");
+  const auto result = RunRunner("--headless --seconds 2 --data-dir " + folder + " --dump-state " +
+                                folder + "/d.json");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string dump = ReadText(folder + "/d.json");
   EXPECT_THAT(dump, HasSubstr("\"frame\": 120"));

@@ -14,6 +14,7 @@
 #include "engine/core/paths.h"
 #include "framework/core/extension_method.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/plain_save_codec.h"
 
 namespace Quillfen::Core {
 namespace {
@@ -22,38 +23,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* kStoredName = "VQBzAGUAcgBEAGEAdABhAA==";
-
-// A second, deliberately plain decoder, so that checks of the file do not trust the codec
-// under test: Base64 to bytes, then UTF-16LE to text (the records here are ASCII).
-std::string DecodeIndependently(const std::string& base64) {
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (char c : base64) {
-    if (c == '=') break;
-    const std::size_t sextet = alphabet.find(c);
-    if (sextet == std::string::npos) {
-      ADD_FAILURE() << "not Base64: " << base64;
-      return "";
-    }
-    buffer = (buffer << 6) | static_cast<unsigned>(sextet);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes += static_cast<char>((buffer >> bits) & 0xFF);
-    }
-  }
-  if (bytes.size() % 2 != 0) ADD_FAILURE() << "odd number of UTF-16 bytes";
-  std::string text;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    if (bytes[i + 1] != 0 || static_cast<unsigned char>(bytes[i]) >= 0x80) {
-      ADD_FAILURE() << "unexpected non-ASCII character at byte " << i;
-    }
-    text += bytes[i];
-  }
-  return text;
-}
 
 // `count` copies of `item`, comma-separated.
 std::string Repeated(const std::string& item, int count) {
@@ -117,7 +86,7 @@ class UserTest : public Testing::EngineTest {
   }
   // The saved record, decoded without the code under test.
   Json SavedRecord() const {
-    return Json::parse(DecodeIndependently(ReadPlain(SaveFile())), nullptr, false);
+    return Json::parse(Testing::DecodeSaveText(ReadPlain(SaveFile())), nullptr, false);
   }
   std::vector<fs::path> DamagedFiles() const {
     std::vector<fs::path> found;
@@ -159,7 +128,7 @@ TEST_F(UserTest, FirstRunWritesFreshRecordUnderEncodedName) {
       Repeated("0", 101) + R"(],"skin_unlock":[)" + Repeated("false", 101) + R"(],"skin_find":[)" +
       Repeated("false", 101) +
       R"(],"is_country_unlocked":false,"is_reward_shown":false,"no_ads":false,"roundCoin":0})";
-  EXPECT_EQ(DecodeIndependently(stored), expected);
+  EXPECT_EQ(Testing::DecodeSaveText(stored), expected);
   EXPECT_EQ(User::Stage(), 1);
   EXPECT_EQ(User::Country(), "US");
   EXPECT_EQ(User::Color(), -1);

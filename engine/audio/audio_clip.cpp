@@ -1,0 +1,219 @@
+#include "engine/audio/audio_clip.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/assets/resources.h"
+#include "engine/core/file_util.h"
+#include "engine/core/log.h"
+
+// libstb carries the decoder's code; only its declarations are wanted here.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace Engine {
+namespace {
+
+constexpr std::uint16_t kFormatPcm = 1;
+constexpr std::uint16_t kFormatFloat = 3;
+constexpr std::uint16_t kFormatExtensible = 0xFFFE;
+
+std::uint32_t ReadU32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t ReadU16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::int16_t FromFloat(float v) {
+  if (!(v == v)) return 0;  // NaN
+  v = v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+  return static_cast<std::int16_t>(std::lround(v * 32767.0f));
+}
+
+// One sample of `bits` width at p, as a 16-bit integer.
+std::int16_t SampleAt(const unsigned char* p, int bits, bool isFloat) {
+  if (isFloat) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return FromFloat(f);
+  }
+  switch (bits) {
+    case 8:  // unsigned, 128 is silence; 255 reaches full scale as in the wider formats
+      return static_cast<std::int16_t>(
+          std::max(-32768L, std::lround((p[0] - 128) * (32767.0 / 127.0))));
+    case 16:
+      return static_cast<std::int16_t>(ReadU16(p));
+    case 24:
+      return static_cast<std::int16_t>(ReadU16(p + 1));
+    default:  // 32
+      return static_cast<std::int16_t>(ReadU16(p + 2));
+  }
+}
+
+bool DecodeWav(const std::string& bytes, std::vector<std::int16_t>& samples, int& channels,
+               int& frequency, std::string& fault) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+    return fault = "not a RIFF/WAVE file", false;
+  bool haveFormat = false;
+  std::uint16_t format = 0, bits = 0;
+  std::size_t pos = 12;
+  while (pos + 8 <= size) {
+    const std::uint32_t chunkSize = ReadU32(data + pos + 4);
+    const unsigned char* body = data + pos + 8;
+    const std::size_t available = size - pos - 8;
+    if (std::memcmp(data + pos, "fmt ", 4) == 0) {
+      if (chunkSize < 16 || available < 16) return fault = "short fmt chunk", false;
+      format = ReadU16(body);
+      channels = ReadU16(body + 2);
+      frequency = static_cast<int>(ReadU32(body + 4));
+      bits = ReadU16(body + 14);
+      if (format == kFormatExtensible) {
+        if (chunkSize < 40 || available < 40) return fault = "short extensible fmt chunk", false;
+        format = ReadU16(body + 24);  // the sub-format GUID starts with the format code
+      }
+      haveFormat = true;
+    } else if (std::memcmp(data + pos, "data", 4) == 0) {
+      if (!haveFormat) return fault = "data chunk before the fmt chunk", false;
+      const bool isFloat = format == kFormatFloat;
+      if (format != kFormatPcm && !(isFloat && bits == 32))
+        return fault = fmt::format("unsupported sample format {} ({} bits)", format, bits), false;
+      if (!isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return fault = fmt::format("unsupported sample width {} bits", bits), false;
+      if (channels != 1 && channels != 2)
+        return fault = fmt::format("{} channels (only 1 or 2 are supported)", channels), false;
+      if (frequency <= 0) return fault = "sample rate is 0", false;
+      const std::size_t bytesPerSample = bits / 8;
+      // A truncated file keeps the whole frames it has.
+      const std::size_t length = std::min<std::size_t>(chunkSize, available);
+      const std::size_t frames = length / (bytesPerSample * channels);
+      if (frames == 0) return fault = "no samples", false;
+      samples.resize(frames * channels);
+      for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = SampleAt(body + i * bytesPerSample, bits, isFloat);
+      return true;
+    }
+    pos += 8 + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
+  }
+  return fault = haveFormat ? "no data chunk" : "no fmt chunk", false;
+}
+
+bool DecodeOgg(const std::string& bytes, std::vector<std::int16_t>& samples, int& channels,
+               int& frequency, std::string& fault) {
+  short* decoded = nullptr;
+  const int frames =
+      stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                               static_cast<int>(bytes.size()), &channels, &frequency, &decoded);
+  if (frames <= 0 || !decoded) {
+    std::free(decoded);
+    return fault = "not a readable Ogg Vorbis stream", false;
+  }
+  if (channels != 1 && channels != 2) {
+    std::free(decoded);
+    return fault = fmt::format("{} channels (only 1 or 2 are supported)", channels), false;
+  }
+  samples.assign(decoded, decoded + static_cast<std::size_t>(frames) * channels);
+  std::free(decoded);
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view resourcePath) {
+  return Resources::Load<AudioClip>(resourcePath);
+}
+
+bool AudioClip::Decode(const std::filesystem::path& file, Decoded& out, std::string& fault) {
+  const auto bytes = Files::ReadAll(file);
+  if (!bytes) return fault = "cannot be read", false;
+  if (file.extension() == ".ogg")
+    return DecodeOgg(*bytes, out.samples, out.channels, out.frequency, fault);
+  return DecodeWav(*bytes, out.samples, out.channels, out.frequency, fault);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromFile(std::string resourcePath,
+                                                     const std::filesystem::path& file) {
+  std::filesystem::path chosen = file;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(chosen, ec)) chosen.replace_extension(".ogg");
+  if (!std::filesystem::is_regular_file(chosen, ec)) {
+    // Callers report a missing sound in their own words; this is only a hint.
+    Debug::LogWarning(fmt::format("[AudioClip - Load] no sound file for \"{}\" ({}.wav or .ogg)",
+                                  resourcePath,
+                                  file.parent_path().append(file.stem().string()).string()));
+    return nullptr;
+  }
+  Decoded decoded;
+  std::string fault;
+  if (!Decode(chosen, decoded, fault)) {
+    Debug::LogError(fmt::format("[AudioClip - Load] {}: {}", chosen.string(), fault));
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->_name = std::filesystem::path(resourcePath).filename().string();
+  clip->_file = chosen;
+  clip->_channels = decoded.channels;
+  clip->_frequency = decoded.frequency;
+  clip->_frames = decoded.samples.size() / static_cast<std::size_t>(decoded.channels);
+  clip->_data = std::move(decoded.samples);
+  clip->_state = AudioDataLoadState::Loaded;
+  clip->_dataVersion = 1;
+  return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Create(std::string name,
+                                                   std::vector<std::int16_t> samples, int channels,
+                                                   int frequency) {
+  if ((channels != 1 && channels != 2) || frequency <= 0 || samples.empty() ||
+      samples.size() % static_cast<std::size_t>(channels) != 0) {
+    Debug::LogError(
+        fmt::format("[AudioClip - Create] {}: {} samples, {} channels, {} Hz is not a "
+                    "sound (1 or 2 channels, whole frames, a rate above 0)",
+                    name, samples.size(), channels, frequency));
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->_name = std::move(name);
+  clip->_channels = channels;
+  clip->_frequency = frequency;
+  clip->_frames = samples.size() / static_cast<std::size_t>(channels);
+  clip->_data = std::move(samples);
+  clip->_state = AudioDataLoadState::Loaded;
+  clip->_dataVersion = 1;
+  return clip;
+}
+
+bool AudioClip::LoadAudioData() const {
+  if (_state == AudioDataLoadState::Loaded) return true;
+  if (_file.empty()) return false;
+  Decoded decoded;
+  std::string fault;
+  if (Decode(_file, decoded, fault) &&
+      (decoded.channels != _channels || decoded.frequency != _frequency ||
+       decoded.samples.size() != _frames * static_cast<std::size_t>(_channels)))
+    fault = "the file changed since the clip was first loaded";
+  if (!fault.empty()) {
+    Debug::LogError(fmt::format("[AudioClip - LoadAudioData] {}: {}", _file.string(), fault));
+    _state = AudioDataLoadState::Failed;
+    return false;
+  }
+  _data = std::move(decoded.samples);
+  _state = AudioDataLoadState::Loaded;
+  ++_dataVersion;
+  return true;
+}
+
+bool AudioClip::UnloadAudioData() const {
+  if (_file.empty()) return false;
+  _data.clear();
+  _data.shrink_to_fit();
+  _state = AudioDataLoadState::Unloaded;
+  return true;
+}
+
+}  // namespace Engine

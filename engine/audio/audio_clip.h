@@ -1,0 +1,73 @@
+#pragma once
+// A sound loaded by resource path: "sounds/level_up" reads assets/sounds/level_up.wav,
+// or level_up.ogg when there is no .wav. WAV files may hold 8-, 16-, 24- or 32-bit
+// integer or 32-bit float samples; both kinds hold one or two channels. The samples are
+// kept as 16-bit integers, interleaved, while the clip's data is loaded.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+enum class AudioDataLoadState { Unloaded = 0, Loading = 1, Loaded = 2, Failed = 3 };
+
+class AudioClip {
+ public:
+  static constexpr std::string_view kExtension = ".wav";
+
+  // The clip at a resource path (cached); null with a logged error when it is missing
+  // or bad.
+  static std::shared_ptr<const AudioClip> Load(std::string_view resourcePath);
+  static std::shared_ptr<const AudioClip> FromFile(std::string resourcePath,
+                                                   const std::filesystem::path& file);
+  // A clip from samples made in code (tests, tools); interleaved when stereo.
+  static std::shared_ptr<const AudioClip> Create(std::string name,
+                                                 std::vector<std::int16_t> samples, int channels,
+                                                 int frequency);
+
+  const std::string& Name() const { return _name; }
+  // Duration in seconds at pitch 1.
+  float Length() const { return static_cast<float>(_frames) / static_cast<float>(_frequency); }
+  // Sample frames per channel.
+  int Samples() const { return static_cast<int>(_frames); }
+  int Frequency() const { return _frequency; }
+  int Channels() const { return _channels; }
+
+  // ---- sample data (kept apart from the clip's description) ----
+  AudioDataLoadState LoadState() const { return _state; }
+  // Reads the samples again if they were unloaded; false when the file cannot be read.
+  bool LoadAudioData() const;
+  // Drops the samples; a clip made in code cannot be reloaded, so it keeps them.
+  bool UnloadAudioData() const;
+  // The interleaved samples; empty while unloaded.
+  std::span<const std::int16_t> Data() const { return _data; }
+  // Changes each time the samples are loaded, so a device knows its copy is stale.
+  std::uint32_t DataVersion() const { return _dataVersion; }
+
+ private:
+  struct Decoded {
+    std::vector<std::int16_t> samples;
+    int channels = 0;
+    int frequency = 0;
+  };
+  // Decodes a whole file; on failure sets `fault` and returns nothing.
+  static bool Decode(const std::filesystem::path& file, Decoded& out, std::string& fault);
+
+  std::string _name;
+  std::filesystem::path _file;  // empty for clips made in code
+  std::size_t _frames = 0;
+  int _frequency = 1;
+  int _channels = 1;
+  // The sample data can be dropped and read again while the clip itself is shared
+  // read-only: it is a cache of the file, not part of what the clip is.
+  mutable std::vector<std::int16_t> _data;
+  mutable AudioDataLoadState _state = AudioDataLoadState::Unloaded;
+  mutable std::uint32_t _dataVersion = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,83 @@
+#pragma once
+// An event of a UI control (a button's click, a toggle's change): calls wired in a
+// document, then listeners added from code, in the order they were added.
+//
+// In a document the event is a list of calls, each naming an object of the same
+// document and a method that one of its component types registers (TypeBuilder's
+// Method); "component" picks the type when several have the method:
+//
+//   "_onClick": [ { "target": { "ref": "Stage/UI/CheatPanel" }, "method": "ATypeEnable" } ]
+//
+// Wired calls take no arguments; listeners from code take the event's arguments.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
+
+namespace Engine {
+
+// One call wired in a document.
+struct PersistentCall {
+  Ref<GameObject> target;
+  std::string component;  // the registered type to call it on; empty: any that has it
+  std::string method;
+
+  // Calls the method; logs an error when the target or the method is gone.
+  void Invoke() const;
+};
+
+template <class... Args>
+class UIEvent {
+ public:
+  using Listener = std::function<void(Args...)>;
+
+  // Adds a listener; the id removes it again.
+  int AddListener(Listener listener) {
+    _listeners.emplace_back(++_nextId, std::move(listener));
+    return _nextId;
+  }
+  void RemoveListener(int id) {
+    std::erase_if(_listeners, [id](const auto& entry) { return entry.first == id; });
+  }
+  // Removes the listeners added from code; wired calls stay.
+  void RemoveAllListeners() { _listeners.clear(); }
+  int ListenerCount() const { return static_cast<int>(_listeners.size()); }
+  const std::vector<PersistentCall>& PersistentCalls() const { return _calls; }
+  void AddPersistentCall(PersistentCall call) { _calls.push_back(std::move(call)); }
+
+  // Calls everything; listeners added or removed by a call take effect next time.
+  void Invoke(Args... args) const {
+    for (const PersistentCall& call : _calls)
+      call.Invoke();
+    if (_listeners.empty()) return;
+    const auto snapshot = _listeners;
+    for (const auto& entry : snapshot)
+      entry.second(args...);
+  }
+
+ private:
+  friend struct FieldCodec<UIEvent>;
+  std::vector<PersistentCall> _calls;
+  std::vector<std::pair<int, Listener>> _listeners;
+  int _nextId = 0;
+};
+
+// ---- documents ----
+
+template <>
+struct FieldCodec<PersistentCall> {
+  static bool Read(PersistentCall& out, const Json& j, FieldReader& r);
+};
+
+template <class... Args>
+struct FieldCodec<UIEvent<Args...>> {
+  static bool Read(UIEvent<Args...>& out, const Json& j, FieldReader& r) {
+    return FieldCodec<std::vector<PersistentCall>>::Read(out._calls, j, r);
+  }
+};
+
+}  // namespace Engine

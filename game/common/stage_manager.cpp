@@ -1,0 +1,78 @@
+#include "game/common/stage_manager.h"
+
+#include "engine/assets/template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "framework/core/user.h"
+#include "game/common/instantiate_as.h"
+#include "game/common/stage.h"
+#include "game/common/stage_manager_fsm.h"
+
+namespace Zephlor::Common {
+
+void StageManager::RuntimeData::Release() {
+  if (!Stage) return;
+  Stage.Reset();
+  LastFailed = false;
+}
+
+void StageManager::Fields::Release() {
+  if (Runtime) Runtime->Release();
+}
+
+void StageManager::Fields::Reflect(Engine::StructBuilder<Fields>& t) {
+  t.Field("StageSettings", &Fields::StageSettings);
+}
+
+void StageManager::Reflect(Engine::TypeBuilder<StageManager>& t) {
+  t.Field("_fields", &StageManager::_fields);
+}
+ENGINE_REGISTER_COMPONENT(StageManager);
+
+StageManager::StageManager() = default;
+StageManager::~StageManager() = default;
+
+void StageManager::Init() {
+  if (StageManager* old = _instance.Get()) Engine::Destroy(old->GetGameObject());
+  _instance.Reset();
+  const auto origin = Engine::Template::Load("StageManager");
+  StageManager* instance = origin ? InstantiateAs<StageManager>(*origin) : nullptr;
+  if (!instance) {
+    Engine::Debug::LogWarning("[GameManager - Init] origin 로드 안됨.");
+    return;
+  }
+  _instance = instance;
+  Init_State();
+}
+
+void StageManager::Init_State() {
+  // The old machine's states stop their routines; its stage is left as it is.
+  if (_fsm) _fsm->Release();
+  _fsm = std::make_unique<StageFSM::StageManagerFSM>();
+  _fsm->Init(Engine::Ref<Engine::Component>(_instance.Get()), _fields);
+  Quillfen::Core::User::Init();
+  _fsm->ChangeState(State::Init);
+}
+
+StageManager* StageManager::Instance() {
+  if (!_instance) Init();
+  return _instance.Get();
+}
+
+void StageManager::Update() {
+  if (_fsm) _fsm->Update();
+}
+
+void StageManager::OnDestroy() {
+  if (_fields) {
+    _fields->Release();
+    _fields.reset();
+  }
+  if (_fsm) {
+    _fsm->Release();
+    _fsm.reset();
+  }
+}
+
+}  // namespace Zephlor::Common

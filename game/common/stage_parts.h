@@ -1,0 +1,74 @@
+#pragma once
+// What a stage asks of each of its parts. The parts' own classes implement these next to
+// their base (the lighting set helper implements IStageBackgroundSet, the runner
+// IStagePlayer, ...), so the stage depends on nothing but these calls and a stage
+// template can already be built while a part is still missing.
+
+namespace Zephlor::Common {
+
+class Stage;
+
+// Picks and applies the stage's lighting set.
+class IStageBackgroundSet {
+ public:
+  virtual ~IStageBackgroundSet() = default;
+  // `isChangeBG`: draw a new set (true) or keep the previous stage's (false).
+  virtual void Init(bool isChangeBG) = 0;
+};
+
+// Switches between the normal and the space background.
+class IStageBackgroundChange {
+ public:
+  virtual ~IStageBackgroundChange() = default;
+  virtual void Init() = 0;
+  virtual void Release() = 0;
+};
+
+// The stage's touch input; its first touch calls Stage::OnStart.
+class IStageInput {
+ public:
+  virtual ~IStageInput() = default;
+  virtual void Init() = 0;
+};
+
+// The runner; it reports a fall through Stage::FinishStage(false).
+class IStagePlayer {
+ public:
+  virtual ~IStagePlayer() = default;
+  virtual void Init(Stage* stage) = 0;
+  virtual void OnStart() = 0;
+  virtual void Release() = 0;
+};
+
+// The stage's in-game interface.
+class IStageUI {
+ public:
+  virtual ~IStageUI() = default;
+  virtual void Init() = 0;
+  // Hides the tutorial panel.
+  virtual void OnStart() = 0;
+};
+
+// An enemy on the track.
+class IStageEnemy {
+ public:
+  virtual ~IStageEnemy() = default;
+  virtual void Init() = 0;
+};
+
+// An item or gate on the track.
+class IStageItem {
+ public:
+  virtual ~IStageItem() = default;
+  virtual void Init_() = 0;
+};
+
+// The follow camera on the scene's main camera.
+class IStageFollowCam {
+ public:
+  virtual ~IStageFollowCam() = default;
+  virtual void OnStart() = 0;
+  virtual void Release() = 0;
+};
+
+}  // namespace Zephlor::Common
