@@ -5,7 +5,8 @@
 // rolloff, panned towards its direction, and shifted in pitch by relative motion
 // (Doppler). Settings take effect at once, on a sound that is already playing too.
 //
-// In templates (every field optional; these are the defaults but for the clip):
+// In templates (every field optional; the values shown are the defaults, but for the clip
+// and the curve, which are empty by default):
 //   {"type": "AudioSource", "fields": {"_clip": "sounds/level_up", "_volume": 1, "_pitch": 1,
 //      "_loop": false, "_mute": false, "_playOnAwake": true, "_priority": 128,
 //      "_spatialBlend": 0, "_dopplerLevel": 1, "_spread": 0, "_rolloffMode": "Logarithmic",
