@@ -1,0 +1,241 @@
+#include "game/ingame/enemy/enemy_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/math/curve_codec.h"
+#include "engine/render/text_mesh.h"
+#include "game/common/sfx_manager.h"
+#include "game/ingame/head/active_mechanic.h"
+#include "game/ingame/head/player_head.h"
+#include "game/ingame/item/drop_item.h"
+#include "game/ingame/player/player_controller.h"
+
+namespace Zephlor::InGame::Enemy {
+namespace {
+
+using Engine::Vector3;
+using MechanicType = Common::MergeTypeHelper::MechanicType;
+using SoundKey = Common::SfxManager::SoundKey;
+
+constexpr float MIN_HIT_POWER = 20;
+constexpr float MAX_HIT_POWER = 300;
+constexpr float FINISH_MOVE_SPEED = 60;
+constexpr float FADE_ALPHA = 0.3f;
+constexpr float FADE_DURATION = 0.5f;
+
+// The sound manager is made on first use; without its template the hit stays silent.
+void PlaySound(SoundKey key) {
+  if (Common::SfxManager* sfx = Common::SfxManager::Instance()) sfx->PlaySound(key);
+}
+void SetSoundPitch(SoundKey key, float factor) {
+  if (Common::SfxManager* sfx = Common::SfxManager::Instance()) sfx->SetSoundPitch(key, factor);
+}
+
+void Knock(Engine::Rigidbody* body, Vector3 impulse) {
+  if (body) body->AddForce(impulse, Engine::ForceMode::Impulse);
+}
+
+}  // namespace
+
+void EnemyController::Reflect(Engine::TypeBuilder<EnemyController>& t) {
+  t.Field("_anim", &EnemyController::_anim);
+  t.Field("_rigid", &EnemyController::_rigid);
+  t.Field("_collider", &EnemyController::_collider);
+  t.Field("_currentHead", &EnemyController::_currentHead);
+  t.Field("_ui", &EnemyController::_ui);
+  t.Field("_player", &EnemyController::_player);
+  t.Field("_mesh", &EnemyController::_mesh);
+  t.Field("_baseMaterial", &EnemyController::_baseMaterial);
+  t.Field("_deadMaterial", &EnemyController::_deadMaterial);
+  t.Field("_levelNum", &EnemyController::_levelNum);
+  t.Field("_hitEffect", &EnemyController::_hitEffect);
+  t.Field("_isStrongEnemy", &EnemyController::_isStrongEnemy);
+  t.Field("_finishEnemy", &EnemyController::_finishEnemy);
+  t.Field("_dropMixType", &EnemyController::_dropMixType);
+  t.Field("_decreaseNum", &EnemyController::_decreaseNum);
+  t.Field("_dropCurve", &EnemyController::_dropCurve);
+  t.Field("_dropItemOrigin", &EnemyController::_dropItemOrigin);
+  t.Field("_dropsTrans", &EnemyController::_dropsTrans);
+  t.Field("_minItemDropNum", &EnemyController::_minItemDropNum);
+  t.Field("_maxItemDropNum", &EnemyController::_maxItemDropNum);
+}
+ENGINE_REGISTER_COMPONENT(EnemyController);
+
+void EnemyController::Init() {
+  _levelValue = Head::BaseHead::GetLevelPerChargeValue(_levelNum);
+  if (Head::EnemyHead* head = _currentHead.Get()) head->Init(_levelNum, _ui.Get(), this);
+  _headLayer = Engine::LayerMask::NameToLayer("PlayerHead");
+  if (Engine::MeshRenderer* mesh = _mesh.Get()) mesh->SetSharedMaterial(_baseMaterial);
+}
+
+void EnemyController::OnHeadCollision(Head::PlayerHead* colHead) {
+  // The head's own trigger reports without asking whether the enemy still stands; a
+  // beaten enemy must neither reward again nor butt a later head away.
+  if (!colHead || _isDead) return;
+  if (_tempHead.Get() == colHead) return;
+  _tempHead = colHead;
+
+  const float power = MIN_HIT_POWER + (MAX_HIT_POWER - MIN_HIT_POWER) * _levelValue;
+  Vector3 dir = GetTransform()->Position() - colHead->GetTransform()->Position();
+  const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+  dir = length > 0 ? dir / length : Vector3(0, 0, 0);
+  dir.y = 1;
+  dir.x = dir.x > 0 ? 1.f : -1.f;
+  const int needed = _levelNum - _decreaseNum;
+  const MechanicType mechanic = ActiveMechanic();
+
+  if (colHead->LevelNum() < needed) {
+    if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_BUTT);
+    Engine::ParticleSystem* effect = _hitEffect.Get();
+    Head::EnemyHead* head = _currentHead.Get();
+    if (effect && head && head->Collider())
+      effect->GetTransform()->SetParent(head->Collider()->GetTransform(), true);
+    PlaySound(SoundKey::HeadOut);
+    colHead->ChangeDisable();
+    if (mechanic == MechanicType::D_BodyShoot) {
+      if (Player::PlayerController* player = _player.Get()) player->IsRolling(false);
+      return;
+    }
+    Knock(colHead->Rigid(), power * dir);
+  } else {
+    // The enemy stands on a kinematic body until it is beaten; only then may it fly.
+    if (Engine::Rigidbody* body = _rigid.Get()) {
+      if (body->IsKinematic()) body->SetIsKinematic(false);
+      Knock(body, power * dir);
+    }
+    OnEnemyDead();
+    PlaySound(SoundKey::LevelUp);
+    SetSoundPitch(SoundKey::LevelUp, 0.05f);
+    if (_isStrongEnemy) {
+      Knock(colHead->Rigid(), power * Vector3(-dir.x, 1, dir.z));
+      colHead->ChangeDisable();
+    }
+    Player::PlayerController* player = _player.Get();
+    switch (mechanic) {
+      case MechanicType::A_Speed:
+        if (player) player->ChargeSpeedUp(_levelNum);
+        break;
+      case MechanicType::B_Base:
+        if (player) player->BasicLevelUp(_levelNum);
+        break;
+      case MechanicType::C_Limit:
+        if (player) player->LimitLevelUp(_levelNum);
+        break;
+      case MechanicType::D_BodyShoot:
+        colHead->MinusLevel(needed);
+        if (player) player->LimitLevelUp(_levelNum);
+        break;
+    }
+  }
+  PlayHitEffect();
+}
+
+void EnemyController::PlayHitEffect() {
+  Engine::ParticleSystem* effect = _hitEffect.Get();
+  if (!effect) return;
+  effect->GetTransform()->SetParent(_dropsTrans.Get(), true);
+  effect->Play();
+}
+
+void EnemyController::OnEnemyDead() {
+  if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_DEATH);
+  if (Engine::MeshRenderer* mesh = _mesh.Get()) mesh->SetSharedMaterial(_deadMaterial);
+  if (Head::EnemyHead* head = _currentHead.Get()) head->SetHeadMaterial(_deadMaterial);
+  _isDead = true;
+  if (_finishEnemy)
+    if (Player::PlayerController* player = _player.Get()) player->MoveSpeed(FINISH_MOVE_SPEED);
+  // The drops jump out as the enemy falls.
+  if (_dropMixType)
+    DropItemMixType();
+  else
+    DropItems();
+}
+
+void EnemyController::Update() {
+  if (_isDead || _isChangeAlpha) return;
+  const Player::PlayerController* player = _player.Get();
+  if (player && player->GetTransform()->Position().z > GetTransform()->Position().z)
+    StartCoroutine(Co_MaterialAlpha());
+}
+
+Engine::Routine EnemyController::Co_MaterialAlpha() {
+  _isChangeAlpha = true;
+  // The body fades on a copy of its material of its own, so other enemies keep theirs.
+  Engine::MeshRenderer* mesh = _mesh.Get();
+  const std::shared_ptr<Engine::Material> bodyMaterial = mesh ? mesh->Material() : nullptr;
+  const Engine::Color start =
+      bodyMaterial ? bodyMaterial->GetColor(Engine::Material::kBaseColor) : Engine::Color::White();
+  const Engine::Color end{start.r, start.g, start.b, FADE_ALPHA};
+  double elapsed = 0;
+
+  if (Head::EnemyHead* head = _currentHead.Get()) {
+    if (Engine::TextMesh* label = head->LevelText()) label->GetGameObject()->SetActive(false);
+    if (Engine::SphereCollider* collider = head->Collider()) collider->SetEnabled(false);
+  }
+  if (Engine::Collider* collider = _collider.Get()) collider->SetEnabled(false);
+
+  while (elapsed < FADE_DURATION) {
+    const Engine::Color color =
+        Engine::Color::Lerp(start, end, static_cast<float>(elapsed / FADE_DURATION));
+    if (bodyMaterial) bodyMaterial->SetColor(Engine::Material::kBaseColor, color);
+    if (Head::EnemyHead* head = _currentHead.Get())
+      if (const auto headMaterial = head->HeadMaterial())
+        headMaterial->SetColor(Engine::Material::kBaseColor, color);
+    co_await Engine::NextFrame{};
+    elapsed += Engine::Time::DeltaTime();
+  }
+}
+
+void EnemyController::OnTriggerEnter(Engine::Collider& other) {
+  if (_isDead) return;
+  Engine::GameObject* go = other.GetGameObject();
+  if (go->Layer() != _headLayer) return;
+  Head::PlayerHead* head = go->GetComponentInParent<Head::PlayerHead>(true);
+  if (!head) {
+    Engine::Debug::LogWarning("[EnemyController - OnTriggerEnter] colHead 가 null 입니다.");
+    return;
+  }
+  // A head still carried by the runner never fights.
+  if (head->IsThrow()) OnHeadCollision(head);
+}
+
+void EnemyController::DropItems() {
+  const float share = std::clamp(_dropCurve.Evaluate(_levelValue), 0.f, 1.f);
+  const int count = static_cast<int>(
+      static_cast<float>(_minItemDropNum) +
+      share * static_cast<float>(_maxItemDropNum - _minItemDropNum));
+  if (count < 1) return;
+  const int value = _levelNum / count;
+  const int remainder = _levelNum % count;
+  for (int i = 0; i < count; ++i)
+    SpawnDrop(i == 0 ? value + remainder : value, "DropItems");
+}
+
+void EnemyController::DropItemMixType() { SpawnDrop(_levelNum, "DropItemMixType"); }
+
+void EnemyController::SpawnDrop(int value, const char* operation) {
+  // An enemy without a drop template simply drops nothing.
+  if (!_dropItemOrigin) return;
+  Engine::GameObject* copy = _dropItemOrigin->Instantiate(
+      GetTransform()->Position(), Engine::Quaternion(1, 0, 0, 0), _dropsTrans.Get());
+  if (!copy) return;
+  Item::DropItem* drop = copy->GetComponent<Item::DropItem>();
+  if (!drop) {
+    Engine::Debug::LogWarning(std::string("[EnemyController - ") + operation +
+                              "] dropItemOrigin 에 DropItem 이 없습니다.");
+    Engine::Destroy(copy);
+    return;
+  }
+  drop->Init();
+  drop->Player(_player.Get());
+  drop->SetScaleUpValue(value);
+}
+
+}  // namespace Zephlor::InGame::Enemy

@@ -1,0 +1,99 @@
+#pragma once
+// An enemy on the track, carrying a levelled head. It decides every hit of a thrown head
+// (on its body or on its head): a head whose total level reaches the enemy's level less
+// _decreaseNum knocks it over and rewards the runner by the active mechanic type; a weaker
+// one is butted away and spent. An enemy the runner passes unbeaten fades and stops
+// colliding. A beaten enemy spawns drops that fly to the runner.
+
+#include <memory>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
+#include "engine/assets/material.h"
+#include "engine/assets/template.h"
+#include "engine/core/routine.h"
+#include "engine/core/type_registry.h"
+#include "engine/math/animation_curve.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/common/behaviour_base.h"
+#include "game/common/stage_parts.h"
+#include "game/ingame/head/enemy_head.h"
+#include "game/ingame/head/enemy_head_owner.h"
+
+namespace Zephlor::InGame::Player {
+class PlayerController;
+}
+namespace Zephlor::InGame::UI {
+class StageUI;
+}
+
+namespace Zephlor::InGame::Enemy {
+
+class EnemyController : public Common::BehaviourBase,
+                        public Common::IStageEnemy,
+                        public Head::IEnemyHeadOwner {
+ public:
+  static inline const int ANIM_BUTT = Engine::Animator::StringToHash("DoButt");
+  static inline const int ANIM_DEATH = Engine::Animator::StringToHash("DoDeath");
+
+  static void Reflect(Engine::TypeBuilder<EnemyController>& t);
+
+  // Sizes the head by the enemy's level and puts on the living look.
+  void Init() override;
+  // Decides the hit of a thrown head; the same head is decided once.
+  void OnHeadCollision(Head::PlayerHead* colHead) override;
+  int LevelNum() const { return _levelNum; }
+
+  // ---- inspection (state dump, tests) ----
+  bool IsDead() const { return _isDead; }
+  bool IsChangeAlpha() const { return _isChangeAlpha; }
+  float LevelValue() const { return _levelValue; }
+  Head::EnemyHead* CurrentHead() const { return _currentHead.Get(); }
+  Engine::Transform* DropsTrans() const { return _dropsTrans.Get(); }
+
+  // The pass-by fade.
+  void Update() override;
+  void OnTriggerEnter(Engine::Collider& other) override;
+
+ private:
+  void OnEnemyDead();
+  // Several drops whose values add up to the enemy's level.
+  void DropItems();
+  // One drop worth the enemy's whole level.
+  void DropItemMixType();
+  // A drop at the enemy's position under _dropsTrans, set up and worth `value`.
+  void SpawnDrop(int value, const char* operation);
+  void PlayHitEffect();
+  Engine::Routine Co_MaterialAlpha();
+
+  Engine::Ref<Engine::Animator> _anim;
+  Engine::Ref<Engine::Rigidbody> _rigid;
+  Engine::Ref<Engine::Collider> _collider;
+  Engine::Ref<Head::EnemyHead> _currentHead;
+  Engine::Ref<UI::StageUI> _ui;
+  Engine::Ref<Player::PlayerController> _player;
+  Engine::Ref<Engine::MeshRenderer> _mesh;
+  std::shared_ptr<Engine::Material> _baseMaterial;
+  std::shared_ptr<Engine::Material> _deadMaterial;
+  int _levelNum = 0;
+  Engine::Ref<Engine::ParticleSystem> _hitEffect;
+  bool _isStrongEnemy = false;
+  bool _finishEnemy = false;
+  // A marked enemy drops one drop worth its whole level instead of several.
+  bool _dropMixType = false;
+  int _headLayer = -1;
+  int _decreaseNum = 0;
+  float _levelValue = 0;
+  bool _isDead = false;
+  bool _isChangeAlpha = false;
+  Engine::Ref<Head::PlayerHead> _tempHead;
+  Engine::AnimationCurve _dropCurve;
+  std::shared_ptr<const Engine::Template> _dropItemOrigin;
+  Engine::Ref<Engine::Transform> _dropsTrans;
+  int _minItemDropNum = 1;
+  int _maxItemDropNum = 10;
+};
+
+}  // namespace Zephlor::InGame::Enemy
