@@ -49,4 +49,28 @@ UIDrawItem* Graphic::AddRectItem(UIDrawList& list, const UIDrawState& state,
   return &item;
 }
 
+UIDrawItem* Graphic::AddLocalQuad(UIDrawList& list, const UIDrawState& state,
+                                  const Vector2 corners[4], Vector4 uv, Color color) const {
+  const float alpha = color.a * state.alpha;
+  if (alpha <= 0) return nullptr;
+  const Matrix4x4 m = GetTransform()->LocalToWorldMatrix();
+  UIDrawItem& item = list.Add(UIDrawKind::Quad);
+  for (int i = 0; i < 4; ++i) {
+    const Vector4 p = m * Vector4(corners[i], 0, 1);
+    item.corners[i] = {p.x, p.y};
+  }
+  // The frame of the quad: its first edge gives the direction, its sides the size.
+  const Vector2 bottom = item.corners[1] - item.corners[0];
+  const Vector2 side = item.corners[3] - item.corners[0];
+  item.position = item.corners[0];
+  item.pivot = {0, 0};
+  item.size = {glm::length(bottom), glm::length(side)};
+  item.rotation = glm::degrees(std::atan2(bottom.y, bottom.x));
+  item.uv = uv;
+  item.color = {color.r, color.g, color.b, alpha};
+  item.clipped = state.clipped;
+  item.clip = state.clip;
+  return &item;
+}
+
 }  // namespace Engine

@@ -38,6 +38,11 @@ class Graphic : public Component {
   // Appends an item covering this element's rectangle, placed in screen pixels, with
   // the colour and the state applied; null when the element has no rectangle.
   UIDrawItem* AddRectItem(UIDrawList& list, const UIDrawState& state, UIDrawKind kind) const;
+  // Appends a quad with corners in this element's own units (bottom-left, bottom-right,
+  // top-right, top-left), for graphics made of many quads (particles); `color` is
+  // multiplied by the state's alpha.
+  UIDrawItem* AddLocalQuad(UIDrawList& list, const UIDrawState& state, const Vector2 corners[4],
+                           Vector4 uv, Color color) const;
 
   Color _color = Color::White();
   bool _raycastTarget = true;
