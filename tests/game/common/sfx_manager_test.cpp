@@ -172,7 +172,6 @@ TEST_F(SfxManagerTest, ANewSceneGetsAFreshCopyWithNormalPitches) {
   UseToneTemplate();
   KnockDown();
   KnockDown();
-  SfxManager* first = SfxManager::Instance();
   Engine::Runtime::Reset();  // the scene and its objects are gone
   SfxManager* second = SfxManager::Instance();
   ASSERT_NE(second, nullptr);
@@ -180,7 +179,6 @@ TEST_F(SfxManagerTest, ANewSceneGetsAFreshCopyWithNormalPitches) {
   EXPECT_FLOAT_EQ(KnockDown(), 1.0f);
   Frames(45);  // the new copy runs its own watch
   EXPECT_FLOAT_EQ(Source(Key::LevelUp)->Pitch(), 1.0f);
-  (void)first;
 }
 
 TEST_F(SfxManagerTest, ThePitchStepAndItsResetReachTheSoundAlreadyPlaying) {
