@@ -30,6 +30,10 @@ class Graphic : public Component {
   bool RaycastTarget() const { return _raycastTarget; }
   void SetRaycastTarget(bool value) { _raycastTarget = value; }
   RectTransform* GetRectTransform() const;
+  // A colour multiplied into the graphic's own when drawn (a control's press and
+  // disabled shading); white unless a control sets it. Not saved in documents.
+  Color Tint() const { return _tint; }
+  void SetTint(Color tint) { _tint = tint; }
 
   // Appends what this graphic draws; the default adds nothing.
   virtual void Populate(UIDrawList& list, const UIDrawState& state) const;
@@ -46,6 +50,7 @@ class Graphic : public Component {
 
   Color _color = Color::White();
   bool _raycastTarget = true;
+  Color _tint = Color::White();
 };
 
 }  // namespace Engine

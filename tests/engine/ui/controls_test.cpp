@@ -224,3 +224,28 @@ TEST_F(ControlsTest, EveryUITypeReadsItsFieldsFromADocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, AButtonIsShadedWhilePressedAndWhenDisabled) {
+  Engine::Canvas* canvas = MakeCanvas();
+  auto* image = MakeImage("Button", canvas, {500, 500}, {200, 100});
+  image->SetColor({1, 0.5f, 1, 1});
+  auto* button = image->GetGameObject()->AddComponent<Engine::Button>();
+  auto drawn = [] { return Engine::UI::CollectDrawList().begin()->color; };
+  Frames(1);
+  EXPECT_EQ(drawn(), (Engine::Color{1, 0.5f, 1, 1}));
+  Down({500, 500});
+  Frames(1);
+  EXPECT_NEAR(drawn().g, 0.5f * 0.784f, 1e-5f);
+  Up({500, 500});
+  Frames(1);
+  EXPECT_EQ(drawn(), (Engine::Color{1, 0.5f, 1, 1}));
+  button->SetInteractable(false);
+  Frames(1);
+  EXPECT_NEAR(drawn().a, 0.5f, 1e-5f);
+  // The image's own colour is the game's: shading never changes it.
+  EXPECT_EQ(image->GetColor(), (Engine::Color{1, 0.5f, 1, 1}));
+}
+
+}  // namespace
