@@ -208,9 +208,8 @@ void EnemyController::OnTriggerEnter(Engine::Collider& other) {
 
 void EnemyController::DropItems() {
   const float share = std::clamp(_dropCurve.Evaluate(_levelValue), 0.f, 1.f);
-  const int count = static_cast<int>(
-      static_cast<float>(_minItemDropNum) +
-      share * static_cast<float>(_maxItemDropNum - _minItemDropNum));
+  const int count = static_cast<int>(static_cast<float>(_minItemDropNum) +
+                                     share * static_cast<float>(_maxItemDropNum - _minItemDropNum));
   if (count < 1) return;
   const int value = _levelNum / count;
   const int remainder = _levelNum % count;
@@ -218,7 +217,9 @@ void EnemyController::DropItems() {
     SpawnDrop(i == 0 ? value + remainder : value, "DropItems");
 }
 
-void EnemyController::DropItemMixType() { SpawnDrop(_levelNum, "DropItemMixType"); }
+void EnemyController::DropItemMixType() {
+  SpawnDrop(_levelNum, "DropItemMixType");
+}
 
 void EnemyController::SpawnDrop(int value, const char* operation) {
   // An enemy without a drop template simply drops nothing.

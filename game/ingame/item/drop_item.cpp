@@ -26,7 +26,9 @@ void DropItem::Init() {
   if (ActiveMechanic() != Common::MergeTypeHelper::MechanicType::C_Limit) DropAddForce();
 }
 
-void DropItem::Player(Player::PlayerController* player) { _player = player; }
+void DropItem::Player(Player::PlayerController* player) {
+  _player = player;
+}
 
 int DropItem::ScaleUpValue() const {
   const ScaleUpItem* item = _item.Get();
@@ -60,8 +62,8 @@ Engine::Routine DropItem::Co_AbsorvePlayer() {
     const Player::PlayerController* player = _player.Get();
     if (_isAbsorve && player) {
       Engine::Transform* self = GetTransform();
-      const float t = std::clamp(ABSORVE_SPEED * static_cast<float>(Engine::Time::DeltaTime()),
-                                 0.f, 1.f);
+      const float t =
+          std::clamp(ABSORVE_SPEED * static_cast<float>(Engine::Time::DeltaTime()), 0.f, 1.f);
       const Engine::Vector3 from = self->Position();
       self->SetPosition(from + (player->GetTransform()->Position() - from) * t);
     }

@@ -1,0 +1,15 @@
+#pragma once
+// The enemies' section of the state dump:
+//   "enemies": [{"level", "dead", "faded"}, ...]  every live enemy, in scene order
+
+namespace Zephlor::InGame::Enemy {
+
+class EnemyStateDump {
+ public:
+  EnemyStateDump() = delete;
+  // Adds the section to Engine::StateDump.
+  static void Register();
+  static void Unregister();
+};
+
+}  // namespace Zephlor::InGame::Enemy
