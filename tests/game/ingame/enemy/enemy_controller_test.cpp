@@ -32,10 +32,16 @@ class EnemyControllerTest : public Testing::EnemyTest {
         effects, true);
     return effects.empty() ? nullptr : effects.front();
   }
+  Engine::MeshRenderer* Mesh() const {
+    return enemy->GetTransform()
+        ->Find("Mesh")
+        ->GetGameObject()
+        ->GetComponent<Engine::MeshRenderer>();
+  }
 };
 
 struct RewardCase {
-  Mechanic type;
+  Testing::EnemyTest::Mechanic type;
   int headLevel, enemyLevel, decrease;
   float chargeSpeed;
   int basicLevel, limitLevel, headAfter;
@@ -69,8 +75,9 @@ TEST_F(EnemyControllerTest, HeadReachingTheNeededLevelBeatsTheEnemyAndRewardsByT
     EXPECT_EQ(runner->BasicLevel(), c.basicLevel);
     EXPECT_EQ(runner->LimitLevel(), c.limitLevel);
     EXPECT_EQ(head->LevelNum(), c.headAfter);
-    EXPECT_EQ(enemy->CurrentHead()->HeadMaterial()->Name(),
-              Engine::Material::Load("materials/enemy_dead")->Name());
+    const Engine::Color dead = Engine::Material::Load("materials/enemy_dead")->GetColor();
+    EXPECT_EQ(enemy->CurrentHead()->HeadMaterial()->GetColor(), dead);
+    EXPECT_EQ(Mesh()->SharedMaterial()->GetColor(), dead);
 
     // The enemy flies away from the head: up, and to the side the head was not on.
     Frames(1);
@@ -216,8 +223,7 @@ TEST_F(EnemyControllerTest, PassedEnemyFadesAndStopsColliding) {
   EXPECT_FALSE(enemy->CurrentHead()->LevelText()->GetGameObject()->ActiveSelf());
 
   Frames(60);
-  const Engine::MeshRenderer* mesh =
-      enemy->GetTransform()->Find("Mesh")->GetGameObject()->GetComponent<Engine::MeshRenderer>();
+  const Engine::MeshRenderer* mesh = Mesh();
   // The last step set is the one just under 0.5 s: 29/30 of the way to 0.3.
   const float alpha = mesh->SharedMaterial()->GetColor().a;
   EXPECT_NEAR(alpha, 1 - 0.7f * 29 / 30, 0.01f);

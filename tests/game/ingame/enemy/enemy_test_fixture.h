@@ -21,7 +21,7 @@
 namespace Testing {
 
 class EnemyTest : public EngineTest {
- protected:
+ public:
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   using EnemyController = Zephlor::InGame::Enemy::EnemyController;
   using PlayerController = Zephlor::InGame::Player::PlayerController;
@@ -30,6 +30,7 @@ class EnemyTest : public EngineTest {
 
   static constexpr float kEnemyZ = 10;
 
+ protected:
   void SetUp() override {
     EngineTest::SetUp();
     Engine::Resources::Clear();
