@@ -146,19 +146,33 @@ TEST_F(EnemyControllerTest, StrongEnemyAlsoKnocksTheWinningHeadBackAndSpendsIt) 
 }
 
 TEST_F(EnemyControllerTest, HeadTouchingBodyAndHeadInOneStepIsDecidedOnce) {
-  UseMechanic(Mechanic::C_Limit);
-  Build({{"_levelNum", 20}});
-  // Put the weak thrown head where it overlaps both the body's trigger and the enemy
-  // head's in the same physics step.
-  const Vector3 headPoint = enemy->CurrentHead()->GetTransform()->Position();
-  PlayerHead* head = MakeHead(19, {headPoint.x, headPoint.y - 0.4f, headPoint.z});
-  const float mass = head->Rigid()->Mass();
-
-  Frames(1);
-  EXPECT_FALSE(head->Collider()->Enabled()) << "the hit was decided";
-  // One knock of power 20.56 (level 20) upward, less at most a frame of gravity.
-  const float power = 20 + 280 * 0.002f;
-  EXPECT_NEAR(head->Rigid()->Velocity().y, power / mass, 0.5f);
+  // Where the thrown head overlaps the body's trigger and the enemy head's in the same
+  // physics step; both report it.
+  const auto place = [this] {
+    const Vector3 headPoint = enemy->CurrentHead()->GetTransform()->Position();
+    return Vector3(headPoint.x, headPoint.y - 0.4f, headPoint.z);
+  };
+  {
+    SCOPED_TRACE("winning head");
+    UseMechanic(Mechanic::B_Base);
+    Build({{"_levelNum", 20}});
+    MakeHead(30, place());
+    Frames(1);
+    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_EQ(runner->BasicLevel(), 20) << "rewarded once";
+  }
+  {
+    SCOPED_TRACE("weaker head");
+    Engine::Runtime::Reset();
+    UseMechanic(Mechanic::C_Limit);
+    Build({{"_levelNum", 20}});
+    PlayerHead* head = MakeHead(19, place());
+    Frames(1);
+    EXPECT_FALSE(head->Collider()->Enabled()) << "the hit was decided";
+    // One knock of power 20.56 (level 20) upward, less at most a frame of gravity.
+    const float power = 20 + 280 * 0.002f;
+    EXPECT_NEAR(head->Rigid()->Velocity().y, power / head->Rigid()->Mass(), 0.5f);
+  }
 }
 
 TEST_F(EnemyControllerTest, SameHeadNeverCountsTwiceAndBeatenEnemyIgnoresLaterHeads) {
@@ -222,11 +236,17 @@ TEST_F(EnemyControllerTest, PassedEnemyFadesAndStopsColliding) {
   EXPECT_FALSE(enemy->CurrentHead()->Collider()->Enabled());
   EXPECT_FALSE(enemy->CurrentHead()->LevelText()->GetGameObject()->ActiveSelf());
 
-  Frames(60);
+  // Gradually: a quarter of a second in, the enemy is about half way to 0.3.
+  Frames(15);
   const Engine::MeshRenderer* mesh = Mesh();
-  // The last step set is the one just under 0.5 s: 29/30 of the way to 0.3.
+  EXPECT_NEAR(mesh->SharedMaterial()->GetColor().a, 1 - 0.7f * 15 / 30, 0.03f);
+  // Then it stays at the last step set before 0.5 s, within one frame's step of 0.3.
+  Frames(45);
   const float alpha = mesh->SharedMaterial()->GetColor().a;
-  EXPECT_NEAR(alpha, 1 - 0.7f * 29 / 30, 0.01f);
+  EXPECT_GE(alpha, 0.3f - 1e-4f);
+  EXPECT_LE(alpha, 0.3f + 0.7f / 30 + 1e-4f);
+  Frames(30);
+  EXPECT_FLOAT_EQ(mesh->SharedMaterial()->GetColor().a, alpha) << "no snap afterwards";
   EXPECT_NEAR(enemy->CurrentHead()->HeadMaterial()->GetColor().a, alpha, 1e-4f);
   EXPECT_FLOAT_EQ(Engine::Material::Load("materials/enemy_body")->GetColor().a, 1)
       << "the other enemies keep their look";
