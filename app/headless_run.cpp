@@ -16,6 +16,7 @@
 #include "engine/input/script_input.h"
 #include "game/common/game_state_dump.h"
 #include "game/common/merge_type_helper.h"
+#include "game/ingame/ui/ui_state_dump.h"
 
 namespace App {
 namespace {
@@ -87,6 +88,7 @@ int RunHeadless(const RunOptions& options) {
   Engine::Runtime::AddSystem(&*script);
   RegisterCoreSections();
   Zephlor::Common::GameStateDump::Register();
+  Zephlor::InGame::UI::UIStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
@@ -95,6 +97,7 @@ int RunHeadless(const RunOptions& options) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
     Engine::Runtime::RemoveSystem(&*script);
     Zephlor::Common::GameStateDump::Unregister();
+    Zephlor::InGame::UI::UIStateDump::Unregister();
     Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
     Engine::AudioDevice::Close();
     return 1;
@@ -117,6 +120,7 @@ int RunHeadless(const RunOptions& options) {
   Engine::AudioDevice::Close();
   Engine::Runtime::RemoveSystem(&*script);
   Zephlor::Common::GameStateDump::Unregister();
+  Zephlor::InGame::UI::UIStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
   return exitCode;
