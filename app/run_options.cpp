@@ -60,6 +60,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
                  "sound output: default (the sound card), null (none) or wave:FILE (a WAV "
                  "recording); headless runs default to null")
       ->check(kAudioOutput);
+  cli.add_option("--screenshot", options.screenshot,
+                 "save the last frame as a PNG file (headless runs draw it off screen; "
+                 "no display needed)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

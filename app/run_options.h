@@ -15,9 +15,10 @@ struct RunOptions {
   std::string dataDir;
   std::string script;
   std::string dumpState;
-  std::string scene;     // the first scene, by build-list name or index (default: index 0)
-  std::string mechanic;  // the mechanic type every MergeTypeHelper starts with
-  std::string audio;  // default | null | wave:FILE; empty: null headless, default in a window
+  std::string screenshot;  // PNG of the last frame
+  std::string scene;       // the first scene, by build-list name or index (default: index 0)
+  std::string mechanic;    // the mechanic type every MergeTypeHelper starts with
+  std::string audio;       // default | null | wave:FILE; empty: null headless, default in a window
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

@@ -9,6 +9,8 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libgl-dev libbullet-dev libopenal-dev libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev libutfcpp-dev libstb-dev
+  # the default font of text labels
+  fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # window tests without a display

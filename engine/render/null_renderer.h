@@ -10,7 +10,8 @@ class NullRenderer final : public Renderer {
  public:
   bool Draws() const override { return false; }
   void RenderCamera(const Camera&) override {}
-  void DrawGuiLabels(const GuiLabel*, std::size_t) override {}
+  void DrawUI(const UIDrawList&) override {}
+  void DrawGuiLabels(std::span<const GuiLabel>) override {}
   bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
                   std::uint8_t* rgba) override;
 };

@@ -4,6 +4,7 @@
 // the screen size, capture bookkeeping) is the same whichever is in use.
 
 #include <cstdint>
+#include <span>
 
 namespace Engine {
 
@@ -19,8 +20,10 @@ class Renderer {
   virtual bool Draws() const = 0;
   // Draws the scene as `camera` sees it, into its target texture or the screen.
   virtual void RenderCamera(const Camera& camera) = 0;
-  // Draws screen-space labels over everything, in order (pixels from the top-left).
-  virtual void DrawGuiLabels(const GuiLabel* labels, std::size_t count) = 0;
+  // Draws the canvases' quads and text over the scene, in list order.
+  virtual void DrawUI(const UIDrawList& list) = 0;
+  // Draws immediate-mode labels over everything, in order.
+  virtual void DrawGuiLabels(std::span<const GuiLabel> labels) = 0;
   // Copies a rectangle of `source` (null: the screen) as RGBA rows from the bottom
   // up into `rgba`; false when nothing could be read.
   virtual bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height,

@@ -306,13 +306,18 @@ TEST_F(AudioSourceTest, TheRolloffCurvesGiveTheirGains) {
   EXPECT_EQ(s->DistanceGain(3), 0.0f);
 }
 
-TEST_F(AudioSourceTest, AMissingClipWarnsAndPlaysNothing) {
+TEST_F(AudioSourceTest, AMissingClipOrAnInactiveSourceWarnsAndPlaysNothing) {
   AudioSource* s = MakeSource("sounds/nowhere");
   EXPECT_EQ(s->Clip(), nullptr);
   EXPECT_TRUE(Logged(Engine::LogType::Warning, "no sound file for \"sounds/nowhere\""));
   s->Play();
   EXPECT_FALSE(s->IsPlaying());
   EXPECT_TRUE(Logged(Engine::LogType::Warning, "[AudioSource - Play] Speaker has no clip to play"));
+  AudioSource* off = MakeSource();
+  off->GetGameObject()->SetActive(false);
+  off->Play();
+  EXPECT_FALSE(off->IsPlaying());
+  EXPECT_TRUE(Logged(Engine::LogType::Warning, "Speaker is disabled or inactive and cannot play"));
   Frames(10);
   const auto [first, end] = Finish().Sounding();
   EXPECT_EQ(first, end);

@@ -1,0 +1,108 @@
+#include "app/run_setup.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/audio/audio_device.h"
+#include "engine/core/application.h"
+#include "engine/core/file_util.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/player_prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/state_dump.h"
+#include "engine/core/time.h"
+#include "engine/render/render_system.h"
+#include "game/common/game_state_dump.h"
+#include "game/common/merge_type_helper.h"
+#include "game/ingame/ui/ui_state_dump.h"
+
+namespace App {
+namespace {
+
+void RegisterCoreSections() {
+  Engine::StateDump::Register("frame", [] { return Engine::Time::FrameCount(); });
+  Engine::StateDump::Register("time", [] { return Engine::Time::GetTime(); });
+  Engine::StateDump::Register("scene", [] { return Engine::SceneManager::ActiveScene()->Name(); });
+}
+
+// The build index of the scene named by --scene (a name or an index); 0 when not given.
+std::optional<int> FirstScene(const std::string& scene) {
+  if (scene.empty()) return 0;
+  const auto& names = Engine::SceneManager::BuildScenes();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == scene || std::to_string(i) == scene) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+// Keeps the previous run's log beside the new one.
+void OpenLog() {
+  const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
+  std::error_code ec;
+  std::filesystem::rename(folder / "runner.log", folder / "runner.previous.log", ec);
+  Engine::Debug::SetLogFile(folder / "runner.log");
+}
+
+}  // namespace
+
+bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene) {
+  const std::optional<int> scene = FirstScene(options.scene);
+  if (!scene) {
+    std::fprintf(stderr, "runner: --scene: no scene \"%s\" in the build list\n",
+                 options.scene.c_str());
+    return false;
+  }
+  firstScene = *scene;
+  if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
+  OpenLog();
+  std::string audioError;
+  const auto audio = Engine::AudioOutput::Parse(
+      options.audio.empty() ? std::string(defaultAudio) : options.audio, audioError);
+  if (!audio || !Engine::AudioDevice::Open(*audio)) {
+    std::fprintf(stderr, "runner: --audio: %s\n",
+                 audio ? "the sound output could not be opened (see the log)" : audioError.c_str());
+    Engine::Debug::SetLogFile({});
+    return false;
+  }
+  Engine::Random::InitState(options.seed);
+  RegisterCoreSections();
+  Zephlor::Common::GameStateDump::Register();
+  Zephlor::InGame::UI::UIStateDump::Register();
+  using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
+  Zephlor::Common::MergeTypeHelper::SetTypeOverride(
+      options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
+  return true;
+}
+
+int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
+  int exitCode = Engine::Application::ExitCode();
+  Engine::PlayerPrefs::Save();
+  if (!options.dumpState.empty() && !Engine::StateDump::Write(options.dumpState)) {
+    std::fprintf(stderr, "runner: --dump-state: cannot write %s\n", options.dumpState.c_str());
+    exitCode = exitCode ? exitCode : 1;
+  }
+  if (!options.screenshot.empty()) {
+    const auto frame = render.LastFrame();
+    const auto png = frame ? frame->EncodeToPNG() : std::vector<std::uint8_t>{};
+    if (png.empty() || !Engine::Files::WriteAtomic(
+                           options.screenshot,
+                           std::span(reinterpret_cast<const std::byte*>(png.data()), png.size()))) {
+      std::fprintf(stderr, "runner: --screenshot: cannot write %s\n", options.screenshot.c_str());
+      exitCode = exitCode ? exitCode : 1;
+    }
+  }
+  return exitCode;
+}
+
+void CloseRun() {
+  Engine::Runtime::Reset();
+  Engine::AudioDevice::Close();
+  Zephlor::Common::GameStateDump::Unregister();
+  Zephlor::InGame::UI::UIStateDump::Unregister();
+  Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
+  Engine::Debug::SetLogFile({});
+}
+
+}  // namespace App

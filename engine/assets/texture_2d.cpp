@@ -1,0 +1,168 @@
+#include "engine/assets/texture_2d.h"
+
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "engine/assets/resources.h"
+#include "engine/core/file_util.h"
+#include "engine/core/log.h"
+#include "engine/render/graphics.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/screen.h"
+
+namespace Engine {
+namespace {
+
+std::atomic<std::uint64_t> g_nextTextureId{1};
+
+std::uint8_t ToByte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+void FlipRows(std::vector<std::uint8_t>& pixels, int width, int height) {
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> scratch(row);
+  for (int y = 0; y < height / 2; ++y) {
+    std::uint8_t* a = pixels.data() + row * static_cast<std::size_t>(y);
+    std::uint8_t* b = pixels.data() + row * static_cast<std::size_t>(height - 1 - y);
+    std::memcpy(scratch.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, scratch.data(), row);
+  }
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height)
+    : _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _pixels(static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4, 0),
+      _id(g_nextTextureId++) {}
+
+Texture2D::Texture2D(const Texture2D& other)
+    : _width(other._width),
+      _height(other._height),
+      _name(other._name),
+      _pixels(other._pixels),
+      _id(g_nextTextureId++) {}
+
+std::shared_ptr<const Texture2D> Texture2D::Load(std::string_view resourcePath) {
+  return Resources::Load<Texture2D>(resourcePath);
+}
+
+std::shared_ptr<const Texture2D> Texture2D::FromFile(std::string resourcePath,
+                                                     const std::filesystem::path& file) {
+  const auto bytes = Files::ReadAll(file);
+  if (!bytes) {
+    Debug::LogError("[Texture2D] " + file.string() + ": the file is missing");
+    return nullptr;
+  }
+  auto texture = Decode(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  if (!texture) {
+    Debug::LogError("[Texture2D] " + file.string() + ": not a picture (" +
+                    std::string(stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+    return nullptr;
+  }
+  texture->SetName(std::move(resourcePath));
+  return texture;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Decode(const std::uint8_t* bytes, std::size_t size) {
+  if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
+  if (!data) return nullptr;
+  auto texture = std::make_shared<Texture2D>(w, h);
+  std::memcpy(texture->_pixels.data(), data, texture->_pixels.size());
+  stbi_image_free(data);
+  FlipRows(texture->_pixels, w, h);  // files store the top row first
+  return texture;
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+  x = std::clamp(x, 0, _width - 1);
+  y = std::clamp(y, 0, _height - 1);
+  const std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  std::uint8_t* p = &_pixels[(static_cast<std::size_t>(y) * _width + x) * 4];
+  p[0] = ToByte(color.r);
+  p[1] = ToByte(color.g);
+  p[2] = ToByte(color.b);
+  p[3] = ToByte(color.a);
+}
+
+bool Texture2D::ReadPixels(Rect source, int destX, int destY) {
+  const RenderTexture* target = RenderTexture::Active().get();
+  const int sourceW = target ? target->Width() : Screen::Width();
+  const int sourceH = target ? target->Height() : Screen::Height();
+  // The part of the rectangle inside both the source and this texture.
+  int x0 = static_cast<int>(std::floor(source.x)), y0 = static_cast<int>(std::floor(source.y));
+  int w = static_cast<int>(std::lround(source.width)),
+      h = static_cast<int>(std::lround(source.height));
+  int dx = destX, dy = destY;
+  if (x0 < 0) w += x0, dx -= x0, x0 = 0;
+  if (y0 < 0) h += y0, dy -= y0, y0 = 0;
+  if (dx < 0) w += dx, x0 -= dx, dx = 0;
+  if (dy < 0) h += dy, y0 -= dy, dy = 0;
+  w = std::min({w, sourceW - x0, _width - dx});
+  h = std::min({h, sourceH - y0, _height - dy});
+  if (w <= 0 || h <= 0) return false;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * h * 4);
+  if (!Graphics::Current().ReadPixels(target, x0, y0, w, h, block.data())) return false;
+  for (int row = 0; row < h; ++row) {
+    std::memcpy(&_pixels[(static_cast<std::size_t>(dy + row) * _width + dx) * 4],
+                &block[static_cast<std::size_t>(row) * w * 4], static_cast<std::size_t>(w) * 4);
+  }
+  return true;
+}
+
+void Texture2D::Resize(int width, int height, bool bilinear) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+  if (bilinear) {
+    stbir_resize_uint8_generic(_pixels.data(), _width, _height, 0, out.data(), width, height, 0, 4,
+                               3, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
+                               STBIR_COLORSPACE_LINEAR, nullptr);
+  } else {
+    for (int y = 0; y < height; ++y) {
+      const int sy = std::min(_height - 1, y * _height / height);
+      for (int x = 0; x < width; ++x) {
+        const int sx = std::min(_width - 1, x * _width / width);
+        std::memcpy(&out[(static_cast<std::size_t>(y) * width + x) * 4],
+                    &_pixels[(static_cast<std::size_t>(sy) * _width + sx) * 4], 4);
+      }
+    }
+  }
+  _pixels = std::move(out);
+  _width = width;
+  _height = height;
+  Apply();
+}
+
+std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+  std::vector<std::uint8_t> png;
+  const int stride = _width * 4;
+  // The last row first, walking up: files store the top row first.
+  const std::uint8_t* top = _pixels.data() + static_cast<std::size_t>(_height - 1) * stride;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+      },
+      &png, _width, _height, 4, top, -stride);
+  return png;
+}
+
+}  // namespace Engine

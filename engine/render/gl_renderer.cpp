@@ -1,0 +1,573 @@
+#include "engine/render/gl_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
+
+#include "engine/assets/material.h"
+#include "engine/assets/texture_2d.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gui.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace Engine {
+namespace {
+
+constexpr const char* kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Lambert lighting from one directional light over an ambient term, then linear fog
+// by the distance from the camera.
+constexpr const char* kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform sampler2D uTexture;
+uniform int uUseTexture;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec4 color = uColor;
+  if (uUseTexture == 1) color *= texture(uTexture, vUv);
+  if (uLit == 1) {
+    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    color.rgb *= uAmbient + uLightColor * diffuse;
+  }
+  color.rgb += uEmission;
+  if (uFog == 1) {
+    float distance = length(vWorld - uCameraPosition);
+    float keep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    color.rgb = mix(uFogColor, color.rgb, keep);
+  }
+  fragColor = color;
+}
+)";
+
+// One triangle over the whole target; the view direction of each pixel picks the
+// colour: horizon to sky above, horizon to ground below.
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vNdc = corner * 2.0 - 1.0;
+  gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec4 uSky;
+uniform vec4 uHorizon;
+uniform vec4 uGround;
+uniform vec2 uExponents;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+  float y = direction.y;
+  vec4 color = y >= 0.0 ? mix(uHorizon, uSky, pow(y, uExponents.x))
+                        : mix(uHorizon, uGround, pow(-y, uExponents.y));
+  fragColor = vec4(color.rgb, 1.0);
+}
+)";
+
+Vector4 Linear(Color c) {
+  return {c.r, c.g, c.b, c.a};
+}
+
+// Filtering of the bound texture, clamped at its edges.
+void SetSampling(GLint filter) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void SetColor(GLint location, Color c) {
+  glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+struct GlRenderer::DrawEntry {
+  const MeshRenderer* renderer;
+  const Mesh* mesh;
+  float distance;
+};
+
+GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [id, m] : _meshes) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  for (auto& [id, t] : _textures)
+    glDeleteTextures(1, &t.texture);
+  const auto freeTarget = [](GpuTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  };
+  for (auto& [id, t] : _targets)
+    freeTarget(t);
+  freeTarget(_screen);
+  if (_white) glDeleteTextures(1, &_white);
+  if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
+}
+
+bool GlRenderer::Init() {
+  if (!_surface.Build("surface", kSurfaceVertex, kSurfaceFragment, _options.es) ||
+      !_sky.Build("sky", kSkyVertex, kSkyFragment, _options.es) || !_batch.Init(_options.es))
+    return false;
+  const GLuint p = _surface.Id();
+  _u = {glGetUniformLocation(p, "uModel"),
+        glGetUniformLocation(p, "uViewProjection"),
+        glGetUniformLocation(p, "uNormalMatrix"),
+        glGetUniformLocation(p, "uColor"),
+        glGetUniformLocation(p, "uUseTexture"),
+        glGetUniformLocation(p, "uLit"),
+        glGetUniformLocation(p, "uLightDirection"),
+        glGetUniformLocation(p, "uLightColor"),
+        glGetUniformLocation(p, "uAmbient"),
+        glGetUniformLocation(p, "uCameraPosition"),
+        glGetUniformLocation(p, "uFog"),
+        glGetUniformLocation(p, "uFogColor"),
+        glGetUniformLocation(p, "uFogRange"),
+        glGetUniformLocation(p, "uEmission")};
+  glUseProgram(p);
+  glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+  const GLuint s = _sky.Id();
+  _s = {glGetUniformLocation(s, "uInverseViewProjection"),
+        glGetUniformLocation(s, "uCameraPosition"),
+        glGetUniformLocation(s, "uSky"),
+        glGetUniformLocation(s, "uHorizon"),
+        glGetUniformLocation(s, "uGround"),
+        glGetUniformLocation(s, "uExponents")};
+  glGenVertexArrays(1, &_skyVao);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &_white);
+  glBindTexture(GL_TEXTURE_2D, _white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  SetSampling(GL_NEAREST);
+  return true;
+}
+
+// ---- targets ----
+
+GLuint GlRenderer::ScreenFramebuffer() {
+  if (!_options.offscreen) return 0;
+  const int w = Screen::Width(), h = Screen::Height();
+  if (_screen.fbo && _screen.width == w && _screen.height == h) return _screen.fbo;
+  if (_screen.fbo) {
+    glDeleteFramebuffers(1, &_screen.fbo);
+    glDeleteRenderbuffers(1, &_screen.color);
+    glDeleteRenderbuffers(1, &_screen.depth);
+  }
+  _screen.width = w;
+  _screen.height = h;
+  glGenFramebuffers(1, &_screen.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, _screen.fbo);
+  glGenRenderbuffers(1, &_screen.color);
+  glBindRenderbuffer(GL_RENDERBUFFER, _screen.color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _screen.color);
+  glGenRenderbuffers(1, &_screen.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, _screen.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _screen.depth);
+  return _screen.fbo;
+}
+
+void GlRenderer::BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height) {
+  if (!target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+    width = Screen::Width();
+    height = Screen::Height();
+    glViewport(0, 0, width, height);
+    return;
+  }
+  GpuTarget& t = _targets[target->Id()];
+  if (!t.fbo) {
+    t.owner = target;
+    t.width = target->Width();
+    t.height = target->Height();
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    SetSampling(GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (target->DepthBits() > 0) {
+      glGenRenderbuffers(1, &t.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER,
+                            target->DepthBits() >= 32   ? GL_DEPTH_COMPONENT32F
+                            : target->DepthBits() >= 24 ? GL_DEPTH_COMPONENT24
+                                                        : GL_DEPTH_COMPONENT16,
+                            t.width, t.height);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Debug::LogError("[GlRenderer] a render target of " + std::to_string(t.width) + " x " +
+                      std::to_string(t.height) + " is not complete");
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  width = t.width;
+  height = t.height;
+  glViewport(0, 0, width, height);
+}
+
+// ---- resources ----
+
+const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+  GpuMesh& m = _meshes[mesh->Id()];
+  if (m.vao) return &m;
+  m.owner = mesh;
+  m.count = static_cast<GLsizei>(mesh->Indices().size());
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
+               mesh->Vertices().data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
+               mesh->Indices().data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+  return &m;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
+  if (!texture) return _white;
+  GpuTexture& t = _textures[texture->Id()];
+  if (t.texture && t.version == texture->Version()) return t.texture;
+  if (!t.texture) {
+    t.owner = texture;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    SetSampling(GL_LINEAR);
+  }
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, texture->Data().data());
+  t.version = texture->Version();
+  return t.texture;
+}
+
+GLuint GlRenderer::SpriteTexture(const std::string& path) {
+  if (path.empty()) return _white;
+  auto it = _sprites.find(path);
+  if (it == _sprites.end()) {
+    // A missing sprite is reported once by the store and then drawn white.
+    it = _sprites.emplace(path, Texture2D::Load(path)).first;
+  }
+  return TextureFor(it->second);
+}
+
+void GlRenderer::CollectGarbage() {
+  std::erase_if(_meshes, [](const auto& entry) {
+    const GpuMesh& m = entry.second;
+    if (!m.owner.expired()) return false;
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+    return true;
+  });
+  std::erase_if(_textures, [](const auto& entry) {
+    if (!entry.second.owner.expired()) return false;
+    glDeleteTextures(1, &entry.second.texture);
+    return true;
+  });
+  std::erase_if(_targets, [](const auto& entry) {
+    const GpuTarget& t = entry.second;
+    if (!t.owner.expired()) return false;
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    return true;
+  });
+}
+
+// ---- the scene ----
+
+void GlRenderer::RenderCamera(const Camera& camera) {
+  int width = 0, height = 0;
+  BindTarget(camera.TargetTexture(), width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  const std::shared_ptr<Material>& sky = RenderSettings::Skybox();
+  switch (camera.ClearFlags()) {
+    case CameraClearFlags::Skybox:
+      if (sky) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawSky(camera, *sky);
+        break;
+      }
+      [[fallthrough]];
+    case CameraClearFlags::SolidColor: {
+      const Color c = camera.BackgroundColor();
+      glClearColor(c.r, c.g, c.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+  DrawMeshes(camera, viewProjection);
+}
+
+void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(_sky.Id());
+  const Matrix4x4 inverse = glm::inverse(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
+  glUniformMatrix4fv(_s.inverseViewProjection, 1, GL_FALSE, &inverse[0][0]);
+  const Vector3 eye = camera.GetTransform()->Position();
+  glUniform3f(_s.cameraPosition, eye.x, eye.y, eye.z);
+  SetColor(_s.sky, sky.GetColor("_SkyColor"));
+  SetColor(_s.horizon, sky.GetColor("_HorizonColor"));
+  SetColor(_s.ground, sky.GetColor("_GroundColor"));
+  glUniform2f(_s.exponents, std::max(0.01f, sky.GetFloat("_SkyExponent", 1)),
+              std::max(0.01f, sky.GetFloat("_GroundExponent", 1)));
+  glBindVertexArray(_skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glUseProgram(_surface.Id());
+  glUniformMatrix4fv(_u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+  const Vector3 eye = camera.GetTransform()->Position();
+  glUniform3f(_u.cameraPosition, eye.x, eye.y, eye.z);
+  if (const Light* sun = Light::Sun()) {
+    const Vector3 d = glm::normalize(sun->Direction());
+    const Color c = sun->GetColor();
+    const float k = sun->Intensity();
+    glUniform3f(_u.lightDirection, d.x, d.y, d.z);
+    glUniform3f(_u.lightColor, c.r * k, c.g * k, c.b * k);
+  } else {
+    glUniform3f(_u.lightDirection, 0, -1, 0);
+    glUniform3f(_u.lightColor, 0, 0, 0);
+  }
+  const Color ambient = RenderSettings::AmbientLight();
+  glUniform3f(_u.ambient, ambient.r, ambient.g, ambient.b);
+  glUniform1i(_u.fog, RenderSettings::Fog() ? 1 : 0);
+  const Color fog = RenderSettings::FogColor();
+  glUniform3f(_u.fogColor, fog.r, fog.g, fog.b);
+  glUniform2f(_u.fogRange, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
+  glActiveTexture(GL_TEXTURE0);
+
+  static std::vector<DrawEntry> transparent;
+  transparent.clear();
+  const auto draw = [this](const MeshRenderer& r, const std::shared_ptr<const Mesh>& mesh) {
+    const Material& material = *r.SharedMaterial();
+    const Matrix4x4 model = r.GetTransform()->LocalToWorldMatrix();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(_u.model, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    SetColor(_u.color, material.GetColor());
+    const Color emission = material.HasProperty("_EmissionColor")
+                               ? material.GetColor("_EmissionColor")
+                               : Color::Black();
+    glUniform3f(_u.emission, emission.r, emission.g, emission.b);
+    glUniform1i(_u.lit, material.Shader() == MaterialShader::Lit ? 1 : 0);
+    glUniform1i(_u.useTexture, material.MainTexture() ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture()));
+    const GpuMesh* gpu = MeshFor(mesh);
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+  };
+
+  // Opaque surfaces first, with depth writes; blended ones after, far to near.
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  const Vector3 forward = camera.GetTransform()->Forward();
+  for (const Ref<MeshRenderer>& ref : MeshRenderer::Enabled()) {
+    const MeshRenderer* r = ref.Get();
+    if (!r || !r->SharedMaterial()) continue;
+    const MeshFilter* filter = r->GetComponent<MeshFilter>();
+    std::shared_ptr<const Mesh> mesh = filter ? filter->GetMesh() : nullptr;
+    if (!mesh) continue;
+    if (r->SharedMaterial()->IsTransparent()) {
+      transparent.push_back(
+          {r, mesh.get(), glm::dot(r->GetTransform()->Position() - eye, forward)});
+      continue;
+    }
+    draw(*r, mesh);
+  }
+  if (!transparent.empty()) {
+    std::stable_sort(
+        transparent.begin(), transparent.end(),
+        [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawEntry& e : transparent) {
+      const MeshFilter* filter = e.renderer->GetComponent<MeshFilter>();
+      draw(*e.renderer, filter->GetMesh());
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+}
+
+// ---- overlays ----
+
+void GlRenderer::DrawUI(const UIDrawList& list) {
+  glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+  glViewport(0, 0, Screen::Width(), Screen::Height());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  _batch.Begin(glm::ortho(0.0f, static_cast<float>(Screen::Width()), 0.0f,
+                          static_cast<float>(Screen::Height())));
+  for (const UIDrawItem& item : list) {
+    _batch.SetClip(item.clipped, item.clip);
+    if (item.kind == UIDrawKind::Quad) DrawQuadItem(item);
+  }
+  _batch.End();
+}
+
+void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
+  if (item.color.a <= 0) return;
+  _batch.SetTexture(SpriteTexture(item.sprite));
+  const Vector4 color = Linear(item.color);
+  const Vector2* c = item.corners;
+  // A point of the rectangle by its texture coordinates.
+  const auto at = [&](Vector2 uv) {
+    const Vector2 p = c[0] + (c[1] - c[0]) * uv.x + (c[3] - c[0]) * uv.y;
+    return SpriteVertex{{p, 0}, uv, color};
+  };
+  if (!item.radialFill || item.fillAmount >= 1) {
+    _batch.Quad(at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1}));
+    return;
+  }
+  const float amount = std::clamp(item.fillAmount, 0.0f, 1.0f);
+  if (amount <= 0) return;
+  // A fan from the centre: from the origin's edge midpoint round by amount x 360
+  // degrees, through every corner passed on the way.
+  constexpr float kTurn = 2 * std::numbers::pi_v<float>;
+  const float start = static_cast<float>(item.fillOrigin) * kTurn / 4 - kTurn / 4;
+  const float sign = item.fillClockwise ? -1.0f : 1.0f;
+  const auto edgePoint = [](float angle) {
+    const Vector2 d{std::cos(angle), std::sin(angle)};
+    return Vector2(0.5f, 0.5f) + d * (0.5f / std::max(std::abs(d.x), std::abs(d.y)));
+  };
+  // Corners lie an eighth of a turn either side of the edge midpoints.
+  std::array<Vector2, 6> points{};
+  std::size_t count = 0;
+  points[count++] = edgePoint(start);
+  for (int k = 0; k < 4; ++k) {
+    const float swept = kTurn / 8 + static_cast<float>(k) * kTurn / 4;
+    if (swept >= amount * kTurn) break;
+    points[count++] = edgePoint(start + sign * swept);
+  }
+  points[count++] = edgePoint(start + sign * amount * kTurn);
+  const SpriteVertex centre = at({0.5f, 0.5f});
+  for (std::size_t i = 0; i + 1 < count; ++i)
+    _batch.Triangle(centre, at(points[i]), at(points[i + 1]));
+}
+
+void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
+  (void)labels;  // text arrives with the font renderer
+}
+
+// ---- capture and presenting ----
+
+bool GlRenderer::ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
+                            std::uint8_t* rgba) {
+  if (width <= 0 || height <= 0) return false;
+  GLuint fbo = ScreenFramebuffer();
+  if (source) {
+    const auto it = _targets.find(source->Id());
+    if (it == _targets.end()) return false;  // never drawn into
+    fbo = it->second.fbo;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  if (fbo == 0) glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Present() {
+  if (_options.offscreen) {
+    glFlush();
+  } else if (_options.swap) {
+    _options.swap();
+  }
+  if (++_frames % 120 == 0) CollectGarbage();
+}
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+// Coloured, textured triangles gathered into one buffer and drawn together until the
+// texture or the clip rectangle changes: the canvases, text and particles.
+
+#include <vector>
+
+#include "engine/math/math_types.h"
+#include "engine/render/gl.h"
+#include "engine/render/gl_program.h"
+
+namespace Engine {
+
+struct SpriteVertex {
+  Vector3 position;
+  Vector2 uv;
+  Vector4 color;
+};
+
+class GlSpriteBatch {
+ public:
+  GlSpriteBatch() = default;
+  ~GlSpriteBatch();
+  GlSpriteBatch(const GlSpriteBatch&) = delete;
+  GlSpriteBatch& operator=(const GlSpriteBatch&) = delete;
+
+  bool Init(bool es);
+  // Starts drawing with `matrix` (to clip space); the caller sets blending and depth.
+  void Begin(const Matrix4x4& matrix);
+  void SetTexture(GLuint texture);
+  // Clips to a rectangle of the target in pixels (bottom-left origin), or stops clipping.
+  void SetClip(bool clip, Rect rect);
+  void Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c);
+  // Corners in order round the quad.
+  void Quad(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c,
+            const SpriteVertex& d);
+  // Draws what has been gathered.
+  void Flush();
+  // Ends a run of drawing: flushes and stops clipping.
+  void End();
+
+ private:
+  GlProgram _program;
+  GLint _matrixLocation = -1;
+  GLuint _vao = 0, _vbo = 0;
+  GLuint _texture = 0;
+  bool _clip = false;
+  Rect _clipRect;
+  std::vector<SpriteVertex> _vertices;
+};
+
+}  // namespace Engine

@@ -1,0 +1,195 @@
+#include "engine/render/mesh.h"
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+namespace Engine {
+namespace {
+
+std::atomic<std::uint64_t> g_nextMeshId{1};
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Builds meshes. Triangles and quads are given with cross(b - a, c - a) along the
+// outward normal and stored the other way round (see Mesh::Indices).
+class Builder {
+ public:
+  std::uint32_t Vertex(Vector3 p, Vector3 n, Vector2 uv) {
+    vertices.push_back({p, glm::normalize(n), uv});
+    return static_cast<std::uint32_t>(vertices.size() - 1);
+  }
+  void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    Triangle(a, b, c);
+    Triangle(a, c, d);
+  }
+  void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    indices.insert(indices.end(), {a, c, b});
+  }
+  // A surface of revolution about y: rings of (radius, y, normal) from bottom to top.
+  struct Ring {
+    float radius, y;
+    Vector2 normal;  // (outward, up)
+    float v;
+  };
+  void Lathe(const std::vector<Ring>& rings, int segments) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const Ring& r : rings) {
+      for (int s = 0; s <= segments; ++s) {
+        const float u = static_cast<float>(s) / static_cast<float>(segments);
+        const float a = u * 2 * kPi;
+        const float cx = std::sin(a), cz = std::cos(a);
+        Vertex({cx * r.radius, r.y, cz * r.radius}, {cx * r.normal.x, r.normal.y, cz * r.normal.x},
+               {u, r.v});
+      }
+    }
+    const auto stride = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t i = 0; i + 1 < rings.size(); ++i) {
+      for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+        const std::uint32_t a = base + i * stride + s, b = a + 1;
+        const std::uint32_t d = a + stride, c = d + 1;
+        // Rising angle turns from +z towards +x: seen from outside, b is right of a
+        // and d above it.
+        Quad(a, b, c, d);
+      }
+    }
+  }
+  void Disc(float y, float radius, int segments, bool up) {
+    const std::uint32_t centre = Vertex({0, y, 0}, {0, up ? 1.0f : -1.0f, 0}, {0.5f, 0.5f});
+    const auto first = static_cast<std::uint32_t>(vertices.size());
+    for (int s = 0; s <= segments; ++s) {
+      const float a = static_cast<float>(s) / static_cast<float>(segments) * 2 * kPi;
+      Vertex({std::sin(a) * radius, y, std::cos(a) * radius}, {0, up ? 1.0f : -1.0f, 0},
+             {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+      // Seen from above, rising angle runs counter-clockwise (from +z towards +x).
+      if (up) {
+        Triangle(centre, first + s, first + s + 1);
+      } else {
+        Triangle(centre, first + s + 1, first + s);
+      }
+    }
+  }
+  std::shared_ptr<const Mesh> Build() {
+    return std::make_shared<const Mesh>(std::move(vertices), std::move(indices));
+  }
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
+};
+
+std::vector<Builder::Ring> Hemisphere(float radius, float yCentre, bool top, int steps, float v0,
+                                      float v1) {
+  std::vector<Builder::Ring> rings;
+  for (int i = 0; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    // From the pole up to the equator (bottom) or from the equator up to the pole (top).
+    const float angle = top ? t * kPi / 2 : -kPi / 2 + t * kPi / 2;
+    rings.push_back({radius * std::cos(angle),
+                     yCentre + radius * std::sin(angle),
+                     {std::cos(angle), std::sin(angle)},
+                     v0 + (v1 - v0) * t});
+  }
+  return rings;
+}
+
+std::shared_ptr<const Mesh> MakeSphere() {
+  Builder b;
+  auto rings = Hemisphere(0.5f, 0, false, 12, 0, 0.5f);
+  auto upper = Hemisphere(0.5f, 0, true, 12, 0.5f, 1);
+  rings.insert(rings.end(), upper.begin() + 1, upper.end());
+  b.Lathe(rings, 32);
+  return b.Build();
+}
+
+std::shared_ptr<const Mesh> MakeCapsule() {
+  Builder b;
+  auto rings = Hemisphere(0.5f, -0.5f, false, 8, 0, 0.25f);
+  auto upper = Hemisphere(0.5f, 0.5f, true, 8, 0.75f, 1);
+  rings.insert(rings.end(), upper.begin(), upper.end());
+  b.Lathe(rings, 32);
+  return b.Build();
+}
+
+std::shared_ptr<const Mesh> MakeCylinder() {
+  Builder b;
+  b.Lathe({{0.5f, -1, {1, 0}, 0}, {0.5f, 1, {1, 0}, 1}}, 32);
+  b.Disc(1, 0.5f, 32, true);
+  b.Disc(-1, 0.5f, 32, false);
+  return b.Build();
+}
+
+std::shared_ptr<const Mesh> MakeCube() {
+  Builder b;
+  // Each face: its normal and two in-plane axes u, v with cross(u, v) = normal.
+  const std::array<std::array<Vector3, 3>, 6> faces{{
+      {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}},
+      {{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+      {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}},
+      {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
+      {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}},
+      {{{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}},
+  }};
+  for (const auto& [n, u, v] : faces) {
+    const Vector3 c = n * 0.5f;
+    const std::uint32_t a = b.Vertex(c - u * 0.5f - v * 0.5f, n, {0, 0});
+    const std::uint32_t bb = b.Vertex(c + u * 0.5f - v * 0.5f, n, {1, 0});
+    const std::uint32_t cc = b.Vertex(c + u * 0.5f + v * 0.5f, n, {1, 1});
+    const std::uint32_t d = b.Vertex(c - u * 0.5f + v * 0.5f, n, {0, 1});
+    b.Quad(a, bb, cc, d);
+  }
+  return b.Build();
+}
+
+std::shared_ptr<const Mesh> MakeFlat(float size, bool plane) {
+  Builder b;
+  const float h = size / 2;
+  if (plane) {
+    // In x and z, facing +y: u = x, v = -z so that cross(u, v) = +y.
+    const std::uint32_t a = b.Vertex({-h, 0, h}, {0, 1, 0}, {0, 1});
+    const std::uint32_t c1 = b.Vertex({h, 0, h}, {0, 1, 0}, {1, 1});
+    const std::uint32_t c2 = b.Vertex({h, 0, -h}, {0, 1, 0}, {1, 0});
+    const std::uint32_t d = b.Vertex({-h, 0, -h}, {0, 1, 0}, {0, 0});
+    b.Quad(a, c1, c2, d);
+  } else {
+    // In x and y, facing -z: u = -x, v = y gives cross(u, v) = -z; texture u runs with +x.
+    const std::uint32_t a = b.Vertex({h, -h, 0}, {0, 0, -1}, {1, 0});
+    const std::uint32_t c1 = b.Vertex({-h, -h, 0}, {0, 0, -1}, {0, 0});
+    const std::uint32_t c2 = b.Vertex({-h, h, 0}, {0, 0, -1}, {0, 1});
+    const std::uint32_t d = b.Vertex({h, h, 0}, {0, 0, -1}, {1, 1});
+    b.Quad(a, c1, c2, d);
+  }
+  return b.Build();
+}
+
+}  // namespace
+
+Mesh::Mesh() : _id(g_nextMeshId++) {}
+
+Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
+    : _vertices(std::move(vertices)), _indices(std::move(indices)), _id(g_nextMeshId++) {
+  if (_vertices.empty()) return;
+  Vector3 lo = _vertices[0].position, hi = lo;
+  for (const MeshVertex& v : _vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  _boundsCenter = (lo + hi) * 0.5f;
+  _boundsExtents = (hi - lo) * 0.5f;
+}
+
+std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
+  static const std::array<std::shared_ptr<const Mesh>, 6> meshes{
+      MakeSphere(), MakeCapsule(),      MakeCylinder(),
+      MakeCube(),   MakeFlat(10, true), MakeFlat(1, false)};
+  const auto index = static_cast<std::size_t>(type);
+  return index < meshes.size() ? meshes[index] : nullptr;
+}
+
+std::optional<PrimitiveType> Mesh::PrimitiveFromName(std::string_view name) {
+  if (name == "Box") return PrimitiveType::Cube;
+  return EnumFromName<PrimitiveType>(name);
+}
+
+}  // namespace Engine

@@ -1,0 +1,55 @@
+#pragma once
+// Triangle meshes with normals and texture coordinates, and the built-in primitives.
+// Primitive sizes: sphere of diameter 1; capsule and cylinder 2 high and 1 across,
+// along y; box 1 on each side; plane 10 x 10 in x and z facing +y; quad 1 x 1 in x
+// and y facing -z (towards an unturned camera behind it).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/math_types.h"
+
+namespace Engine {
+
+enum class PrimitiveType { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 };
+
+struct MeshVertex {
+  Vector3 position;
+  Vector3 normal;
+  Vector2 uv;
+};
+
+class Mesh {
+ public:
+  // The shared built-in mesh of a primitive.
+  static std::shared_ptr<const Mesh> Primitive(PrimitiveType type);
+  // By name: "Sphere", "Capsule", "Cylinder", "Cube" (or "Box"), "Plane", "Quad".
+  static std::optional<PrimitiveType> PrimitiveFromName(std::string_view name);
+
+  Mesh();
+  Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices);
+
+  // For each triangle (a, b, c), cross(b - a, c - a) points against the normals, so a
+  // triangle facing the camera runs counter-clockwise on the screen (the left-handed
+  // view mirrors the right-handed rule).
+  const std::vector<MeshVertex>& Vertices() const { return _vertices; }
+  const std::vector<std::uint32_t>& Indices() const { return _indices; }
+  // Half the size of the box around the vertices, and its centre.
+  Vector3 BoundsCenter() const { return _boundsCenter; }
+  Vector3 BoundsExtents() const { return _boundsExtents; }
+  std::uint64_t Id() const { return _id; }
+
+ private:
+  std::vector<MeshVertex> _vertices;
+  std::vector<std::uint32_t> _indices;
+  Vector3 _boundsCenter{0, 0, 0}, _boundsExtents{0, 0, 0};
+  std::uint64_t _id;
+};
+
+}  // namespace Engine
+
+#include "engine/core/enum_names.h"
+ENGINE_ENUM_NAMES(Engine::PrimitiveType, "Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad");

@@ -1,0 +1,26 @@
+#include "engine/render/mesh_renderer.h"
+
+namespace Engine {
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("_material", &MeshRenderer::_material);
+}
+ENGINE_REGISTER_COMPONENT(MeshRenderer);
+
+std::shared_ptr<Engine::Material> MeshRenderer::Material() {
+  if (_material && !_ownsMaterial) {
+    _material = Engine::Material::Instance(*_material);
+    _ownsMaterial = true;
+  }
+  return _material;
+}
+
+void MeshRenderer::OnEnable() {
+  _all.emplace_back(this);
+}
+
+void MeshRenderer::OnDisable() {
+  std::erase_if(_all, [this](const Ref<MeshRenderer>& r) { return r.Get() == this || !r; });
+}
+
+}  // namespace Engine

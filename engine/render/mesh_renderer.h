@@ -1,0 +1,45 @@
+#pragma once
+// Draws the object's MeshFilter mesh with a material. The material is shared with
+// every renderer that names the same asset; Material() gives this renderer a copy of
+// its own (made on first use), so changing it changes only this object.
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/material.h"
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace Engine {
+
+class MeshRenderer : public Component {
+ public:
+  static void Reflect(TypeBuilder<MeshRenderer>& t);
+
+  // Every enabled renderer on an active object.
+  static const std::vector<Ref<MeshRenderer>>& Enabled() { return _all; }
+
+  // The material drawn with: the copy when there is one, else the shared one.
+  const std::shared_ptr<Engine::Material>& SharedMaterial() const { return _material; }
+  // Sets the material drawn with, shared; forgets any copy.
+  void SetSharedMaterial(std::shared_ptr<Engine::Material> material) {
+    _material = std::move(material);
+    _ownsMaterial = false;
+  }
+  // This renderer's own copy of its material, made on first use (null without one).
+  std::shared_ptr<Engine::Material> Material();
+  // Same as SetSharedMaterial: the renderer draws `material` itself.
+  void SetMaterial(std::shared_ptr<Engine::Material> material) {
+    SetSharedMaterial(std::move(material));
+  }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::shared_ptr<Engine::Material> _material;
+  bool _ownsMaterial = false;  // _material is this renderer's copy
+  static inline std::vector<Ref<MeshRenderer>> _all;
+};
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/gui.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace Engine {
+
+void RenderSystem::Draw() {
+  Renderer& renderer = Graphics::Current();
+  static std::vector<Camera*> cameras;
+  cameras.clear();
+  Camera::AllCameras(cameras);
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  for (const Camera* camera : cameras)
+    renderer.RenderCamera(*camera);
+  renderer.DrawUI(UI::CollectDrawList());
+  renderer.DrawGuiLabels(GUI::RunCallbacks());
+}
+
+void RenderSystem::EndFrame() {
+  Renderer& renderer = Graphics::Current();
+  if (_keepLastFrame) {
+    if (!_lastFrame || _lastFrame->Width() != Screen::Width() ||
+        _lastFrame->Height() != Screen::Height())
+      _lastFrame = std::make_shared<Texture2D>(Screen::Width(), Screen::Height());
+    renderer.ReadPixels(nullptr, 0, 0, Screen::Width(), Screen::Height(),
+                        _lastFrame->MutableData().data());
+    _lastFrame->Apply();
+  }
+  renderer.Present();
+}
+
+}  // namespace Engine

@@ -1,0 +1,59 @@
+#pragma once
+// The game's window: SDL2 with an OpenGL 3.3 core context, portrait by default,
+// resizable, F11 for full screen, sized in drawable pixels on high-DPI screens. As a
+// runtime system it feeds each frame's mouse, touch and key events into Input, keeps
+// Screen at the drawable size and asks the program to quit when the window closes.
+// While open, its OpenGL renderer is the current renderer.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/runtime.h"
+#include "engine/math/math_types.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace Engine {
+
+class GlRenderer;
+
+class Window final : public RuntimeSystem {
+ public:
+  struct Options {
+    int width = 540, height = 960;  // in screen points
+    std::string title = "Runner";
+    // Never shown; the picture is drawn into a framebuffer of Screen's size
+    // (captures of headless runs).
+    bool hidden = false;
+  };
+
+  Window();
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window; false with a one-line reason when there is no display or no
+  // usable OpenGL.
+  bool Open(const Options& options, std::string& error);
+  void Close();
+  bool IsOpen() const { return _window != nullptr; }
+  void ToggleFullscreen();
+
+  void PollInput() override;
+
+ private:
+  void UpdateScreenSize();
+  void HandleEvent(const SDL_Event& event);
+  // A window position in points to screen pixels from the bottom-left corner.
+  Vector2 ToScreen(float x, float y) const;
+
+  SDL_Window* _window = nullptr;
+  void* _context = nullptr;
+  std::unique_ptr<GlRenderer> _renderer;
+  // The finger that acts as the primary pointer, and the fingers down.
+  long long _primaryFinger = -1;
+  int _fingers = 0;
+};
+
+}  // namespace Engine

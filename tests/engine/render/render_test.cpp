@@ -1,0 +1,222 @@
+// Drawing a known scene with the OpenGL renderer and reading the picture back.
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/assets/material.h"
+#include "engine/assets/texture_2d.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/screen.h"
+#include "engine/render/window.h"
+#include "tests/support/display.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using Engine::Color;
+using Engine::GameObject;
+using Engine::Material;
+using Engine::Vector3;
+
+constexpr int kWidth = 90, kHeight = 160;
+
+const Color kSky{0.1f, 0.3f, 0.9f}, kHorizon{0.9f, 0.8f, 0.6f}, kGround{0.2f, 0.5f, 0.1f};
+
+MATCHER_P2(ColorNear, expected, tolerance, "") {
+  const bool near = std::abs(arg.r - expected.r) <= tolerance &&
+                    std::abs(arg.g - expected.g) <= tolerance &&
+                    std::abs(arg.b - expected.b) <= tolerance;
+  *result_listener << "is (" << arg.r << ", " << arg.g << ", " << arg.b << ")";
+  return near;
+}
+
+Color Mix(Color a, Color b, float t) {
+  return Color::Lerp(a, b, t);
+}
+
+class RenderTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Engine::Screen::SetSize(kWidth, kHeight);
+    Engine::RenderSettings::Reset();
+    auto sky = std::make_shared<Material>(Engine::MaterialShader::Sky);
+    sky->SetColor("_SkyColor", kSky);
+    sky->SetColor("_HorizonColor", kHorizon);
+    sky->SetColor("_GroundColor", kGround);
+    Engine::RenderSettings::SetSkybox(sky);
+    Engine::RenderSettings::SetAmbientLight(Color::Black());
+    camera = GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+  }
+  void TearDown() override {
+    Engine::RenderSettings::Reset();
+    EngineTest::TearDown();  // destroys the scene while the renderer still exists
+    window.Close();
+    Engine::Screen::Reset();
+  }
+  // Opens the hidden window; fails the test when it cannot (a display exists).
+  bool OpenWindow() {
+    std::string error;
+    Engine::Window::Options options;
+    options.hidden = true;
+    const bool open = window.Open(options, error);
+    EXPECT_TRUE(open) << error;
+    return open;
+  }
+  static Engine::MeshRenderer* Ball(Vector3 position, float diameter, Color color,
+                                    Engine::MaterialShader shader = Engine::MaterialShader::Unlit) {
+    GameObject* go = GameObject::Create("Ball");
+    go->GetTransform()->SetPosition(position);
+    go->GetTransform()->SetLocalScale(Vector3(diameter));
+    go->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Sphere);
+    auto* renderer = go->AddComponent<Engine::MeshRenderer>();
+    auto material = std::make_shared<Material>(shader);
+    material->SetColor(color);
+    renderer->SetSharedMaterial(material);
+    return renderer;
+  }
+  // Draws one frame and reads the whole screen.
+  Engine::Texture2D Capture() {
+    system.Draw();
+    Engine::Texture2D picture(kWidth, kHeight);
+    EXPECT_TRUE(picture.ReadPixels({0, 0, kWidth, kHeight}, 0, 0));
+    return picture;
+  }
+  Color PixelAt(const Engine::Texture2D& picture, Vector3 world) const {
+    const Vector3 s = camera->WorldToScreenPoint(world);
+    return picture.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+  // The sky's colour for a view direction, by the gradient's definition.
+  static Color SkyFor(Vector3 direction) {
+    const float y = glm::normalize(direction).y;
+    return y >= 0 ? Mix(kHorizon, kSky, y) : Mix(kHorizon, kGround, -y);
+  }
+
+  Engine::Window window;
+  Engine::RenderSystem system;
+  Engine::Camera* camera = nullptr;
+};
+
+TEST_F(RenderTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  ASSERT_TRUE(Engine::Graphics::Current().Draws());
+  const Vector3 centre{1.5f, -1, 10};
+  Ball(centre, 2, {1, 0, 0});
+  const Engine::Texture2D picture = Capture();
+
+  // Top and bottom rows: the view directions through those pixels' centres.
+  const auto directionAt = [&](float px, float py) {
+    return camera->ScreenPointToRay({px, py, 0}).direction;
+  };
+  constexpr float kTolerance = 3 / 255.0f;
+  EXPECT_THAT(picture.GetPixel(10, kHeight - 1),
+              ColorNear(SkyFor(directionAt(10.5f, kHeight - 0.5f)), kTolerance));
+  EXPECT_THAT(picture.GetPixel(10, 0), ColorNear(SkyFor(directionAt(10.5f, 0.5f)), kTolerance));
+  EXPECT_THAT(picture.GetPixel(10, kHeight / 2),
+              ColorNear(SkyFor(directionAt(10.5f, kHeight / 2 + 0.5f)), kTolerance));
+  // Blue above, green below: the gradient is not upside down.
+  EXPECT_GT(picture.GetPixel(10, kHeight - 1).b, picture.GetPixel(10, 0).b);
+
+  EXPECT_THAT(PixelAt(picture, centre), ColorNear(Color(1, 0, 0), kTolerance));
+  // Just beyond the ball's edge, left and right, there is sky again.
+  const Vector3 right = centre + Vector3(1.3f, 0, 0), left = centre - Vector3(1.3f, 0, 0);
+  EXPECT_THAT(PixelAt(picture, right), ColorNear(SkyFor(right), 4 / 255.0f));
+  EXPECT_THAT(PixelAt(picture, left), ColorNear(SkyFor(left), 4 / 255.0f));
+}
+
+TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  const Vector3 centre{0, 0, 10};
+  const Color base{0.8f, 0.6f, 0.2f};
+  struct Case {
+    const char* name;
+    std::function<void(Engine::MeshRenderer&)> setUp;
+    Color expected;
+  } cases[] = {
+      // The light shines along +z, straight onto the side facing the camera.
+      {"lit from the camera",
+       [](Engine::MeshRenderer& r) {
+         r.GetGameObject()->SetName("Lit");
+         auto* sun = GameObject::Create("Sun")->AddComponent<Engine::Light>();
+         sun->GetTransform()->SetForward({0, 0, 1});
+       },
+       base},
+      // From behind only the ambient light reaches the visible side.
+      {"lit from behind",
+       [](Engine::MeshRenderer&) {
+         Engine::RenderSettings::SetAmbientLight({0.25f, 0.25f, 0.25f});
+         auto* sun = GameObject::Create("Sun")->AddComponent<Engine::Light>();
+         sun->GetTransform()->SetForward({0, 0, -1});
+       },
+       Color(0.2f, 0.15f, 0.05f)},
+      // Linear fog from 0 to 20: the surface 9 units away keeps 55 % of its colour.
+      {"in fog",
+       [](Engine::MeshRenderer&) {
+         Engine::RenderSettings::SetFog(true);
+         Engine::RenderSettings::SetFogColor({0, 0, 1});
+         Engine::RenderSettings::SetFogStartDistance(0);
+         Engine::RenderSettings::SetFogEndDistance(20);
+       },
+       Mix(Color(0, 0, 1), Color(0.8f, 0.6f, 0.2f), 0.55f)},
+      // Faded to alpha 0.3 the sky shows through.
+      {"faded",
+       [](Engine::MeshRenderer& r) {
+         Color c = r.Material()->GetColor();
+         c.a = 0.3f;
+         r.Material()->SetColor("_BaseColor", c);
+       },
+       Mix(SkyFor({0, 0, 1}), Color(0.8f, 0.6f, 0.2f), 0.3f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Runtime::Reset();
+    Engine::RenderSettings::SetAmbientLight(Color::Black());
+    Engine::RenderSettings::SetFog(false);
+    camera = GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+    Engine::MeshRenderer* ball = Ball(centre, 2, base, Engine::MaterialShader::Lit);
+    if (std::string(c.name) == "faded" || std::string(c.name) == "in fog") {
+      ball->SharedMaterial()->SetShader(Engine::MaterialShader::Unlit);
+    }
+    c.setUp(*ball);
+    EXPECT_THAT(PixelAt(Capture(), centre), ColorNear(c.expected, 4 / 255.0f));
+  }
+}
+
+TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  Ball({0, 0, 6}, 2, {0, 1, 0});
+  auto target = std::make_shared<Engine::RenderTexture>(64, 64, 32);
+  camera->SetTargetTexture(target);
+  camera->Render();
+  Engine::RenderTexture::SetActive(target);
+  Engine::Texture2D shot(64, 64);
+  ASSERT_TRUE(shot.ReadPixels({0, 0, 64, 64}, 0, 0));
+  Engine::RenderTexture::SetActive(nullptr);
+  // The square target has its own aspect: the ball sits in the middle, round.
+  EXPECT_THAT(shot.GetPixel(32, 32), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_THAT(shot.GetPixel(32, 63),
+              ColorNear(SkyFor(camera->ViewportPointToRay({0.5f, 1, 0}).direction), 6 / 255.0f));
+
+  const auto png = shot.EncodeToPNG();
+  auto decoded = Engine::Texture2D::Decode(png.data(), png.size());
+  ASSERT_NE(decoded, nullptr);
+  EXPECT_EQ(decoded->Data(), shot.Data());  // rows stay bottom-up through the file
+  decoded->Resize(32, 32);
+  EXPECT_THAT(decoded->GetPixel(16, 16), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_THAT(decoded->GetPixel(16, 31), ColorNear(shot.GetPixel(32, 63), 6 / 255.0f));
+}
+
+}  // namespace
