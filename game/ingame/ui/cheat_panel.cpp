@@ -1,7 +1,6 @@
 #include "game/ingame/ui/cheat_panel.h"
 
 #include "engine/core/game_object.h"
-
 #include "engine/core/log.h"
 
 namespace Zephlor::InGame::UI {

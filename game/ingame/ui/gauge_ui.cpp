@@ -1,9 +1,8 @@
 #include "game/ingame/ui/gauge_ui.h"
 
-#include "engine/core/game_object.h"
-
 #include <string>
 
+#include "engine/core/game_object.h"
 #include "game/ingame/ui/fraction.h"
 
 namespace Zephlor::InGame::UI {

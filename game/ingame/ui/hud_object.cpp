@@ -1,9 +1,8 @@
 #include "game/ingame/ui/hud_object.h"
 
-#include "engine/core/game_object.h"
-
 #include <algorithm>
 
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
 

@@ -1,8 +1,8 @@
 #include "game/ingame/ui/level_hud.h"
 
-#include "engine/core/game_object.h"
-
 #include <string>
+
+#include "engine/core/game_object.h"
 
 namespace Zephlor::InGame::UI {
 

@@ -38,7 +38,8 @@ void LevelUpEffector::ShowSpeedDownEffect() {
 Engine::Text* LevelUpEffector::Spawn(const std::shared_ptr<const Engine::Template>& origin) {
   Engine::Transform* point = _effectPoint.Get();
   if (!origin || !point) {
-    Engine::Debug::LogWarning("[LevelUpEffector - Spawn] the text template or the effect point is missing.");
+    Engine::Debug::LogWarning(
+        "[LevelUpEffector - Spawn] the text template or the effect point is missing.");
     return nullptr;
   }
   Engine::GameObject* copy =

@@ -1,9 +1,8 @@
 #include "game/ingame/ui/num_text_lerp_helper.h"
 
-#include "engine/core/game_object.h"
-
 #include <cmath>
 
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
 namespace Zephlor::InGame::UI {
@@ -27,8 +26,8 @@ Engine::Routine NumTextLerpHelper::Co_NumLerp(int num1, int num2, float duration
     // 0 / 0 (no time passed, no duration) has not started; x / 0 is over.
     if (std::isnan(fraction)) fraction = 0;
     fraction = fraction < 0 ? 0 : (fraction > 1 ? 1 : fraction);
-    const float value = static_cast<float>(num1) +
-                        (static_cast<float>(num2) - static_cast<float>(num1)) * fraction;
+    const float value =
+        static_cast<float>(num1) + (static_cast<float>(num2) - static_cast<float>(num1)) * fraction;
     Write(static_cast<int>(value));
     co_await Engine::NextFrame{};
   }

@@ -22,7 +22,8 @@ void RiseAndFade::Start() {
   std::vector<Engine::Graphic*> graphics;
   GetGameObject()->GetComponentsInChildren(graphics, true);
   _graphics.clear();
-  for (Engine::Graphic* g : graphics) _graphics.emplace_back(g, g->GetColor().a);
+  for (Engine::Graphic* g : graphics)
+    _graphics.emplace_back(g, g->GetColor().a);
 }
 
 void RiseAndFade::Update() {
