@@ -27,6 +27,10 @@ class GaugesTest : public Testing::GameUITest {
  protected:
   void SetUp() override {
     GameUITest::SetUp();
+    MakeUI();
+  }
+  // A fresh copy of the interface.
+  void MakeUI() {
     const auto origin = Engine::Template::Load("ui/stage_ui");
     ASSERT_NE(origin, nullptr);
     ui = origin->Instantiate();
@@ -75,7 +79,7 @@ TEST_F(GaugesTest, HeadGaugeAdoptsTheVariantOfTheMechanicType) {
                {Type::D_BodyShoot, 1, kRadial}};
   for (const auto& c : cases) {
     SCOPED_TRACE(Engine::EnumName(c.type));
-    SetUp();  // a fresh interface for each type
+    MakeUI();
     EXPECT_FALSE(Shown(ui, kBar));
     EXPECT_FALSE(Shown(ui, kRadial));
     InitHeadGauge(c.type);
