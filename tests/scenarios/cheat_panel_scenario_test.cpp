@@ -133,3 +133,24 @@ TEST_F(StageButtonsTest, RetryRebuildsTheStageAndNextReportsTheWin) {
 }
 
 }  // namespace
+
+namespace {
+
+// The designers' preview: the interface set up outside a stage, the head gauge on its
+// stand-in head, the success panel open and the tutorial gone.
+TEST_F(StageButtonsTest, PreviewSceneShowsTheSuccessPanelOverASetUpInterface) {
+  ASSERT_TRUE(Engine::SceneManager::LoadScene("StageUIPreview"));
+  Engine::SceneManager::ProcessPendingLoad();
+  Frames(2);
+  Zephlor::InGame::UI::StageUI* ui = nullptr;
+  for (Engine::GameObject* root : Engine::SceneManager::ActiveScene()->RootObjects())
+    if (!ui) ui = root->GetComponentInChildren<Zephlor::InGame::UI::StageUI>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_TRUE(ui->SucceedPanel()->GetGameObject()->ActiveInHierarchy());
+  EXPECT_FALSE(ui->TutorialPanel()->GetGameObject()->ActiveInHierarchy());
+  EXPECT_EQ(ui->HeadGaugeUI()->AdoptedVariant(), 1);
+  ASSERT_NE(ui->HeadGaugeUI()->GaugeHUD()->TargetTrans(), nullptr);
+  EXPECT_EQ(ui->HeadGaugeUI()->GaugeHUD()->TargetTrans()->GetGameObject()->Name(), "HeadPoint");
+}
+
+}  // namespace
