@@ -369,6 +369,15 @@ TEST_F(AudioSourceTest, TemplatesDescribeSourcesAndPlayOnAwakeStartsThem) {
   EXPECT_EQ(s->CustomRolloffCurve().Length(), 2u);
   EXPECT_TRUE(s->IsPlaying());  // play on awake is on by default
 
+  // A lost sound file silences the source; the rest of the document still loads.
+  const auto lost = Engine::Template::FromText("lost", R"({"objects": [{"name": "Lost",
+      "components": [{"type": "AudioSource", "fields": {"_clip": "sounds/gone", "_volume": 0.5}}]}]})");
+  Engine::GameObject* lostCopy = lost->Instantiate();
+  ASSERT_NE(lostCopy, nullptr);
+  EXPECT_EQ(lostCopy->GetComponent<AudioSource>()->Clip(), nullptr);
+  EXPECT_EQ(lostCopy->GetComponent<AudioSource>()->Volume(), 0.5f);
+  EXPECT_TRUE(Logged(Engine::LogType::Warning, "no sound file for \"sounds/gone\""));
+
   const auto bad = Engine::Template::FromText("bad", R"({"objects": [{"name": "S",
       "components": [{"type": "AudioSource", "fields": {"_rolloffMode": "Squared"}}]}]})");
   ASSERT_NE(bad, nullptr);
