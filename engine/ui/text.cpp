@@ -4,9 +4,6 @@
 
 #include "engine/core/game_object.h"
 
-ENGINE_ENUM_NAMES(Engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
-                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
-
 namespace Engine {
 
 void Text::Reflect(TypeBuilder<Text>& t) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/enum_names.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
@@ -106,3 +107,7 @@ const UIDrawList& CollectDrawList();
 }  // namespace UI
 
 }  // namespace Engine
+
+// Names for documents, here beside the type so every user sees the same ones.
+ENGINE_ENUM_NAMES(Engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
