@@ -354,6 +354,9 @@ void ParticleSystem::Advance(float dt) {
   _lastEmitterPosition = emitter;
   _emitterTracked = true;
   if (_playing && !_paused && _emitting && _emission.enabled) {
+    // The bursts may have been changed since the effect started.
+    if (_burstCycles.size() != _emission.bursts.size())
+      _burstCycles.resize(_emission.bursts.size(), 0);
     OwnRandom random(_random);
     float offset = std::min(_delayLeft, dt);  // time of this step already spent
     _delayLeft -= offset;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/type_registry.h"
+
 namespace Engine {
 
 enum class AudioDataLoadState { Unloaded = 0, Loading = 1, Loaded = 2, Failed = 3 };
@@ -68,6 +70,20 @@ class AudioClip {
   mutable std::vector<std::int16_t> _data;
   mutable AudioDataLoadState _state = AudioDataLoadState::Unloaded;
   mutable std::uint32_t _dataVersion = 0;
+};
+
+// A clip field of a template: a resource path. A sound that is missing or unreadable
+// leaves the field empty (the clip's loader has logged why) instead of refusing the
+// whole document, so one lost sound file silences one sound, not the object.
+template <>
+struct FieldCodec<std::shared_ptr<const AudioClip>> {
+  static bool Read(std::shared_ptr<const AudioClip>& out, const Json& j, FieldReader& r) {
+    out.reset();
+    if (j.is_null()) return true;
+    if (!j.is_string()) return r.Fail("expected a resource path"), false;
+    out = AudioClip::Load(j.get<std::string>());
+    return true;
+  }
 };
 
 }  // namespace Engine

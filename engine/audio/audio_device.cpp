@@ -422,6 +422,11 @@ void AudioDevice::Play(AudioSource& source, double delaySeconds) {
     Debug::LogWarning(fmt::format("[AudioSource - Play] {} has no clip to play", source.Name()));
     return;
   }
+  if (!source.IsActiveAndEnabled()) {
+    Debug::LogWarning(fmt::format("[AudioSource - Play] {} is disabled or inactive and cannot play",
+                                  source.Name()));
+    return;
+  }
   if (!EnsureOpen()) return;
   State& s = S();
   Voice* v = VoiceOf(source, source._voice, source._voiceGeneration);

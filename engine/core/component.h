@@ -6,6 +6,8 @@
 //   FixedUpdate each physics step; Update each frame; LateUpdate after every Update
 //   OnDisable  each time it stops being enabled on an active object
 //   OnDestroy  once, when it is destroyed (if Awake ran)
+//   OnTriggerEnter, OnCollisionEnter  after the physics step in which a contact began
+//              (see engine/physics/collider.h)
 // Only the hooks a type overrides are called: the runtime notes them when the
 // component is added, so components without per-frame work cost nothing per frame.
 
@@ -18,6 +20,8 @@
 
 namespace Engine {
 
+class Collider;
+class Collision;
 class GameObject;
 class Transform;
 struct TypeInfo;
@@ -68,6 +72,13 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+
+  // ---- contact notifications (after each physics step, on the main thread) ----
+  // Sent to the enabled components of both objects and of the objects of their bodies.
+  // A trigger and another collider began to overlap.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  // Two solid colliders began to touch.
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
  private:
   friend class GameObject;

@@ -196,6 +196,24 @@ void Runtime::DestroyImmediate(Object* object) {
   if (object) DestroyNow(*object);
 }
 
+bool Runtime::IsDestroyPending(const Object& object) {
+  const auto queued = [](const Object& o) {
+    for (const Entry& e : _destroyQueue)
+      if (e.slot == o.InstanceId() && e.generation == o.Generation()) return true;
+    return false;
+  };
+  const GameObject* go = dynamic_cast<const GameObject*>(&object);
+  if (const auto* c = dynamic_cast<const Component*>(&object)) {
+    if (c->_destroying || queued(*c)) return true;
+    go = c->GetGameObject();
+  }
+  for (; go; go = go->GetTransform()->Parent() ? go->GetTransform()->Parent()->GetGameObject()
+                                                : nullptr) {
+    if (go->_destroying || queued(*go)) return true;
+  }
+  return false;
+}
+
 void Runtime::ProcessDestruction() {
   const double now = Time::_time;
   for (std::size_t i = 0; i < _delayedDestroy.size();) {

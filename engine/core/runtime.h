@@ -57,6 +57,9 @@ class Runtime {
   static void Destroy(Object* object, double delay = 0);
   // Destroys at once. Never destroy an object whose code is still running.
   static void DestroyImmediate(Object* object);
+  // True once `object`, its object or an object above it is set to go at the end of
+  // this frame (or is going now): contact notifications skip such things.
+  static bool IsDestroyPending(const Object& object);
   // Keeps a root object alive across scene loads.
   static void DontDestroyOnLoad(GameObject* object);
 

@@ -13,12 +13,16 @@ namespace Engine {
 
 Transform::~Transform() = default;
 
-void Transform::SetLocalRotation(Quaternion q) { _localRotation = glm::normalize(q); }
+void Transform::SetLocalRotation(Quaternion q) {
+  _localRotation = glm::normalize(q);
+  Touch();
+}
 
 Vector3 Transform::LocalEulerAngles() const { return QuaternionToEuler(_localRotation); }
 
 void Transform::SetLocalEulerAngles(Vector3 degrees) {
   _localRotation = EulerToQuaternion(degrees);
+  Touch();
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
@@ -35,6 +39,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 p) {
   _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  Touch();
 }
 
 Quaternion Transform::Rotation() const {
@@ -44,6 +49,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion q) {
   q = glm::normalize(q);
   _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
+  Touch();
 }
 
 Vector3 Transform::EulerAngles() const { return QuaternionToEuler(Rotation()); }
@@ -91,6 +97,7 @@ void Transform::Rotate(Vector3 eulerDegrees, Space space) {
   const Quaternion q = EulerToQuaternion(eulerDegrees);
   if (space == Space::Self) {
     _localRotation = glm::normalize(_localRotation * q);
+    Touch();
   } else {
     SetRotation(q * Rotation());
   }
@@ -101,6 +108,7 @@ void Transform::Rotate(Vector3 axis, float degrees, Space space) {
   const Quaternion q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
   if (space == Space::Self) {
     _localRotation = glm::normalize(_localRotation * q);
+    Touch();
   } else {
     SetRotation(q * Rotation());
   }
@@ -150,6 +158,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owned = scene->TakeRoot(self);
   }
   if (!owned) return;  // not in a scene: a document copy still being built
+  Touch();
+  ++_parentChanges;
 
   if (parent) {
     _parent = parent;

@@ -3,6 +3,7 @@
 // has exactly one transform; a transform owns the objects below it.
 // Euler angles are in degrees and applied z, then x, then y (R = Ry * Rx * Rz).
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,13 +21,19 @@ class Transform final : public Component {
 
   // ---- local pose ----
   Vector3 LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(Vector3 p) { _localPosition = p; }
+  void SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    Touch();
+  }
   Quaternion LocalRotation() const { return _localRotation; }
   void SetLocalRotation(Quaternion q);
   Vector3 LocalEulerAngles() const;
   void SetLocalEulerAngles(Vector3 degrees);
   Vector3 LocalScale() const { return _localScale; }
-  void SetLocalScale(Vector3 s) { _localScale = s; }
+  void SetLocalScale(Vector3 s) {
+    _localScale = s;
+    Touch();
+  }
 
   // ---- world pose ----
   Vector3 Position() const;
@@ -74,6 +81,20 @@ class Transform final : public Component {
   // The descendant at a slash-separated path of child names ("Body/Head/Label").
   Transform* Find(std::string_view path) const;
 
+  // ---- change tracking (for caches of world poses, such as the physics world's) ----
+  // Grows whenever this transform or one above it is moved, turned, scaled or moved
+  // to another parent; stamps come from one clock, so "changed since s" is "> s".
+  std::uint64_t HierarchyStamp() const {
+    std::uint64_t stamp = _changeStamp;
+    for (const Transform* t = _parent; t; t = t->_parent)
+      stamp = t->_changeStamp > stamp ? t->_changeStamp : stamp;
+    return stamp;
+  }
+  // The clock the stamps come from: no transform has changed while it stays the same.
+  static std::uint64_t ChangeClock() { return _changeClock; }
+  // Counts the moves of objects to another parent anywhere.
+  static std::uint64_t ParentChanges() { return _parentChanges; }
+
  private:
   friend class GameObject;
   friend class Runtime;
@@ -81,11 +102,17 @@ class Transform final : public Component {
   friend class TemplateBuilder;
   friend class Template;
 
+  void Touch() { _changeStamp = ++_changeClock; }
+
+  static inline std::uint64_t _changeClock = 0;
+  static inline std::uint64_t _parentChanges = 0;
+
   Transform* _parent = nullptr;  // the owner of this object, or null at a scene root
   std::vector<std::unique_ptr<GameObject>> _children;
   Vector3 _localPosition{0, 0, 0};
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
+  std::uint64_t _changeStamp = ++_changeClock;
 };
 
 }  // namespace Engine

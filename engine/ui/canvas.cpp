@@ -9,9 +9,6 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
-ENGINE_ENUM_NAMES(Engine::CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
-ENGINE_ENUM_NAMES(Engine::ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");
-
 namespace Engine {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {

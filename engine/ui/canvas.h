@@ -87,3 +87,6 @@ class Canvas final : public Component {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::CanvasScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+ENGINE_ENUM_NAMES(Engine::ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");

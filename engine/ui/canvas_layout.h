@@ -1,6 +1,7 @@
 #pragma once
 // The layout pass and the walk over the canvases that drawing and pointer hits share.
-// Engine-internal: the game uses Canvas::ForceUpdateCanvases and the draw list.
+// The event system and the draw list run the pass every frame; RunBranch rebuilds one
+// branch at once (a scroll view's content after its items changed).
 
 #include "engine/ui/graphic.h"
 

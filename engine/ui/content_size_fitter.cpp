@@ -4,8 +4,6 @@
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/rect_transform.h"
 
-ENGINE_ENUM_NAMES(Engine::FitMode, "Unconstrained", "PreferredSize");
-
 namespace Engine {
 
 void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {

@@ -27,3 +27,5 @@ class ContentSizeFitter final : public Component {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::FitMode, "Unconstrained", "PreferredSize");

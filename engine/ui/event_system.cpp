@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/canvas_layout.h"
@@ -84,6 +85,10 @@ void EventSystem::EnsureRegistered() {
   if (_registered) return;
   _registered = true;
   Runtime::AddSystem(&Current());
+  StateDump::Register("ui", [] {
+    return nlohmann::json{
+        {"clicks", _clicks}, {"lastClick", _lastClickPath}, {"pressed", Current()._pressed}};
+  });
 }
 
 GameObject* EventSystem::RaycastAt(Vector2 screenPoint) {
@@ -101,6 +106,8 @@ void EventSystem::ResetPointer() {
   s._data = PointerEventData{};
   s._pressed = false;
   s._lastPress.Reset();
+  _clicks = 0;
+  _lastClickPath.clear();
 }
 
 void EventSystem::PollInput() {
@@ -170,9 +177,14 @@ void EventSystem::Release(Vector2 position) {
   Execute<IPointerUpHandler>(_data.pointerPress,
                              [this](IPointerUpHandler& h) { h.OnPointerUp(_data); });
   GameObject* clicked = FindHandler<IPointerClickHandler>(hit);
-  if (_data.eligibleForClick && clicked && _data.pointerPress == clicked)
+  if (_data.eligibleForClick && clicked && _data.pointerPress == clicked) {
+    ++_clicks;
+    _lastClickPath.clear();
+    for (const Transform* t = clicked->GetTransform(); t; t = t->Parent())
+      _lastClickPath.insert(0, (t->Parent() ? "/" : "") + t->GetGameObject()->Name());
     Execute<IPointerClickHandler>(_data.pointerPress,
                                   [this](IPointerClickHandler& h) { h.OnPointerClick(_data); });
+  }
   if (_data.dragging)
     Execute<IEndDragHandler>(_data.pointerDrag, [this](IEndDragHandler& h) { h.OnEndDrag(_data); });
   _data.dragging = false;

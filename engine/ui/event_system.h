@@ -16,6 +16,11 @@
 // block raycasts, and what a RectMask2D clips away.
 //
 // Raw input is untouched: Engine::Input still reports every press to the game.
+//
+// The state dump carries a "ui" section: the number of clicks delivered, the path of the
+// element clicked last ("Canvas/Panel/Retry") and whether the pointer is held.
+
+#include <string>
 
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
@@ -55,6 +60,9 @@ class EventSystem final : public RuntimeSystem {
 
   static inline float _dragThreshold = 10;
   static inline bool _registered = false;
+
+  static inline long long _clicks = 0;
+  static inline std::string _lastClickPath;
 
   PointerEventData _data;
   Vector2 _lastPosition{0, 0};

@@ -30,6 +30,10 @@ class Graphic : public Component {
   bool RaycastTarget() const { return _raycastTarget; }
   void SetRaycastTarget(bool value) { _raycastTarget = value; }
   RectTransform* GetRectTransform() const;
+  // A colour multiplied into the graphic's own when drawn (a control's press and
+  // disabled shading); white unless a control sets it. Not saved in documents.
+  Color Tint() const { return _tint; }
+  void SetTint(Color tint) { _tint = tint; }
 
   // Appends what this graphic draws; the default adds nothing.
   virtual void Populate(UIDrawList& list, const UIDrawState& state) const;
@@ -38,9 +42,15 @@ class Graphic : public Component {
   // Appends an item covering this element's rectangle, placed in screen pixels, with
   // the colour and the state applied; null when the element has no rectangle.
   UIDrawItem* AddRectItem(UIDrawList& list, const UIDrawState& state, UIDrawKind kind) const;
+  // Appends a quad with corners in this element's own units (bottom-left, bottom-right,
+  // top-right, top-left), for graphics made of many quads (particles); `color` is
+  // multiplied by the state's alpha.
+  UIDrawItem* AddLocalQuad(UIDrawList& list, const UIDrawState& state, const Vector2 corners[4],
+                           Vector4 uv, Color color) const;
 
   Color _color = Color::White();
   bool _raycastTarget = true;
+  Color _tint = Color::White();
 };
 
 }  // namespace Engine

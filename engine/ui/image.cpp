@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-ENGINE_ENUM_NAMES(Engine::ImageType, "Simple", "Filled");
-ENGINE_ENUM_NAMES(Engine::FillMethod, "Horizontal", "Vertical", "Radial360");
-
 namespace Engine {
 
 void Image::Reflect(TypeBuilder<Image>& t) {

@@ -45,3 +45,6 @@ class Image final : public Graphic {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::ImageType, "Simple", "Filled");
+ENGINE_ENUM_NAMES(Engine::FillMethod, "Horizontal", "Vertical", "Radial360");

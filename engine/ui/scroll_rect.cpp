@@ -10,8 +10,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
 
-ENGINE_ENUM_NAMES(Engine::MovementType, "Unrestricted", "Elastic", "Clamped");
-
 namespace Engine {
 
 void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {

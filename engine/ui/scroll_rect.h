@@ -106,3 +106,5 @@ class ScrollRect : public Component,
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::MovementType, "Unrestricted", "Elastic", "Clamped");

@@ -1,11 +1,18 @@
 #include "engine/ui/selectable.h"
 
+#include "engine/core/game_object.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
 
 namespace Engine {
 
 void Selectable::Reflect(TypeBuilder<Selectable>& t) {
   t.Field("_interactable", &Selectable::_interactable);
+  t.Field("_transition", &Selectable::_transition);
+  t.Field("_targetGraphic", &Selectable::_targetGraphic);
+  t.Field("_normalColor", &Selectable::_normalColor);
+  t.Field("_pressedColor", &Selectable::_pressedColor);
+  t.Field("_disabledColor", &Selectable::_disabledColor);
 }
 ENGINE_REGISTER_COMPONENT(Selectable);
 
@@ -21,8 +28,22 @@ void Selectable::OnPointerUp(const PointerEventData&) {
   _isPointerDown = false;
 }
 
+Graphic* Selectable::TargetGraphic() const {
+  if (Graphic* g = _targetGraphic.Get()) return g;
+  return GetComponent<Graphic>();
+}
+
 void Selectable::OnDisable() {
   _isPointerDown = false;
+  if (Graphic* g = TargetGraphic(); g && _transition == SelectableTransition::ColorTint)
+    g->SetTint(_normalColor);
+}
+
+void Selectable::LateUpdate() {
+  if (_transition != SelectableTransition::ColorTint) return;
+  Graphic* g = TargetGraphic();
+  if (!g) return;
+  g->SetTint(!IsInteractable() ? _disabledColor : _isPointerDown ? _pressedColor : _normalColor);
 }
 
 }  // namespace Engine

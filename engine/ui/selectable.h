@@ -2,12 +2,19 @@
 // The base of UI controls that take input (buttons, toggles): whether the control is
 // interactable, and whether the pointer is holding it down. A control ignores input
 // when it or a canvas group above it is not interactable, or when it is inactive.
+// With the colour-tint transition the target graphic (the graphic on the control's own
+// object unless set) is shaded by the control's state, after every frame's updates.
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/math/math_types.h"
 #include "engine/ui/event_interfaces.h"
 
 namespace Engine {
+
+class Graphic;
+
+enum class SelectableTransition { None = 0, ColorTint = 1 };
 
 class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
  public:
@@ -23,10 +30,20 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   void OnPointerDown(const PointerEventData& eventData) override;
   void OnPointerUp(const PointerEventData& eventData) override;
   void OnDisable() override;
+  void LateUpdate() override;
 
  protected:
+  Graphic* TargetGraphic() const;
+
   bool _interactable = true;
   bool _isPointerDown = false;
+  SelectableTransition _transition = SelectableTransition::ColorTint;
+  Ref<Graphic> _targetGraphic;
+  Color _normalColor = Color::White();
+  Color _pressedColor{0.784f, 0.784f, 0.784f, 1};
+  Color _disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_NAMES(Engine::SelectableTransition, "None", "ColorTint");

@@ -108,6 +108,5 @@ const UIDrawList& CollectDrawList();
 
 }  // namespace Engine
 
-// Names for documents, here beside the type so every user sees the same ones.
 ENGINE_ENUM_NAMES(Engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
                   "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

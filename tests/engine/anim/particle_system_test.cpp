@@ -51,6 +51,18 @@ TEST_F(ParticleSystemTest, RateAndBurstsEmitOnTime) {
   EXPECT_EQ(ps->ParticleCount(), 25 + 120);
 }
 
+TEST_F(ParticleSystemTest, SettingsChangedWhilePlayingTakeEffect) {
+  ParticleSystem* ps = MakeEffect();
+  ps->Emission().rateOverTime = 0;
+  ps->Play();
+  ps->Emission().bursts = {{0.1f, 5, 2, 0.2f, 1}};  // after the effect started
+  Frames(30);
+  EXPECT_EQ(ps->ParticleCount(), 10);
+  ps->Emission().rateOverTime = 60;
+  Frames(30);
+  EXPECT_EQ(ps->ParticleCount(), 40);
+}
+
 TEST_F(ParticleSystemTest, ParticlesFallAgeColourAndShrinkOverTheirLife) {
   ParticleSystem* ps = MakeEffect();
   ps->Shape().enabled = false;  // from the centre, straight up

@@ -306,13 +306,18 @@ TEST_F(AudioSourceTest, TheRolloffCurvesGiveTheirGains) {
   EXPECT_EQ(s->DistanceGain(3), 0.0f);
 }
 
-TEST_F(AudioSourceTest, AMissingClipWarnsAndPlaysNothing) {
+TEST_F(AudioSourceTest, AMissingClipOrAnInactiveSourceWarnsAndPlaysNothing) {
   AudioSource* s = MakeSource("sounds/nowhere");
   EXPECT_EQ(s->Clip(), nullptr);
   EXPECT_TRUE(Logged(Engine::LogType::Warning, "no sound file for \"sounds/nowhere\""));
   s->Play();
   EXPECT_FALSE(s->IsPlaying());
   EXPECT_TRUE(Logged(Engine::LogType::Warning, "[AudioSource - Play] Speaker has no clip to play"));
+  AudioSource* off = MakeSource();
+  off->GetGameObject()->SetActive(false);
+  off->Play();
+  EXPECT_FALSE(off->IsPlaying());
+  EXPECT_TRUE(Logged(Engine::LogType::Warning, "Speaker is disabled or inactive and cannot play"));
   Frames(10);
   const auto [first, end] = Finish().Sounding();
   EXPECT_EQ(first, end);
@@ -363,6 +368,15 @@ TEST_F(AudioSourceTest, TemplatesDescribeSourcesAndPlayOnAwakeStartsThem) {
   EXPECT_EQ(s->Priority(), 200);
   EXPECT_EQ(s->CustomRolloffCurve().Length(), 2u);
   EXPECT_TRUE(s->IsPlaying());  // play on awake is on by default
+
+  // A lost sound file silences the source; the rest of the document still loads.
+  const auto lost = Engine::Template::FromText("lost", R"({"objects": [{"name": "Lost",
+      "components": [{"type": "AudioSource", "fields": {"_clip": "sounds/gone", "_volume": 0.5}}]}]})");
+  Engine::GameObject* lostCopy = lost->Instantiate();
+  ASSERT_NE(lostCopy, nullptr);
+  EXPECT_EQ(lostCopy->GetComponent<AudioSource>()->Clip(), nullptr);
+  EXPECT_EQ(lostCopy->GetComponent<AudioSource>()->Volume(), 0.5f);
+  EXPECT_TRUE(Logged(Engine::LogType::Warning, "no sound file for \"sounds/gone\""));
 
   const auto bad = Engine::Template::FromText("bad", R"({"objects": [{"name": "S",
       "components": [{"type": "AudioSource", "fields": {"_rolloffMode": "Squared"}}]}]})");

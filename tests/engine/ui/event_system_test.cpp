@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/input/script_input.h"
 #include "engine/ui/button.h"
@@ -245,6 +246,11 @@ TEST_F(EventSystemTest, ScriptedInputPressesButtonsWithoutAWindow) {
   Frames(10);
   Engine::Runtime::RemoveSystem(&script);
   EXPECT_EQ(clicks, 1);
+  // What a headless run's --dump-state reports of it.
+  const auto ui = Engine::StateDump::Collect()["ui"];
+  EXPECT_EQ(ui["clicks"], 1);
+  EXPECT_EQ(ui["lastClick"], "Canvas/Play");
+  EXPECT_EQ(ui["pressed"], false);
 }
 
 }  // namespace

@@ -125,6 +125,31 @@ TEST_F(UIDrawListTest, FillAmountIsHeldToZeroToOneAndCutsLinearFills) {
   EXPECT_NEAR(cut->size.x, 50, 1e-3f);
 }
 
+// A graphic made of quads of its own, as a particle graphic is.
+class Sparks final : public Engine::Graphic {
+ public:
+  void Populate(Engine::UIDrawList& list, const Engine::UIDrawState& state) const override {
+    const Vector2 quad[4] = {{-5, 0}, {15, 0}, {15, 10}, {-5, 10}};
+    AddLocalQuad(list, state, quad, {0, 0.5f, 0.25f, 1}, {1, 1, 1, 0.5f});
+  }
+};
+
+TEST_F(UIDrawListTest, CustomGraphicsAddQuadsInTheirOwnUnits) {
+  Engine::Canvas* canvas = MakeCanvas();
+  canvas->SetReferenceResolution({540, 960});  // two pixels per unit
+  auto* rt = MakeRect("Sparks", canvas, {100, 100}, {10, 10});
+  rt->GetGameObject()->AddComponent<Engine::CanvasGroup>()->SetAlpha(0.5f);
+  rt->GetGameObject()->AddComponent<Sparks>();
+  const Engine::UIDrawList& list = Engine::UI::CollectDrawList();
+  ASSERT_EQ(list.size(), 1u);
+  const UIDrawItem& q = *list.begin();
+  EXPECT_EQ(q.corners[0], Vector2(190, 200));
+  EXPECT_EQ(q.corners[2], Vector2(230, 220));
+  EXPECT_EQ(q.size, Vector2(40, 20));
+  EXPECT_EQ(q.uv, Engine::Vector4(0, 0.5f, 0.25f, 1));
+  EXPECT_NEAR(q.color.a, 0.25f, 1e-6f);
+}
+
 TEST_F(UIDrawListTest, MasksClipWhatLiesBelowThem) {
   Engine::Canvas* canvas = MakeCanvas();
   auto* viewport = MakeRect("Viewport", canvas, {500, 500}, {200, 100});

@@ -1,0 +1,868 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btEmptyCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace Engine::Detail {
+namespace {
+
+// Solid colliders count as touching from this gap on (Bullet keeps contact points a
+// little before the surfaces meet); triggers only once the shapes overlap.
+constexpr float kContactOffset = 0.01f;
+constexpr float kMinExtent = 1e-4f;
+constexpr unsigned kAllLayers = 0xffffffffu;
+
+const ObjectTag* TagOf(const btCollisionObject* object) {
+  return static_cast<const ObjectTag*>(object->getUserPointer());
+}
+
+// Whether two collision objects may touch at all (the leaves are checked again, layer by
+// layer, when Bullet pairs up the parts of compound shapes).
+bool Meet(const ObjectTag& a, const ObjectTag& b) {
+  if (a.body && a.body == b.body) return false;  // parts of one body
+  if (!a.body && !b.body) return false;          // two statics
+  if ((a.layers & b.meets) == 0) return false;
+  if (a.trigger || b.trigger) return (a.solid || a.trigger) && (b.solid || b.trigger);
+  return a.solid && b.solid && (a.dynamic || b.dynamic);
+}
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjectTag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectTag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return a && b && Meet(*a, *b);
+  }
+};
+
+// Pairs the leaves of compound shapes by their colliders' layers: a body's solid
+// colliders may sit on objects of different layers.
+class LayerDispatcher final : public btCollisionDispatcher {
+ public:
+  LayerDispatcher(btCollisionConfiguration* configuration, const std::array<unsigned, 32>& meets)
+      : btCollisionDispatcher(configuration), _meets(meets) {}
+
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
+                                      const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* manifold,
+                                      ebtDispatcherQueryType type) override {
+    const auto* ca = static_cast<const ColliderRecord*>(a->getCollisionShape()->getUserPointer());
+    const auto* cb = static_cast<const ColliderRecord*>(b->getCollisionShape()->getUserPointer());
+    if (ca && cb && (_meets[static_cast<std::size_t>(ca->layer)] & (1u << cb->layer)) == 0) {
+      btCollisionAlgorithmConstructionInfo info;
+      info.m_dispatcher1 = this;
+      info.m_manifold = manifold;
+      return new (allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm))) btEmptyAlgorithm(info);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, manifold, type);
+  }
+
+ private:
+  const std::array<unsigned, 32>& _meets;
+};
+
+btTransform WorldPose(const Transform& t) {
+  const Vector3 p = t.Position();
+  const Quaternion q = t.Rotation();
+  return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+}
+
+Quaternion ToQuaternion(const btQuaternion& q) {
+  return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+float MaxAbs(float a, float b) {
+  return std::max(std::fabs(a), std::fabs(b));
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+  return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+}
+
+template <class T>
+void SwapRemove(std::vector<T*>& list, T& record) {
+  const std::size_t i = record.listIndex;
+  list[i] = list.back();
+  list[i]->listIndex = i;
+  list.pop_back();
+}
+
+}  // namespace
+
+struct PhysicsWorld::Bullet {
+  btDefaultCollisionConfiguration configuration;
+  LayerDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;
+  btDiscreteDynamicsWorld world;
+
+  Bullet(const std::array<unsigned, 32>& meets, Vector3 gravity)
+      : dispatcher(&configuration, meets),
+        world(&dispatcher, &broadphase, &solver, &configuration) {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Statics sleep and are updated when they move; everything else is active.
+    world.setForceUpdateAllAabbs(false);
+    world.setGravity(ToBullet(gravity));
+  }
+};
+
+PhysicsWorld& PhysicsWorld::Instance() {
+  // Never destroyed: components may still be torn down while the program ends.
+  static PhysicsWorld* const world = new PhysicsWorld();
+  return *world;
+}
+
+PhysicsWorld::PhysicsWorld() {
+  _meets.fill(kAllLayers);
+  Runtime::AddSystem(this);
+}
+
+int PhysicsWorld::BulletObjectCount() const {
+  return _bullet ? _bullet->world.getNumCollisionObjects() : 0;
+}
+
+void PhysicsWorld::EnsureBullet() {
+  // A world that emptied (the end of a stage, a runtime reset) is built anew, so that
+  // Bullet's internal counters and caches start over and runs repeat exactly.
+  if (_bullet && !(_bulletDirty && _colliders.empty() && _bodies.empty())) return;
+  _bullet.reset();
+  _bullet = std::make_unique<Bullet>(_meets, _gravity);
+  _bulletDirty = false;
+  _touching.clear();
+  _events.clear();
+}
+
+void PhysicsWorld::NoteEmptied() {
+  if (_colliders.empty() && _bodies.empty()) _bulletDirty = true;
+}
+
+// ---- settings ---------------------------------------------------------------
+
+void PhysicsWorld::SetGravity(Vector3 gravity) {
+  _gravity = gravity;
+  if (_bullet) _bullet->world.setGravity(ToBullet(gravity));
+  // Bodies that were out of the world, or asleep, take it when they are next set up.
+  for (BodyRecord* b : _bodies)
+    ApplyBodySettings(*b);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+    Debug::LogError("[Physics.IgnoreLayerCollision] layers are numbered 0 … 31, not " +
+                    std::to_string(a) + " and " + std::to_string(b));
+    return;
+  }
+  auto& ma = _meets[static_cast<std::size_t>(a)];
+  auto& mb = _meets[static_cast<std::size_t>(b)];
+  const unsigned oldA = ma, oldB = mb;
+  if (ignore) {
+    ma &= ~(1u << b);
+    mb &= ~(1u << a);
+  } else {
+    ma |= 1u << b;
+    mb |= 1u << a;
+  }
+  if (ma != oldA || mb != oldB) _pairsDirty = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+  return (_meets[static_cast<std::size_t>(a)] & (1u << b)) == 0;
+}
+
+void PhysicsWorld::ResetSettings() {
+  for (int a = 0; a < 32; ++a)
+    if (_meets[static_cast<std::size_t>(a)] != kAllLayers) _pairsDirty = true;
+  _meets.fill(kAllLayers);
+  SetGravity({0, -9.81f, 0});
+}
+
+// ---- registration -----------------------------------------------------------
+
+void PhysicsWorld::Enable(Collider& collider) {
+  if (!collider._record) collider._record = std::make_unique<ColliderRecord>();
+  ColliderRecord& c = *collider._record;
+  if (c.registered) return;
+  EnsureBullet();
+  c.owner = &collider;
+  c.tag.collider = &c;
+  c.registered = true;
+  c.serial = _nextSerial++;
+  c.shapeDirty = true;
+  c.listIndex = _colliders.size();
+  _colliders.push_back(&c);
+  _structureDirty = true;
+}
+
+void PhysicsWorld::Disable(Collider& collider) {
+  if (!collider._record || !collider._record->registered) return;
+  ColliderRecord& c = *collider._record;
+  Detach(c);
+  SwapRemove(_colliders, c);
+  c.registered = false;
+  NoteEmptied();
+}
+
+void PhysicsWorld::ShapeChanged(Collider& collider) {
+  if (collider._record) collider._record->shapeDirty = true;
+}
+
+void PhysicsWorld::PlacementChanged(Collider& collider) {
+  if (!collider._record || !collider._record->registered) return;
+  collider._record->poseDirty = true;
+  _structureDirty = true;  // a trigger flag or a body's direct shape may change
+}
+
+Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
+  const ColliderRecord* c = collider._record.get();
+  if (c && c->registered && c->attached && !_structureDirty &&
+      _parentChanges == Transform::ParentChanges())
+    return c->body ? c->body->owner : nullptr;
+  const BodyRecord* b = FindBody(collider);
+  return b ? b->owner : nullptr;
+}
+
+btRigidBody& PhysicsWorld::Body(Rigidbody& rigidbody) {
+  if (!rigidbody._record) rigidbody._record = std::make_unique<BodyRecord>();
+  BodyRecord& b = *rigidbody._record;
+  if (!b.body) {
+    b.owner = &rigidbody;
+    b.tag.body = &b;
+    if (const Transform* t = rigidbody.GetTransform()) b.motion.pose = WorldPose(*t);
+    btRigidBody::btRigidBodyConstructionInfo info(rigidbody._mass, &b.motion, &b.empty);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b.tag);
+    b.written = b.motion.pose;
+    ApplyBodySettings(b);
+  }
+  return *b.body;
+}
+
+btRigidBody& PhysicsWorld::PlacedBody(Rigidbody& rigidbody) {
+  btRigidBody& body = Body(rigidbody);
+  if (_bullet && (_structureDirty || _parentChanges != Transform::ParentChanges()))
+    ApplyStructure();
+  return body;
+}
+
+void PhysicsWorld::Enable(Rigidbody& rigidbody) {
+  btRigidBody& body = Body(rigidbody);
+  BodyRecord& b = *rigidbody._record;
+  if (b.registered) return;
+  const GameObject* go = rigidbody.GetGameObject();
+  if (_bodyOf.contains(go)) {
+    Debug::LogError("[Rigidbody.OnEnable] the object \"" + go->Name() +
+                    "\" already has a body; this one stays out of the simulation");
+    return;
+  }
+  EnsureBullet();
+  b.registered = true;
+  b.listIndex = _bodies.size();
+  _bodies.push_back(&b);
+  _bodyOf.emplace(go, &b);
+  // The body starts where its object is.
+  const Transform& t = *rigidbody.GetTransform();
+  const btTransform pose = WorldPose(t);
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  b.motion.pose = pose;
+  b.written = pose;
+  b.syncedStamp = t.HierarchyStamp();
+  b.shapeDirty = true;
+  _structureDirty = true;
+}
+
+void PhysicsWorld::Disable(Rigidbody& rigidbody) {
+  if (!rigidbody._record || !rigidbody._record->registered) return;
+  BodyRecord& b = *rigidbody._record;
+  // Its colliders are placed again at the next step: on a body above, or static.
+  while (!b.solids.empty())
+    Detach(*b.solids.back());
+  while (!b.triggers.empty())
+    Detach(*b.triggers.back());
+  RemoveFromWorld(b);
+  SwapRemove(_bodies, b);
+  if (auto it = _bodyOf.find(rigidbody.GetGameObject()); it != _bodyOf.end() && it->second == &b)
+    _bodyOf.erase(it);
+  b.registered = false;
+  _structureDirty = true;
+  NoteEmptied();
+}
+
+void PhysicsWorld::SettingsChanged(Rigidbody& rigidbody, bool kind) {
+  if (!rigidbody._record || !rigidbody._record->body) return;
+  BodyRecord& b = *rigidbody._record;
+  if (kind) {
+    // A kinematic body keeps no velocity of its own; one made dynamic starts at rest.
+    b.body->setLinearVelocity(btVector3(0, 0, 0));
+    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    b.body->clearForces();
+    if (rigidbody._isKinematic) b.motion.pose = b.body->getWorldTransform();
+  }
+  const bool readd = kind && b.inWorld;
+  if (readd) RemoveFromWorld(b);
+  ApplyBodySettings(b);
+  if (readd) AddToWorld(b);
+}
+
+// ---- placing colliders --------------------------------------------------------
+
+BodyRecord* PhysicsWorld::FindBody(const Collider& collider) const {
+  for (const Transform* t = collider.GetTransform(); t; t = t->Parent()) {
+    auto it = _bodyOf.find(t->GetGameObject());
+    if (it != _bodyOf.end()) return it->second;
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::ApplyStructure() {
+  _parentChanges = Transform::ParentChanges();
+  for (ColliderRecord* c : _colliders) {
+    BodyRecord* body = FindBody(*c->owner);
+    const bool trigger = c->owner->_isTrigger;
+    const bool directCentre = c->body && !c->trigger && c->childIndex < 0 && c->poseDirty;
+    if (c->attached && c->body == body && c->trigger == trigger && !directCentre) continue;
+    Detach(*c);
+    Attach(*c, body);
+  }
+  for (BodyRecord* b : _bodies)
+    if (b->shapeDirty) RebuildBody(*b);
+  _structureDirty = false;
+}
+
+bool PhysicsWorld::BuildShape(ColliderRecord& c, Vector3 scale) {
+  const ColliderShape s = c.owner->Shape();
+  btCollisionShape* shape = c.shape.get();
+  std::unique_ptr<btCollisionShape> made;
+  switch (s.kind) {
+    case ColliderShape::Kind::Sphere: {
+      const float r = std::max(
+          std::fabs(s.radius) * std::max(MaxAbs(scale.x, scale.y), std::fabs(scale.z)), kMinExtent);
+      // A growing head changes its sphere every step: resize it in place.
+      if (shape && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        static_cast<btSphereShape*>(shape)->setUnscaledRadius(r);
+      } else {
+        made = std::make_unique<btSphereShape>(r);
+      }
+      break;
+    }
+    case ColliderShape::Kind::Capsule: {
+      const int axis = std::clamp(s.direction, 0, 2);
+      const float along = std::fabs(scale[axis]);
+      const float across = MaxAbs(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+      const float r = std::max(std::fabs(s.radius) * across, kMinExtent);
+      const float cylinder = std::max(std::fabs(s.height) * along - 2 * r, 0.0f);
+      if (axis == 0) {
+        made = std::make_unique<btCapsuleShapeX>(r, cylinder);
+      } else if (axis == 1) {
+        made = std::make_unique<btCapsuleShape>(r, cylinder);
+      } else {
+        made = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      }
+      break;
+    }
+    case ColliderShape::Kind::Box: {
+      const Vector3 half = glm::max(glm::abs(s.size * scale) * 0.5f, Vector3(kMinExtent));
+      made = std::make_unique<btBoxShape>(btVector3(half.x, half.y, half.z));
+      break;
+    }
+  }
+  c.builtScale = scale;
+  c.shapeDirty = false;
+  if (!made) return false;
+  made->setUserPointer(&c);
+  // Swap the new shape in where the old one is used (same kind, so cached contact
+  // algorithms stay valid), then let the old one go.
+  if (c.object) c.object->setCollisionShape(made.get());
+  if (c.body && !c.trigger && c.attached) {
+    BodyRecord& b = *c.body;
+    if (c.childIndex >= 0 && b.compound) {
+      btCompoundShapeChild& child = b.compound->getChildList()[c.childIndex];
+      child.m_childShape = made.get();
+      child.m_childShapeType = made->getShapeType();
+      child.m_childMargin = made->getMargin();
+    } else if (b.body && b.body->getCollisionShape() == c.shape.get()) {
+      b.body->setCollisionShape(made.get());
+    }
+  }
+  c.shape = std::move(made);
+  return true;
+}
+
+void PhysicsWorld::Attach(ColliderRecord& c, BodyRecord* body) {
+  const Transform& t = *c.owner->GetTransform();
+  c.body = body;
+  c.trigger = c.owner->_isTrigger;
+  c.layer = c.owner->GetGameObject()->Layer();
+  c.attached = true;
+  c.childIndex = -1;
+  const Vector3 scale = t.LossyScale();
+  if (c.shapeDirty || !c.shape || scale != c.builtScale) BuildShape(c, scale);
+  c.syncedStamp = t.HierarchyStamp();
+  c.poseDirty = false;
+  const btTransform centre(btQuaternion::getIdentity(), ToBullet(c.owner->_center * scale));
+
+  if (!body || c.trigger) {
+    c.object = std::make_unique<btCollisionObject>();
+    c.object->setCollisionShape(c.shape.get());
+    c.object->setUserPointer(&c.tag);
+    int flags = body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    // Statics sleep (their bounds are updated when they move); a body's triggers move
+    // with it every step.
+    c.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (body) {
+      c.local = WorldPose(*body->owner->GetTransform()).inverse() * WorldPose(t) * centre;
+      c.object->setWorldTransform(body->body->getWorldTransform() * c.local);
+      body->triggers.push_back(&c);
+    } else {
+      c.object->setWorldTransform(WorldPose(t) * centre);
+    }
+    RefreshTag(c);
+    AddToWorld(c);
+    return;
+  }
+  body->solids.push_back(&c);
+  body->shapeDirty = true;
+  _structureDirty = true;  // the body is rebuilt before the next step
+}
+
+void PhysicsWorld::Detach(ColliderRecord& c) {
+  if (!c.attached) return;
+  if (c.object) {
+    RemoveFromWorld(c);
+    c.object.reset();
+  }
+  if (BodyRecord* b = c.body) {
+    if (c.trigger) {
+      std::erase(b->triggers, &c);
+    } else {
+      // The body must not keep the shape: take it out of Bullet and give it no shape
+      // until it is rebuilt before the next step.
+      RemoveFromWorld(*b);
+      b->body->setCollisionShape(&b->empty);
+      b->compound.reset();
+      for (ColliderRecord* s : b->solids)
+        s->childIndex = -1;
+      std::erase(b->solids, &c);
+      b->shapeDirty = true;
+      _structureDirty = true;
+    }
+  }
+  c.body = nullptr;
+  c.attached = false;
+  c.childIndex = -1;
+}
+
+void PhysicsWorld::RebuildBody(BodyRecord& b) {
+  RemoveFromWorld(b);
+  const Transform& bt = *b.owner->GetTransform();
+  const btTransform bodyPose = WorldPose(bt);
+  std::unique_ptr<btCompoundShape> compound;
+  btCollisionShape* shape = &b.empty;
+  for (ColliderRecord* c : b.solids)
+    c->childIndex = -1;
+  if (b.solids.size() == 1 && b.solids[0]->owner->GetTransform() == &bt &&
+      b.solids[0]->owner->_center == Vector3(0, 0, 0)) {
+    b.solids[0]->local = btTransform::getIdentity();
+    shape = b.solids[0]->shape.get();
+  } else if (!b.solids.empty()) {
+    compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    for (ColliderRecord* c : b.solids) {
+      const Transform& ct = *c->owner->GetTransform();
+      const btTransform centre(btQuaternion::getIdentity(),
+                               ToBullet(c->owner->_center * c->builtScale));
+      c->local = &ct == &bt ? centre : bodyPose.inverse() * WorldPose(ct) * centre;
+      c->childIndex = compound->getNumChildShapes();
+      compound->addChildShape(c->local, c->shape.get());
+    }
+    shape = compound.get();
+  }
+  b.body->setCollisionShape(shape);
+  b.compound = std::move(compound);
+  b.shapeDirty = false;
+  UpdateMass(b);
+  RefreshTag(b);
+  AddToWorld(b);
+}
+
+void PhysicsWorld::UpdateMass(BodyRecord& b) {
+  const Rigidbody& r = *b.owner;
+  if (r._isKinematic) {
+    b.body->setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(0, 0, 0);
+    const btCollisionShape* shape = b.body->getCollisionShape();
+    if (shape && shape != &b.empty) shape->calculateLocalInertia(r._mass, inertia);
+    b.body->setMassProps(r._mass, inertia);
+  }
+  b.body->updateInertiaTensor();
+}
+
+void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
+  const Rigidbody& r = *b.owner;
+  btRigidBody& body = *b.body;
+  int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (r._isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(flags);
+  UpdateMass(b);
+  // Sleeping would drop contacts silently; a stage has few bodies.
+  body.forceActivationState(DISABLE_DEACTIVATION);
+  int bodyFlags = body.getFlags();
+  if (r._useGravity) {
+    bodyFlags &= ~BT_DISABLE_WORLD_GRAVITY;
+  } else {
+    bodyFlags |= BT_DISABLE_WORLD_GRAVITY;
+  }
+  body.setFlags(bodyFlags);
+  body.setGravity(r._useGravity ? ToBullet(_gravity) : btVector3(0, 0, 0));
+  const unsigned bits = static_cast<unsigned>(r._constraints);
+  const auto factor = [bits](unsigned x, unsigned y, unsigned z) {
+    return btVector3((bits & x) ? 0 : 1, (bits & y) ? 0 : 1, (bits & z) ? 0 : 1);
+  };
+  body.setLinearFactor(factor(2, 4, 8));
+  body.setAngularFactor(factor(16, 32, 64));
+  // Drag takes the share dt × drag off the velocity each step; Bullet's damping d keeps
+  // (1 - d)^dt of it, so d is worked out for the fixed step.
+  const double dt = Time::FixedDeltaTime();
+  const auto damping = [dt](float drag) {
+    const double keep = std::clamp(1.0 - dt * std::max(drag, 0.0f), 0.0, 1.0);
+    return static_cast<btScalar>(1.0 - std::pow(keep, 1.0 / dt));
+  };
+  body.setDamping(damping(r._drag), damping(r._angularDrag));
+  b.dampingStep = static_cast<float>(dt);
+  RefreshTag(b);
+}
+
+void PhysicsWorld::RefreshTag(ColliderRecord& c) {
+  ObjectTag& tag = c.tag;
+  tag.collider = &c;
+  tag.body = c.body;
+  tag.layers = 1u << c.layer;
+  tag.meets = _meets[static_cast<std::size_t>(c.layer)];
+  tag.trigger = c.trigger;
+  tag.solid = !c.trigger;
+  tag.dynamic = false;
+}
+
+void PhysicsWorld::RefreshTag(BodyRecord& b) {
+  ObjectTag& tag = b.tag;
+  tag.body = &b;
+  tag.collider = nullptr;
+  tag.layers = tag.meets = 0;
+  for (const ColliderRecord* c : b.solids) {
+    tag.layers |= 1u << c->layer;
+    tag.meets |= _meets[static_cast<std::size_t>(c->layer)];
+  }
+  tag.trigger = false;
+  tag.solid = !b.solids.empty();
+  tag.dynamic = !b.owner->_isKinematic;
+}
+
+void PhysicsWorld::AddToWorld(BodyRecord& b) {
+  if (b.inWorld || !b.registered || !_bullet) return;
+  _bullet->world.addRigidBody(b.body.get());
+  b.inWorld = true;
+}
+
+void PhysicsWorld::RemoveFromWorld(BodyRecord& b) {
+  if (!b.inWorld) return;
+  _bullet->world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void PhysicsWorld::AddToWorld(ColliderRecord& c) {
+  if (!c.object || !_bullet || c.object->getBroadphaseHandle()) return;
+  _bullet->world.addCollisionObject(c.object.get());
+}
+
+void PhysicsWorld::RemoveFromWorld(ColliderRecord& c) {
+  if (!c.object || !_bullet || !c.object->getBroadphaseHandle()) return;
+  _bullet->world.removeCollisionObject(c.object.get());
+}
+
+void PhysicsWorld::ReAddAll() {
+  // The layer matrix changed: Bullet only filters pairs as they form, so every object
+  // goes out and back in (in the same order, so runs stay repeatable).
+  _pairsDirty = false;
+  for (BodyRecord* b : _bodies) {
+    RemoveFromWorld(*b);
+    RefreshTag(*b);
+  }
+  for (ColliderRecord* c : _colliders) {
+    RemoveFromWorld(*c);
+    RefreshTag(*c);
+  }
+  for (BodyRecord* b : _bodies)
+    AddToWorld(*b);
+  for (ColliderRecord* c : _colliders)
+    AddToWorld(*c);
+}
+
+// ---- following transforms -----------------------------------------------------
+
+void PhysicsWorld::SyncCollider(ColliderRecord& c, std::uint64_t stamp) {
+  const Transform& t = *c.owner->GetTransform();
+  const Vector3 scale = t.LossyScale();
+  const bool resized = (c.shapeDirty || scale != c.builtScale) && BuildShape(c, scale);
+  (void)resized;
+  c.syncedStamp = stamp;
+  c.poseDirty = false;
+  const btTransform centre(btQuaternion::getIdentity(), ToBullet(c.owner->_center * scale));
+  if (!c.body) {
+    c.object->setWorldTransform(WorldPose(t) * centre);
+    _bullet->world.updateSingleAabb(c.object.get());
+    return;
+  }
+  BodyRecord& b = *c.body;
+  const Transform& bt = *b.owner->GetTransform();
+  c.local = &t == &bt ? centre : WorldPose(bt).inverse() * WorldPose(t) * centre;
+  if (c.trigger) {
+    b.triggersDirty = true;
+    return;
+  }
+  if (c.childIndex >= 0 && b.compound) {
+    b.compound->updateChildTransform(c.childIndex, c.local, true);
+  }
+  if (!b.owner->_isKinematic) UpdateMass(b);
+}
+
+void PhysicsWorld::SyncBody(BodyRecord& b) {
+  const Transform& t = *b.owner->GetTransform();
+  const std::uint64_t stamp = t.HierarchyStamp();
+  if (stamp > b.syncedStamp) {
+    b.syncedStamp = stamp;
+    const btTransform pose = WorldPose(t);
+    b.motion.pose = pose;
+    if (!b.owner->_isKinematic) {
+      // Moved by code: the body is put there and keeps its velocity.
+      b.body->setWorldTransform(pose);
+      b.body->setInterpolationWorldTransform(pose);
+      b.written = pose;
+    }
+    b.triggersDirty = true;
+  }
+  if (b.owner->_isKinematic) {
+    b.stepVelocity = Vector3(0, 0, 0);
+  } else {
+    b.stepVelocity = ToVector(b.body->getLinearVelocity());
+    b.triggersDirty = true;
+  }
+  if (b.dampingStep != static_cast<float>(Time::FixedDeltaTime())) ApplyBodySettings(b);
+  if (b.triggersDirty) PlaceTriggers(b);
+}
+
+const btTransform& PhysicsWorld::PoseOf(const BodyRecord& b) {
+  // A kinematic body reaches its motion state's pose at the start of the step.
+  return b.owner->_isKinematic ? b.motion.pose : b.body->getWorldTransform();
+}
+
+void PhysicsWorld::PlaceTriggers(BodyRecord& b) {
+  b.triggersDirty = false;
+  const btTransform& pose = PoseOf(b);
+  for (ColliderRecord* c : b.triggers)
+    c->object->setWorldTransform(pose * c->local);
+}
+
+void PhysicsWorld::WriteBack() {
+  for (BodyRecord* b : _bodies) {
+    if (b->owner->_isKinematic) {
+      b->stepVelocity = ToVector(b->body->getLinearVelocity());
+      continue;
+    }
+    const btTransform& pose = b->body->getWorldTransform();
+    if (pose == b->written) continue;
+    b->written = pose;
+    Transform& t = *b->owner->GetTransform();
+    t.SetPositionAndRotation(ToVector(pose.getOrigin()), ToQuaternion(pose.getRotation()));
+    b->syncedStamp = t.HierarchyStamp();
+    // Its colliders moved with it and need no update of their own.
+    for (ColliderRecord* c : b->solids)
+      c->syncedStamp = c->owner->GetTransform()->HierarchyStamp();
+    for (ColliderRecord* c : b->triggers)
+      c->syncedStamp = c->owner->GetTransform()->HierarchyStamp();
+  }
+}
+
+// ---- the step -----------------------------------------------------------------
+
+void PhysicsWorld::FixedStep() {
+  if (_colliders.empty() && _bodies.empty()) return;
+  EnsureBullet();
+  if (_parentChanges != Transform::ParentChanges()) _structureDirty = true;
+  if (_structureDirty) ApplyStructure();
+  if (_pairsDirty) ReAddAll();
+
+  for (ColliderRecord* c : _colliders) {
+    const int layer = c->owner->GetGameObject()->Layer();
+    if (layer != c->layer) {
+      // Pairs are filtered as they form: put what it is part of back into the world.
+      c->layer = layer;
+      if (c->object) {
+        RemoveFromWorld(*c);
+        RefreshTag(*c);
+        AddToWorld(*c);
+      } else if (c->body) {
+        RemoveFromWorld(*c->body);
+        RefreshTag(*c->body);
+        AddToWorld(*c->body);
+      }
+    }
+    const std::uint64_t stamp = c->owner->GetTransform()->HierarchyStamp();
+    if (stamp > c->syncedStamp || c->shapeDirty || c->poseDirty) SyncCollider(*c, stamp);
+  }
+  for (BodyRecord* b : _bodies)
+    SyncBody(*b);
+
+  _bullet->world.stepSimulation(static_cast<btScalar>(Time::FixedDeltaTime()), 0);
+  WriteBack();
+  CollectContacts();
+  Deliver();
+}
+
+void PhysicsWorld::CollectContacts() {
+  _events.clear();
+  _eventKeys.clear();
+  _points.clear();
+  _touchingNow.clear();
+  btDispatcher& dispatcher = _bullet->dispatcher;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    const ObjectTag* t0 = TagOf(manifold->getBody0());
+    const ObjectTag* t1 = TagOf(manifold->getBody1());
+    if (!t0 || !t1) continue;
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      const auto resolve = [](const ObjectTag& tag, int index) -> ColliderRecord* {
+        if (tag.collider) return tag.collider;
+        const auto& solids = tag.body->solids;
+        if (index >= 0 && static_cast<std::size_t>(index) < solids.size() &&
+            solids[static_cast<std::size_t>(index)]->childIndex == index)
+          return solids[static_cast<std::size_t>(index)];
+        return solids.size() == 1 ? solids[0] : nullptr;
+      };
+      ColliderRecord* c0 = resolve(*t0, point.m_index0);
+      ColliderRecord* c1 = resolve(*t1, point.m_index1);
+      if (!c0 || !c1) continue;
+      const bool trigger = c0->trigger || c1->trigger;
+      if (point.getDistance() >= (trigger ? 0.0f : kContactOffset)) continue;
+      const std::uint64_t key = PairKey(c0->serial, c1->serial);
+      _points.push_back({key, c0, c1, &point, trigger});
+      _touchingNow.push_back(key);
+    }
+  }
+  std::sort(_touchingNow.begin(), _touchingNow.end());
+  _touchingNow.erase(std::unique(_touchingNow.begin(), _touchingNow.end()), _touchingNow.end());
+
+  // Contacts that began, in the order Bullet found them.
+  for (const TouchPoint& tp : _points) {
+    if (std::binary_search(_touching.begin(), _touching.end(), tp.key)) continue;
+    auto found = std::find(_eventKeys.begin(), _eventKeys.end(), tp.key);
+    // Side a is the lower serial, so that each pair is told in one fixed order.
+    const bool aIsBody0 = tp.c0->serial < tp.c1->serial;
+    if (found == _eventKeys.end()) {
+      const ColliderRecord* a = aIsBody0 ? tp.c0 : tp.c1;
+      const ColliderRecord* b = aIsBody0 ? tp.c1 : tp.c0;
+      Event& e = _events.emplace_back();
+      e.trigger = tp.trigger;
+      e.a = a->owner;
+      e.b = b->owner;
+      e.bodyA = a->body ? a->body->owner : nullptr;
+      e.bodyB = b->body ? b->body->owner : nullptr;
+      e.velocityA = a->body ? a->body->stepVelocity : Vector3(0, 0, 0);
+      e.velocityB = b->body ? b->body->stepVelocity : Vector3(0, 0, 0);
+      _eventKeys.push_back(tp.key);
+      found = _eventKeys.end() - 1;
+    }
+    Event& e = _events[static_cast<std::size_t>(found - _eventKeys.begin())];
+    if (tp.trigger || e.contactCount >= Collision::kMaxContacts) continue;
+    // Bullet's normal points from body 1 towards body 0; side a's points from b.
+    const btManifoldPoint& point = *tp.point;
+    ContactPoint& cp = e.contacts[static_cast<std::size_t>(e.contactCount++)];
+    cp.point = ToVector((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+    cp.normal = ToVector(aIsBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
+    cp.separation = point.getDistance();
+  }
+  _touching.swap(_touchingNow);
+}
+
+// ---- notifications ------------------------------------------------------------
+
+namespace {
+
+// A collider that may still take part: alive, enabled, on an active object and not
+// about to be destroyed.
+bool Usable(const Collider* c) {
+  return c && c->IsActiveAndEnabled() && !Runtime::IsDestroyPending(*c);
+}
+
+}  // namespace
+
+void PhysicsWorld::Deliver() {
+  // Handlers may destroy, disable, move or create anything; the snapshot holds only
+  // weak handles and every call checks again that both colliders still take part.
+  for (std::size_t i = 0; i < _events.size(); ++i) {
+    DeliverSide(_events[i], true);
+    DeliverSide(_events[i], false);
+  }
+  _events.clear();
+}
+
+void PhysicsWorld::DeliverSide(const Event& e, bool sideA) {
+  const Ref<Collider>& selfRef = sideA ? e.a : e.b;
+  const Ref<Collider>& otherRef = sideA ? e.b : e.a;
+  const Ref<Rigidbody>& selfBody = sideA ? e.bodyA : e.bodyB;
+  if (!Usable(selfRef.Get()) || !Usable(otherRef.Get())) return;
+
+  Collision collision;
+  if (!e.trigger) {
+    collision._collider = otherRef;
+    collision._rigidbody = sideA ? e.bodyB : e.bodyA;
+    collision._relativeVelocity = sideA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+    collision._contactCount = e.contactCount;
+    for (int i = 0; i < e.contactCount; ++i) {
+      ContactPoint cp = e.contacts[static_cast<std::size_t>(i)];
+      if (!sideA) cp.normal = -cp.normal;
+      collision._contacts[static_cast<std::size_t>(i)] = cp;
+    }
+  }
+
+  // The collider's own object, then its body's object when that is another one.
+  _receivers.clear();
+  GameObject* own = selfRef->GetGameObject();
+  for (const auto& c : own->Components())
+    _receivers.emplace_back(c.get());
+  if (const Rigidbody* body = selfBody.Get(); body && body->GetGameObject() != own)
+    for (const auto& c : body->GetGameObject()->Components())
+      _receivers.emplace_back(c.get());
+
+  for (std::size_t i = 0; i < _receivers.size(); ++i) {
+    Component* receiver = _receivers[i].Get();
+    Collider* self = selfRef.Get();
+    Collider* other = otherRef.Get();
+    if (!Usable(self) || !Usable(other)) return;
+    if (!receiver || !receiver->IsActiveAndEnabled() || Runtime::IsDestroyPending(*receiver))
+      continue;
+    if (e.trigger) {
+      receiver->OnTriggerEnter(*other);
+    } else {
+      receiver->OnCollisionEnter(collision);
+    }
+  }
+}
+
+}  // namespace Engine::Detail

@@ -1,0 +1,250 @@
+// Contact notifications: trigger entries once per entry, the layer matrix, who meets
+// whom, solid contacts with their points, and no late notifications for colliders that
+// went during the step or the delivery.
+
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "engine/physics/physics.h"
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace {
+
+using Engine::Collider;
+using Engine::Collision;
+using Engine::Component;
+using Engine::GameObject;
+using Engine::Physics;
+using Engine::Rigidbody;
+using Engine::Vector3;
+using Testing::ContactLog;
+using Testing::contactNotes;
+using ::testing::ElementsAre;
+using ::testing::FloatNear;
+
+class ContactTest : public Testing::PhysicsTest {};
+
+TEST_F(ContactTest, TriggerEnterArrivesOncePerEntry) {
+  auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  Rigidbody* ball = MakeBall("Ball", {-3, 0, 0}, 0.25f, true);
+  Engine::Transform* t = ball->GetTransform();
+  const auto travel = [&](float dx, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      t->Translate({dx, 0, 0});
+      Steps(1);
+    }
+  };
+  travel(0.25f, 8);  // to x = -1: inside since x = -1.25
+  EXPECT_EQ(Log(gate).triggers.size(), 1u);
+  travel(0.25f, 8);  // through and out at x = 1.25, on to 1
+  travel(0.25f, 4);  // out to 2
+  EXPECT_EQ(Log(gate).triggers.size(), 1u);
+  travel(-0.25f, 8);  // back in
+  ASSERT_EQ(Log(gate).triggers.size(), 2u);
+  EXPECT_EQ(Log(gate).triggers[1].Get(), ball->GetComponent<Collider>());
+  ASSERT_EQ(Log(ball).triggers.size(), 2u);
+  EXPECT_EQ(Log(ball).triggers[0].Get(), gate);
+  EXPECT_TRUE(Log(gate).collisions.empty());
+}
+
+struct LayerCase {
+  const char* ballLayer;
+  const char* gateLayer;
+  const char* ignoreA;  // a pair to ignore, or null
+  const char* ignoreB;
+  bool meet;
+};
+
+TEST_F(ContactTest, TriggersMeetOnlyBetweenLayersThatMeet) {
+  const LayerCase cases[] = {
+      {"Player", "Default", nullptr, nullptr, true},
+      {"Player", "Default", "Player", "Default", false},
+      {"Player", "Default", "Default", "Player", false},  // either order
+      {"Player", "Default", "Player", "Enemy", true},
+      {"Enemy", "Enemy", "Enemy", "Enemy", false},
+      {"PlayerHeadObstacleCollider", "Map", "PlayerHead", "Map", true},
+  };
+  for (const LayerCase& c : cases) {
+    SCOPED_TRACE(std::string(c.ballLayer) + " with " + c.gateLayer);
+    Engine::Runtime::Reset();
+    Physics::ResetSettings();
+    if (c.ignoreA) Physics::IgnoreLayerCollision(Layer(c.ignoreA), Layer(c.ignoreB));
+    auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true, c.gateLayer);
+    Rigidbody* ball = MakeBall("Ball", {0, 0, 0}, 0.25f, true, c.ballLayer);
+    Steps(2);
+    EXPECT_EQ(Log(gate).triggers.size(), c.meet ? 1u : 0u);
+    EXPECT_EQ(Log(ball).triggers.size(), c.meet ? 1u : 0u);
+  }
+}
+
+TEST_F(ContactTest, LayerMatrixIsSymmetricAndChangesApplyToOverlapsThere) {
+  const int player = Layer("Player"), map = Layer("Map");
+  Physics::IgnoreLayerCollision(player, map);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(map, player));
+  EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, player));
+
+  auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true, "Map");
+  MakeBall("Ball", {0, 0, 0}, 0.25f, true, "Player");
+  Steps(3);
+  EXPECT_TRUE(Log(gate).triggers.empty());
+  Physics::IgnoreLayerCollision(player, map, false);
+  Steps(1);
+  EXPECT_EQ(Log(gate).triggers.size(), 1u);
+
+  Physics::IgnoreLayerCollision(player, 32);
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "[Physics.IgnoreLayerCollision]"));
+}
+
+TEST_F(ContactTest, IgnoredLayersPassThroughSolidsPartByPart) {
+  // One body, two solid parts on different layers: the lower part's layer ignores the
+  // ground, so the body comes to rest on its upper part.
+  MakeBox("Ground", {0, -0.5f, 0}, {10, 1, 10}, false, "Map");
+  Physics::IgnoreLayerCollision(Layer("Enemy"), Layer("Map"));
+  auto* root = GameObject::Create("Body");
+  root->GetTransform()->SetPosition({0, 3, 0});
+  auto* body = root->AddComponent<Rigidbody>();
+  body->SetFreezeRotation(true);
+  auto* lower = GameObject::Create("Lower", root->GetTransform());
+  lower->SetLayer(Layer("Enemy"));
+  lower->GetTransform()->SetLocalPosition({0, -1, 0});
+  lower->AddComponent<Engine::SphereCollider>()->SetRadius(0.5f);
+  auto* upper = GameObject::Create("Upper", root->GetTransform());
+  upper->SetLayer(Layer("Player"));
+  upper->AddComponent<Engine::SphereCollider>()->SetRadius(0.5f);
+  Steps(150);
+  EXPECT_THAT(root->GetTransform()->Position().y, FloatNear(0.5f, 0.02f));
+}
+
+struct MeetCase {
+  const char* what;
+  bool aTrigger, aBody;      // a: at the origin
+  bool bTrigger, bBody;      // b: overlapping a, kinematic when a body
+  int triggers, collisions;  // notifications a gets
+};
+
+TEST_F(ContactTest, WhoMeetsWhom) {
+  const MeetCase cases[] = {
+      {"static trigger, static trigger", true, false, true, false, 0, 0},
+      {"static trigger, static solid", true, false, false, false, 0, 0},
+      {"static trigger, body's trigger", true, false, true, true, 1, 0},
+      {"static trigger, body's solid", true, false, false, true, 1, 0},
+      {"static solid, body's trigger", false, false, true, true, 1, 0},
+      {"static solid, kinematic solid", false, false, false, true, 0, 0},
+      {"kinematic trigger, kinematic solid", true, true, false, true, 1, 0},
+  };
+  for (const MeetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::Runtime::Reset();
+    auto* a = MakeBox("A", {0, 0, 0}, {2, 2, 2}, c.aTrigger);
+    if (c.aBody) a->GetGameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* b = MakeBox("B", {0.5f, 0, 0}, {1, 1, 1}, c.bTrigger);
+    if (c.bBody) b->GetGameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Steps(2);
+    EXPECT_EQ(static_cast<int>(Log(a).triggers.size()), c.triggers);
+    EXPECT_EQ(static_cast<int>(Log(a).collisions.size()), c.collisions);
+  }
+}
+
+TEST_F(ContactTest, SolidContactReportsWhereAndHowTheBodiesMet) {
+  auto* ground = MakeBox("Ground", {0, -0.5f, 0}, {8, 1, 8});
+  Rigidbody* ball = MakeBall("Ball", {1.5f, 1.0f, -0.5f}, 0.5f);
+  Steps(60);
+  ASSERT_EQ(Log(ball).collisions.size(), 1u);  // once, though it rests there since
+  ASSERT_EQ(Log(ground).collisions.size(), 1u);
+
+  const Collision& hit = Log(ball).collisions[0];
+  EXPECT_EQ(hit.GetCollider(), ground);
+  EXPECT_EQ(hit.GetRigidbody(), nullptr);
+  EXPECT_EQ(hit.GetGameObject(), ground->GetGameObject());
+  ASSERT_GE(hit.ContactCount(), 1);
+  for (const auto& cp : hit.Contacts()) {
+    EXPECT_THAT(cp.point.x, FloatNear(1.5f, 0.02f));
+    EXPECT_THAT(cp.point.y, FloatNear(0, 0.02f));
+    EXPECT_THAT(cp.point.z, FloatNear(-0.5f, 0.02f));
+    EXPECT_THAT(cp.normal.y, FloatNear(1, 1e-3f));  // from the ground towards the ball
+    EXPECT_LT(cp.separation, 0.011f);
+  }
+  // It fell about 0.5 before touching: some 3 units per second downwards.
+  EXPECT_GT(hit.RelativeVelocity().y, 2.5f);
+  EXPECT_LT(hit.RelativeVelocity().y, 3.5f);
+
+  const Collision& felt = Log(ground).collisions[0];
+  EXPECT_EQ(felt.GetCollider(), ball->GetComponent<Collider>());
+  EXPECT_EQ(felt.GetRigidbody(), ball);
+  EXPECT_THAT(felt.GetContact(0).normal.y, FloatNear(-1, 1e-3f));
+  EXPECT_THAT(felt.RelativeVelocity().y, FloatNear(-hit.RelativeVelocity().y, 1e-5f));
+  EXPECT_TRUE(Log(ball).triggers.empty());
+}
+
+// Does something to its own object when told of a contact, or in its physics step.
+struct Saboteur : Component {
+  std::function<void(Saboteur&)> onContact, onFixedUpdate;
+  void OnTriggerEnter(Collider&) override {
+    if (onContact) onContact(*this);
+  }
+  void FixedUpdate() override {
+    if (onFixedUpdate) onFixedUpdate(*this);
+  }
+};
+
+struct GoneCase {
+  const char* what;
+  std::function<void(Saboteur&)> act;
+};
+
+const GoneCase kWaysToGo[] = {
+    {"object destroyed", [](Saboteur& s) { Engine::Runtime::Destroy(s.GetGameObject()); }},
+    {"collider destroyed",
+     [](Saboteur& s) { Engine::Runtime::Destroy(s.GetComponent<Engine::SphereCollider>()); }},
+    {"collider disabled", [](Saboteur& s) { s.GetComponent<Collider>()->SetEnabled(false); }},
+    {"object deactivated", [](Saboteur& s) { s.GetGameObject()->SetActive(false); }},
+};
+
+TEST_F(ContactTest, BodyGoneBeforeTheStepIsNotNotified) {
+  for (const GoneCase& c : kWaysToGo) {
+    SCOPED_TRACE(c.what);
+    Engine::Runtime::Reset();
+    contactNotes.clear();
+    MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+    Rigidbody* ball = MakeBall("Ball", {0, 0, 0}, 0.25f);
+    ball->SetUseGravity(false);
+    ball->GetGameObject()->AddComponent<Saboteur>()->onFixedUpdate = c.act;
+    Steps(2);
+    EXPECT_THAT(contactNotes, ElementsAre());
+  }
+  // Without the saboteur both sides hear of it.
+  Engine::Runtime::Reset();
+  contactNotes.clear();
+  MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  MakeBall("Ball", {0, 0, 0}, 0.25f)->SetUseGravity(false);
+  Steps(2);
+  EXPECT_THAT(contactNotes, ElementsAre("Gate<-Ball", "Ball<-Gate"));
+}
+
+TEST_F(ContactTest, ColliderGoneEarlierInTheDeliveryHearsNoMore) {
+  for (const GoneCase& c : kWaysToGo) {
+    SCOPED_TRACE(c.what);
+    Engine::Runtime::Reset();
+    contactNotes.clear();
+    // The ball enters three gates in one step; at its first notification it goes.
+    for (int i = 0; i < 3; ++i)
+      MakeBox("Gate", {0.2f * static_cast<float>(i), 0, 0}, {2, 2, 2}, true);
+    Rigidbody* ball = MakeBall("Ball", {0, 0, 0}, 0.25f);
+    ball->SetUseGravity(false);
+    ball->GetGameObject()->AddComponent<Saboteur>()->onContact = c.act;
+    Steps(1);
+    EXPECT_THAT(contactNotes, ElementsAre("Gate<-Ball", "Ball<-Gate"));
+  }
+}
+
+TEST_F(ContactTest, DisabledComponentsAreNotTold) {
+  auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  Log(gate).SetEnabled(false);
+  Rigidbody* ball = MakeBall("Ball", {0, 0, 0}, 0.25f, true);
+  Steps(1);
+  EXPECT_TRUE(Log(gate).triggers.empty());
+  EXPECT_EQ(Log(ball).triggers.size(), 1u);
+}
+
+}  // namespace
