@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/template.h"
+#include "engine/core/state_dump.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace {
@@ -221,6 +222,23 @@ TEST_F(RigidbodyTest, ResetLeavesNothingInTheSimulation) {
   Steps(1);
   EXPECT_EQ(Engine::Physics::SimulatedObjectCount(), 1);
   EXPECT_LT(ball->Velocity().y, 0);
+}
+
+TEST_F(RigidbodyTest, StateDumpShowsBodiesAndSettings) {
+  Engine::Physics::IgnoreLayerCollision(Layer("PlayerHead"), Layer("Player"));
+  MakeBall("Head", {0, 2, 0}, 0.5f, true);
+  Rigidbody* drop = MakeBall("Drop", {1, 2, 0});
+  drop->SetUseGravity(false);
+  drop->SetVelocity({0, 0, 3});
+  Steps(1);
+  const auto physics = Engine::StateDump::Collect()["physics"];
+  EXPECT_EQ(physics["ignoredLayers"], nlohmann::json::parse(R"([["Player", "PlayerHead"]])"));
+  EXPECT_EQ(physics["colliders"], 2);
+  ASSERT_EQ(physics["bodies"].size(), 2u);
+  EXPECT_EQ(physics["bodies"][0]["name"], "Head");
+  EXPECT_EQ(physics["bodies"][0]["kinematic"], true);
+  EXPECT_EQ(physics["bodies"][1]["velocity"][2], 3.0);
+  EXPECT_THAT(physics["bodies"][1]["position"][2].get<float>(), FloatNear(0.06f, 1e-5f));
 }
 
 TEST_F(RigidbodyTest, TemplatesDeclareBodiesAndColliders) {
