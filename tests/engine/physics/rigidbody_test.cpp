@@ -95,6 +95,26 @@ TEST_F(RigidbodyTest, GravitySwitchAndWorldGravity) {
   EXPECT_THAT(floating->Velocity().y, FloatNear(-2, 1e-4f));
 }
 
+TEST_F(RigidbodyTest, EachFixedStepOfGameTimeIsOneStepOfTheSimulation) {
+  // A second of 60 frames is 50 fixed steps of 0.02 s; at 100 steps a second the
+  // same second gives the same speed, and drag is worked out for the shorter step.
+  for (const double step : {0.02, 0.01}) {
+    SCOPED_TRACE(step);
+    Engine::Runtime::Reset();
+    Engine::Time::SetFixedDeltaTime(step);
+    Rigidbody* falling = MakeBall("Falling", {0, 100, 0});
+    Rigidbody* slowed = MakeBall("Slowed", {5, 100, 0});
+    slowed->SetUseGravity(false);
+    slowed->SetDrag(0.5f);
+    slowed->SetVelocity({10, 0, 0});
+    Frames(60);
+    EXPECT_THAT(falling->Velocity().y, FloatNear(-9.81f, 1e-3f));
+    EXPECT_THAT(slowed->Velocity().x, FloatNear(10 * std::pow(1 - 0.5f * static_cast<float>(step),
+                                                              static_cast<float>(1 / step)),
+                                                1e-3f));
+  }
+}
+
 TEST_F(RigidbodyTest, TransformMovedByCodeTakesEffectNextStepAndKeepsVelocity) {
   Rigidbody* body = MakeBall("Runner", {0, 0, 0});
   body->SetUseGravity(false);
