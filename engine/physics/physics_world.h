@@ -31,6 +31,7 @@ namespace Engine {
 class Collider;
 class Rigidbody;
 class GameObject;
+class Transform;
 
 namespace Detail {
 
@@ -59,8 +60,10 @@ struct MotionState final : btMotionState {
 
 struct ColliderRecord {
   Collider* owner = nullptr;
-  std::uint32_t serial = 0;    // new each time it enters the world; names contact pairs
-  BodyRecord* body = nullptr;  // attached body (null: static)
+  GameObject* go = nullptr;        // the owner's object and transform, which outlive
+  Transform* transform = nullptr;  // its time in the world
+  std::uint32_t serial = 0;        // new each time it enters the world; names contact pairs
+  BodyRecord* body = nullptr;      // attached body (null: static)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // statics and triggers only
   ObjectTag tag;
@@ -79,6 +82,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
   Rigidbody* owner = nullptr;
+  Transform* transform = nullptr;  // the owner's
   MotionState motion;
   btEmptyShape empty;  // the shape of a body without solid colliders
   std::unique_ptr<btRigidBody> body;

@@ -99,7 +99,7 @@ TEST_F(ContactTest, LayerMatrixIsSymmetricAndChangesApplyToOverlapsThere) {
 TEST_F(ContactTest, IgnoredLayersPassThroughSolidsPartByPart) {
   // One body, two solid parts on different layers: the lower part's layer ignores the
   // ground, so the body comes to rest on its upper part.
-  MakeBox("Ground", {0, -0.5f, 0}, {10, 1, 10}, false, "Map");
+  auto* ground = MakeBox("Ground", {0, -0.5f, 0}, {10, 1, 10}, false, "Map");
   Physics::IgnoreLayerCollision(Layer("Enemy"), Layer("Map"));
   auto* root = GameObject::Create("Body");
   root->GetTransform()->SetPosition({0, 3, 0});
@@ -111,9 +111,14 @@ TEST_F(ContactTest, IgnoredLayersPassThroughSolidsPartByPart) {
   lower->AddComponent<Engine::SphereCollider>()->SetRadius(0.5f);
   auto* upper = GameObject::Create("Upper", root->GetTransform());
   upper->SetLayer(Layer("Player"));
-  upper->AddComponent<Engine::SphereCollider>()->SetRadius(0.5f);
+  auto* touching = upper->AddComponent<Engine::SphereCollider>();
+  touching->SetRadius(0.5f);
   Steps(150);
   EXPECT_THAT(root->GetTransform()->Position().y, FloatNear(0.5f, 0.02f));
+  // The ground was told which part touched it, and of the body it belongs to.
+  ASSERT_EQ(Log(ground).collisions.size(), 1u);
+  EXPECT_EQ(Log(ground).collisions[0].GetCollider(), touching);
+  EXPECT_EQ(Log(ground).collisions[0].GetRigidbody(), body);
 }
 
 struct MeetCase {
