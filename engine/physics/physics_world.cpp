@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -125,6 +127,34 @@ PhysicsWorld& PhysicsWorld::Instance() {
 PhysicsWorld::PhysicsWorld() {
   _meets.fill(kAllLayers);
   Runtime::AddSystem(this);
+  StateDump::Register("physics", [this] { return Dump(); });
+}
+
+nlohmann::json PhysicsWorld::Dump() const {
+  using Json = nlohmann::json;
+  const auto vec = [](Vector3 v) { return Json::array({v.x, v.y, v.z}); };
+  Json ignored = Json::array();
+  for (int a = 0; a < 32; ++a)
+    for (int b = a; b < 32; ++b)
+      if (GetIgnoreLayerCollision(a, b)) {
+        const auto name = [](int layer) {
+          const std::string n = LayerMask::LayerToName(layer);
+          return n.empty() ? Json(layer) : Json(n);
+        };
+        ignored.push_back(Json::array({name(a), name(b)}));
+      }
+  Json bodies = Json::array();
+  for (const BodyRecord* b : _bodies) {
+    const Rigidbody& r = *b->owner;
+    bodies.push_back({{"name", r.Name()},
+                      {"kinematic", r.IsKinematic()},
+                      {"position", vec(r.Position())},
+                      {"velocity", vec(r.Velocity())}});
+  }
+  return Json{{"gravity", vec(_gravity)},
+              {"ignoredLayers", std::move(ignored)},
+              {"colliders", _colliders.size()},
+              {"bodies", std::move(bodies)}};
 }
 
 int PhysicsWorld::BulletObjectCount() const {

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
 
@@ -133,7 +134,9 @@ class PhysicsWorld final : public RuntimeSystem {
   // Mass, gravity, drag and constraints were changed; `kind` when kinematic switched.
   void SettingsChanged(Rigidbody& rigidbody, bool kind);
 
-  // ---- tests and benchmarks ----
+  // ---- tests, benchmarks and the state dump ----
+  // The "physics" section of the state dump: gravity, ignored layer pairs, bodies.
+  nlohmann::json Dump() const;
   std::size_t ColliderCount() const { return _colliders.size(); }
   std::size_t BodyCount() const { return _bodies.size(); }
   // Collision objects in the Bullet world (rigid bodies included).
