@@ -4,6 +4,13 @@
 // volume wherever it is; a 3D one is attenuated by distance from the listener by its
 // rolloff, panned towards its direction, and shifted in pitch by relative motion
 // (Doppler). Settings take effect at once, on a sound that is already playing too.
+//
+// In templates (every field optional; the values shown are the defaults, but for the clip
+// and the curve, which are empty by default):
+//   {"type": "AudioSource", "fields": {"_clip": "sounds/level_up", "_volume": 1, "_pitch": 1,
+//      "_loop": false, "_mute": false, "_playOnAwake": true, "_priority": 128,
+//      "_spatialBlend": 0, "_dopplerLevel": 1, "_spread": 0, "_rolloffMode": "Logarithmic",
+//      "_minDistance": 1, "_maxDistance": 500, "_customRolloffCurve": [[0, 1], [1, 0]]}}
 
 #include <cstdint>
 #include <memory>
