@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render_system.h"
 #include "game/common/game_state_dump.h"
+#include "game/ingame/player/runner_state_dump.h"
 #include "game/common/merge_type_helper.h"
 #include "game/ingame/scenery_state_dump.h"
 #include "game/ingame/ui/ui_state_dump.h"
@@ -72,6 +73,7 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::SceneryStateDump::Register();
   Zephlor::InGame::UI::UIStateDump::Register();
+  Zephlor::InGame::Player::RunnerStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));

@@ -81,7 +81,7 @@ void BaseHead::SetLevelText() {
     const Vector3 s = collider->GetTransform()->LossyScale();
     _radius = collider->Radius() * std::max({s.x, s.y, s.z});
   }
-  const float zShift = static_cast<float>(MathUtil::Lerp(-0.1, -18.0, _totalValue));
+  const float zShift = static_cast<float>(MathUtil::Lerp(-0.1, -18.0, static_cast<double>(_totalValue)));
   Engine::Transform* labelTrans = label->GetTransform();
   labelTrans->SetPosition(headPos + Normalized(camDir) * _radius + Vector3(0, 0, zShift));
 

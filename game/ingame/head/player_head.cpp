@@ -26,9 +26,9 @@ using Common::SfxManager;
 using Engine::Quaternion;
 using Engine::Vector3;
 using Quillfen::Util::MathUtil;
-using Type = MergeTypeHelper::MechanicType;
+using Mechanic = MergeTypeHelper::MechanicType;
 
-float Lerp(float a, float b, float t) { return static_cast<float>(MathUtil::Lerp(a, b, t)); }
+float Lerp(float a, float b, float t) { return static_cast<float>(MathUtil::Lerp(double{a}, double{b}, double{t})); }
 float Frame() { return static_cast<float>(Engine::Time::DeltaTime()); }
 
 void PlaySound(SfxManager::SoundKey key) {
@@ -91,7 +91,7 @@ void PlayerHead::Init(int basicLevel, UI::StageUI* ui, Player::PlayerController*
   }
   _owner = owner;
   if (Engine::SphereCollider* collider = _collider.Get()) collider->SetEnabled(false);
-  if (ActiveMechanic() != Type::B_Base) SetLabelVisible(false);
+  if (ActiveMechanic() != Mechanic::B_Base) SetLabelVisible(false);
   StartCoroutine(Co_CreateHead(basicLevel));
 }
 
@@ -121,9 +121,9 @@ void PlayerHead::SetLevelText() {
 void PlayerHead::Update() {
   UpdateHeadSize();
   if (_isDestroy) return;
-  const Type type = ActiveMechanic();
+  const Mechanic type = ActiveMechanic();
   UI::StageUI* ui = _ui.Get();
-  if (ui && (type == Type::C_Limit || type == Type::D_BodyShoot)) {
+  if (ui && (type == Mechanic::C_Limit || type == Mechanic::D_BodyShoot)) {
     if (UI::HeadGaugeUI* gauge = ui->HeadGaugeUI()) {
       gauge->SetLimitLevel(_limitLevel);
       gauge->SetFillGauge_Circle(ChargeFraction());
@@ -136,7 +136,7 @@ void PlayerHead::Update() {
   }
   if (_isThrow) return;
   SetOffsetY();
-  if (!_isGrow && type == Type::B_Base) SetCameraOfValue();
+  if (!_isGrow && type == Mechanic::B_Base) SetCameraOfValue();
 }
 
 Engine::Routine PlayerHead::Co_CreateHead(int playerBasicLevel) {
@@ -195,7 +195,7 @@ void PlayerHead::OnThrowAction(ThrowType type) {
   }
   _isThrow = true;
   const float powerBy =
-      ActiveMechanic() == Type::D_BodyShoot ? ChargeFraction() : _totalValue;
+      ActiveMechanic() == Mechanic::D_BodyShoot ? ChargeFraction() : _totalValue;
   const float power = Lerp(_minThrowPower, _maxThrowPower, powerBy);
   _moveSpeedLimit = Lerp(_minSpeedLimit, _maxSpeedLimit, _totalValue);
   switch (type) {
@@ -260,7 +260,7 @@ Engine::Routine PlayerHead::Co_LevelUpAction() {
 void PlayerHead::OnScaleMultiply(int value, Item::GateType type) {
   const int total = _totalLevel;
   const int q = value != 0 ? total / value : 0;
-  if (ActiveMechanic() == Type::B_Base) {
+  if (ActiveMechanic() == Mechanic::B_Base) {
     // The gate raises the runner's base level, and with it the held head's; a thrown
     // head carries no base level of the runner's.
     if (_isThrow) return;
@@ -302,12 +302,12 @@ void PlayerHead::MinusLevel(int num) {
   if (_chargeLevel < 0) {
     _basicLevel += _chargeLevel;
     _chargeLevel = 0;
-    if (ActiveMechanic() == Type::B_Base && !_isThrow &&
+    if (ActiveMechanic() == Mechanic::B_Base && !_isThrow &&
         _basicLevel < Player::PlayerController::BASETYPE_DEFAULT_HEAD_LEVELNUM)
       _basicLevel = Player::PlayerController::BASETYPE_DEFAULT_HEAD_LEVELNUM;
   }
   _totalLevel = _basicLevel + _chargeLevel;
-  if (_totalLevel == 0 && _isThrow && ActiveMechanic() != Type::D_BodyShoot) DestroyHead();
+  if (_totalLevel == 0 && _isThrow && ActiveMechanic() != Mechanic::D_BodyShoot) DestroyHead();
 }
 
 void PlayerHead::BodyShootToHead(Player::PlayerController* player) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -20,7 +21,7 @@ namespace {
 using Common::SfxManager;
 using Engine::Vector3;
 using Quillfen::Util::CoroutineUtil;
-using Type = Common::MergeTypeHelper::MechanicType;
+using Mechanic = Common::MergeTypeHelper::MechanicType;
 
 SfxManager* Sfx() { return SfxManager::Instance(); }
 void PlaySound(SfxManager::SoundKey key) {
@@ -65,7 +66,7 @@ void PlayerController::Init(Common::Stage* stage) {
   Engine::Camera* camera = Engine::Camera::Main();
   _followCam = camera ? camera->GetComponent<InGame::FollowCam>() : nullptr;
   if (InGame::FollowCam* cam = _followCam.Get()) cam->Init(GetTransform());
-  if (ActiveMechanic() == Type::B_Base && _basicLevel == 0)
+  if (ActiveMechanic() == Mechanic::B_Base && _basicLevel == 0)
     _basicLevel = BASETYPE_DEFAULT_HEAD_LEVELNUM;
   CreateHead();
   if (Head::PlayerHead* head = _currentHead.Get()) head->SetCameraOfValue();
@@ -133,9 +134,9 @@ void PlayerController::Update() {
   }
   if (Head::PlayerHead* head = _currentHead.Get()) {
     if (Engine::Transform* point = _gaugeHUDPoint.Get()) {
-      const Type type = ActiveMechanic();
+      const Mechanic type = ActiveMechanic();
       Engine::Transform* headPoint = head->GaugeHUDPoint();
-      const bool byHead = type == Type::A_Speed || type == Type::B_Base;
+      const bool byHead = type == Mechanic::A_Speed || type == Mechanic::B_Base;
       const float y = byHead ? (headPoint ? headPoint->Position().y : trans->Position().y)
                              : trans->Position().y;
       point->SetLocalPosition({0, y, 0});
@@ -149,10 +150,10 @@ void PlayerController::FixedUpdate() {
   Head::PlayerHead* head = _currentHead.Get();
   if (!head) return;
   switch (ActiveMechanic()) {
-    case Type::A_Speed: head->HeadSizeUpForSpeed(_chargeSpeed); break;
-    case Type::C_Limit:
-    case Type::D_BodyShoot: head->HeadSizeUp_LimitType(); break;
-    case Type::B_Base: break;
+    case Mechanic::A_Speed: head->HeadSizeUpForSpeed(_chargeSpeed); break;
+    case Mechanic::C_Limit:
+    case Mechanic::D_BodyShoot: head->HeadSizeUp_LimitType(); break;
+    case Mechanic::B_Base: break;
   }
   head->SetCameraOfValue();
   CheckBGChange();
@@ -184,7 +185,7 @@ void PlayerController::StartChargeHead() {
   }
   _isCharge = true;
   _currentHead->StartHeadSizeUp();
-  if (ActiveMechanic() == Type::D_BodyShoot) ShowHeadGauge(true);
+  if (ActiveMechanic() == Mechanic::D_BodyShoot) ShowHeadGauge(true);
   PlaySound(SfxManager::SoundKey::ChargeHead);
 }
 
@@ -195,7 +196,7 @@ void PlayerController::OnTabExit() {
     return;
   }
   _isCharge = false;
-  if (ActiveMechanic() == Type::D_BodyShoot) {
+  if (ActiveMechanic() == Mechanic::D_BodyShoot) {
     StartCoroutine(Co_ShootBody());
     ShowHeadGauge(false);
   } else {
@@ -222,7 +223,7 @@ void PlayerController::OnThrowHead() {
   head->OnThrowAction(Head::PlayerHead::ThrowType::Throw);
   ReturnLabel(*head);
   if (HeadsContainer* container = _headsContainer.Get()) container->AddHead(head);
-  if (ActiveMechanic() == Type::D_BodyShoot) return;  // the body rides this head
+  if (ActiveMechanic() == Mechanic::D_BodyShoot) return;  // the body rides this head
   _currentHead.Reset();
   CreateHead();
 }
@@ -359,7 +360,7 @@ void PlayerController::OnCrashEnemy() {
   if (Engine::ParticleSystem* fx = _walkSmokeFX.Get()) fx->Stop();
   if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_HIT);
   StartCoroutine(Co_CrashAction());
-  if (_isCharge || ActiveMechanic() == Type::D_BodyShoot) OnMissHead();
+  if (_isCharge || ActiveMechanic() == Mechanic::D_BodyShoot) OnMissHead();
 }
 
 void PlayerController::OnTriggerEnter(Engine::Collider& other) {
@@ -408,7 +409,7 @@ void PlayerController::OnStop() {
 
 void PlayerController::OnStartEndLevel() {
   _isMove = false;
-  if (ActiveMechanic() != Type::B_Base) return;
+  if (ActiveMechanic() != Mechanic::B_Base) return;
   if (HeadsContainer* container = _headsContainer.Get()) container->ClearHeads();
   Head::PlayerHead* head = _currentHead.Get();
   if (InGame::FollowCam* cam = _followCam.Get(); cam && head)

@@ -14,12 +14,12 @@ void PlayerHeadUIPosSet::Reflect(Engine::TypeBuilder<PlayerHeadUIPosSet>& t) {
 ENGINE_REGISTER_COMPONENT(PlayerHeadUIPosSet);
 
 void PlayerHeadUIPosSet::Init() {
-  using Type = Common::MergeTypeHelper::MechanicType;
+  using Mechanic = Common::MergeTypeHelper::MechanicType;
   switch (ActiveMechanic()) {
-    case Type::A_Speed: GetTransform()->SetPosition(_aTypeHUDPos); break;
-    case Type::B_Base: GetTransform()->SetPosition(_bTypeHUDPos); break;
-    case Type::C_Limit: GetTransform()->SetPosition(_cTypeHUDPos); break;
-    case Type::D_BodyShoot: GetTransform()->SetPosition(_dTypeHUDPos); break;
+    case Mechanic::A_Speed: GetTransform()->SetPosition(_aTypeHUDPos); break;
+    case Mechanic::B_Base: GetTransform()->SetPosition(_bTypeHUDPos); break;
+    case Mechanic::C_Limit: GetTransform()->SetPosition(_cTypeHUDPos); break;
+    case Mechanic::D_BodyShoot: GetTransform()->SetPosition(_dTypeHUDPos); break;
   }
 }
 
