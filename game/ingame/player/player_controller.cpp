@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "framework/util/coroutine_util.h"
 #include "game/common/sfx_manager.h"
@@ -71,6 +72,12 @@ void PlayerController::Init(Common::Stage* stage) {
   CreateHead();
   if (Head::PlayerHead* head = _currentHead.Get()) head->SetCameraOfValue();
   _enemyLayer = Engine::LayerMask::NameToLayer("Enemy");
+  // The runner's body never pushes or is pushed by its own heads: the held head sits on
+  // its shoulders and a thrown one leaves from there.
+  const int playerLayer = Engine::LayerMask::NameToLayer("Player");
+  Engine::Physics::IgnoreLayerCollision(playerLayer, Engine::LayerMask::NameToLayer("PlayerHead"));
+  Engine::Physics::IgnoreLayerCollision(
+      playerLayer, Engine::LayerMask::NameToLayer("PlayerHeadObstacleCollider"));
   if (Engine::ParticleSystem* fx = _walkSmokeFX.Get()) fx->Stop();
 }
 
