@@ -11,7 +11,9 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "game/common/input_manager.h"
 #include "game/common/merge_type_helper.h"
+#include "game/common/stage.h"
 #include "game/ingame/heads_container.h"
 #include "game/ingame/player/player_controller.h"
 #include "tests/support/engine_fixture.h"
@@ -41,6 +43,8 @@ class RunnerTest : public EngineTest {
     ASSERT_TRUE(world);
     Engine::GameObject* root = world->Instantiate();
     ASSERT_NE(root, nullptr);
+    input = root->GetTransform()->Find("Input")->GetGameObject()
+                ->GetComponent<Zephlor::Common::InputManager>();
     runner = root->GetTransform()->Find("Runner")->GetGameObject()->GetComponent<PlayerController>();
     container = root->GetTransform()->Find("Heads")->GetGameObject()
                     ->GetComponent<Zephlor::InGame::HeadsContainer>();
@@ -56,6 +60,8 @@ class RunnerTest : public EngineTest {
 
   Engine::Ref<PlayerController> runner;
   Engine::Ref<Zephlor::InGame::HeadsContainer> container;
+  // Input of the stage below, which holds only the runner; not set up by MakeRunner.
+  Engine::Ref<Zephlor::Common::InputManager> input;
 
  private:
   static constexpr const char* kWorld = R"({"objects": [{"name": "World", "children": [
@@ -63,6 +69,9 @@ class RunnerTest : public EngineTest {
     {"template": "prefabs/runner", "name": "Runner",
      "overrides": [{"path": "", "type": "PlayerController",
                     "fields": {"_headsContainer": {"ref": "World/Heads"}}}]},
+    {"name": "Stage", "components": [{"type": "Stage", "fields": {"_player": {"ref": "World/Runner"}}}]},
+    {"name": "Input", "components": [{"type": "InputManager", "fields": {
+        "_stage": {"ref": "World/Stage"}, "_player": {"ref": "World/Runner"}}}]},
     {"name": "Ground", "layer": "Map", "position": [0, -0.5, 150], "scale": [20, 1, 400],
      "components": [{"type": "BoxCollider"}]}]}]})";
 };
