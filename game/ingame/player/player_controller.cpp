@@ -149,7 +149,10 @@ void PlayerController::Update() {
       point->SetLocalPosition({0, y, 0});
     }
   }
-  if (_isMove) trans->Translate(Vector3(0, 0, 1) * (_moveSpeed * Frame()), Engine::Space::World);
+  // A body riding its thrown head moves with the head, not on its own: walking on would
+  // carry it off the ball.
+  if (_isMove && !_isRolling)
+    trans->Translate(Vector3(0, 0, 1) * (_moveSpeed * Frame()), Engine::Space::World);
 }
 
 void PlayerController::FixedUpdate() {

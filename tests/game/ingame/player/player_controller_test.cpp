@@ -205,3 +205,56 @@ TEST_F(PlayerControllerTest, BaseTypeEndLevelClearsReleasedHeadsAndThrowsTheHeld
 
 }  // namespace
 }  // namespace Zephlor::InGame::Player
+
+namespace Zephlor::InGame::Player {
+namespace {
+
+TEST_F(PlayerControllerTest, BodyShotRidesTheHeadAndLandsWithANewOne) {
+  MakeRunner(Mechanic::D_BodyShoot);
+  runner->OnStart();
+  Frames(30);
+  const Engine::Ref<PlayerHead> ridden = Head();
+  runner->OnTabExit();
+  EXPECT_TRUE(runner->GetIsRolling());
+  EXPECT_TRUE(ridden->IsThrow());
+  EXPECT_EQ(Head(), ridden.Get()) << "the thrown head stays the runner's";
+  EXPECT_EQ(runner->GetTransform()->Parent(), ridden->BallTrans());
+  EXPECT_TRUE(runner->Rigid()->IsKinematic());
+  const float startZ = runner->GetTransform()->Position().z;
+  const float startOffset = startZ - ridden->GetTransform()->Position().z;
+  Frames(60);
+  const float rodeZ = runner->GetTransform()->Position().z;
+  EXPECT_GT(rodeZ, startZ + 5) << "carried forward by the head";
+  EXPECT_NEAR(rodeZ - ridden->GetTransform()->Position().z, startOffset, 1.0)
+      << "and not walking off it";
+
+  runner->IsRolling(false);  // a track object ends the ride
+  Frames(10);
+  EXPECT_EQ(runner->GetTransform()->Parent(), nullptr);
+  EXPECT_FALSE(runner->Rigid()->IsKinematic());
+  EXPECT_TRUE(ridden->IsThrow()) << "dropped as missed";
+  ASSERT_NE(Head(), nullptr);
+  EXPECT_NE(Head(), ridden.Get());
+  EXPECT_FALSE(Head()->IsThrow());
+  EXPECT_EQ(runner->GetTransform()->LocalScale(), Engine::Vector3(1, 1, 1));
+}
+
+TEST_F(PlayerControllerTest, ProtectedBodyShotLandingTakesTheRiddenHeadBack) {
+  MakeRunner(Mechanic::D_BodyShoot);
+  runner->OnStart();
+  Frames(30);
+  const Engine::Ref<PlayerHead> ridden = Head();
+  runner->OnTabExit();
+  Frames(30);
+  ASSERT_TRUE(runner->OnCrashObstacle());  // protected from here for 2.2 s
+  runner->IsRolling(false);
+  Frames(20);
+  EXPECT_EQ(Head(), ridden.Get());
+  EXPECT_FALSE(ridden->IsThrow()) << "held again";
+  EXPECT_EQ(ridden->GetTransform()->Parent(), runner->HeadInitPoint());
+  EXPECT_NEAR(ridden->GetTransform()->LocalPosition().x, 0, 1e-4);
+  EXPECT_NEAR(ridden->GetTransform()->LocalPosition().z, 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace Zephlor::InGame::Player
