@@ -221,12 +221,15 @@ TEST_F(PlayerControllerTest, BodyShotRidesTheHeadAndLandsWithANewOne) {
   EXPECT_EQ(runner->GetTransform()->Parent(), ridden->BallTrans());
   EXPECT_TRUE(runner->Rigid()->IsKinematic());
   const float startZ = runner->GetTransform()->Position().z;
-  const float startOffset = startZ - ridden->GetTransform()->Position().z;
+  // The body turns with the rolling ball, at a fixed distance from its centre.
+  auto distance = [&] {
+    return glm::length(runner->GetTransform()->Position() - ridden->BallTrans()->Position());
+  };
+  const float startDistance = distance();
   Frames(60);
   const float rodeZ = runner->GetTransform()->Position().z;
   EXPECT_GT(rodeZ, startZ + 5) << "carried forward by the head";
-  EXPECT_NEAR(rodeZ - ridden->GetTransform()->Position().z, startOffset, 1.0)
-      << "and not walking off it";
+  EXPECT_NEAR(distance(), startDistance, 0.05) << "and not walking off it";
 
   runner->IsRolling(false);  // a track object ends the ride
   Frames(10);
