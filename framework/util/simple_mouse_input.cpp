@@ -41,6 +41,8 @@ void SimpleMouseInput::Update() {
   if (*callback) (*callback)(_lastMousePosition);
 }
 
-void SimpleMouseInput::ReleaseMouse() { _isPressed = false; }
+void SimpleMouseInput::ReleaseMouse() {
+  _isPressed = false;
+}
 
 }  // namespace Quillfen::Util

@@ -13,8 +13,12 @@ void InputManager::Reflect(Engine::TypeBuilder<InputManager>& t) {
 }
 ENGINE_REGISTER_COMPONENT(InputManager);
 
-InGame::Player::PlayerController* InputManager::Player() const { return _player.Get(); }
-void InputManager::SetPlayer(InGame::Player::PlayerController* player) { _player = player; }
+InGame::Player::PlayerController* InputManager::Player() const {
+  return _player.Get();
+}
+void InputManager::SetPlayer(InGame::Player::PlayerController* player) {
+  _player = player;
+}
 
 void InputManager::Init() {
   _mouseInput = std::make_unique<Quillfen::Util::SimpleMouseInput>();

@@ -123,8 +123,7 @@ TEST_F(RunnerHeadsScenarioTest, PressWhileTheNewHeadAppearsStartsNoCharge) {
   EXPECT_EQ(after["thrownHeads"], 1) << "no second throw";
 
   // A press after the head has appeared charges again.
-  const Json again =
-      Run("C_Limit", kPress + 70, script + Pointer(kPress + 65, "down"));
+  const Json again = Run("C_Limit", kPress + 70, script + Pointer(kPress + 65, "down"));
   EXPECT_EQ(again["runner"]["isCharge"], true);
 }
 

@@ -81,7 +81,8 @@ void BaseHead::SetLevelText() {
     const Vector3 s = collider->GetTransform()->LossyScale();
     _radius = collider->Radius() * std::max({s.x, s.y, s.z});
   }
-  const float zShift = static_cast<float>(MathUtil::Lerp(-0.1, -18.0, static_cast<double>(_totalValue)));
+  const float zShift =
+      static_cast<float>(MathUtil::Lerp(-0.1, -18.0, static_cast<double>(_totalValue)));
   Engine::Transform* labelTrans = label->GetTransform();
   labelTrans->SetPosition(headPos + Normalized(camDir) * _radius + Vector3(0, 0, zShift));
 
@@ -92,8 +93,8 @@ void BaseHead::SetLevelText() {
   if (UI::StageUI* ui = _ui.Get()) {
     UI::HeadGaugeUI* gauge = ui->HeadGaugeUI();
     if (UI::LevelUpEffector* effector = gauge ? gauge->LevelUpEffector() : nullptr)
-      effector->SetEffectScaleMultiplyer({std::clamp(textScale.x, 1.4f, 2.0f),
-                                          std::clamp(textScale.y, 1.4f, 2.0f), 1.0f});
+      effector->SetEffectScaleMultiplyer(
+          {std::clamp(textScale.x, 1.4f, 2.0f), std::clamp(textScale.y, 1.4f, 2.0f), 1.0f});
   }
   LimitTextLookCam();
 }
@@ -105,8 +106,7 @@ void BaseHead::LimitTextLookCam() {
   const Vector3 camPos = cam->GetTransform()->Position();
   Engine::Transform* labelTrans = label->GetTransform();
   const Vector3 labelPos = labelTrans->Position();
-  const float yaw =
-      std::atan2(camPos.x - labelPos.x, camPos.z - labelPos.z) * 57.29578f + 180.0f;
+  const float yaw = std::atan2(camPos.x - labelPos.x, camPos.z - labelPos.z) * 57.29578f + 180.0f;
   labelTrans->SetEulerAngles({0, yaw, 0});
 }
 

@@ -17,7 +17,6 @@
 #include "game/ingame/follow_cam.h"
 #include "game/ingame/ui/stage_ui.h"
 
-
 namespace Zephlor::InGame::Head {
 
 class BaseHead : public Common::BehaviourBase {

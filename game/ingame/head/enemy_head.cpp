@@ -8,7 +8,9 @@
 
 namespace Zephlor::InGame::Head {
 
-void EnemyHead::Reflect(Engine::TypeBuilder<EnemyHead>& t) { t.Base<BaseHead>(); }
+void EnemyHead::Reflect(Engine::TypeBuilder<EnemyHead>& t) {
+  t.Base<BaseHead>();
+}
 ENGINE_REGISTER_COMPONENT(EnemyHead);
 
 void EnemyHead::Init(int basicLevel, UI::StageUI* ui, Engine::Component* owner) {
@@ -38,7 +40,9 @@ void EnemyHead::HeadGrowLessEnemyLevel(int levelNum) {
   }
 }
 
-void EnemyHead::Update() { BaseHead::SetLevelText(); }
+void EnemyHead::Update() {
+  BaseHead::SetLevelText();
+}
 
 void EnemyHead::OnTriggerEnter(Engine::Collider& other) {
   Engine::GameObject* go = other.GetGameObject();

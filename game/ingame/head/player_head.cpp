@@ -1,8 +1,9 @@
 #include "game/ingame/head/player_head.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -28,8 +29,12 @@ using Engine::Vector3;
 using Quillfen::Util::MathUtil;
 using Mechanic = MergeTypeHelper::MechanicType;
 
-float Lerp(float a, float b, float t) { return static_cast<float>(MathUtil::Lerp(double{a}, double{b}, double{t})); }
-float Frame() { return static_cast<float>(Engine::Time::DeltaTime()); }
+float Lerp(float a, float b, float t) {
+  return static_cast<float>(MathUtil::Lerp(double{a}, double{b}, double{t}));
+}
+float Frame() {
+  return static_cast<float>(Engine::Time::DeltaTime());
+}
 
 void PlaySound(SfxManager::SoundKey key) {
   if (SfxManager* sfx = SfxManager::Instance()) sfx->PlaySound(key);
@@ -81,7 +86,9 @@ void PlayerHead::Reflect(Engine::TypeBuilder<PlayerHead>& t) {
 }
 ENGINE_REGISTER_COMPONENT(PlayerHead);
 
-Player::PlayerController* PlayerHead::Owner() const { return _owner.Get(); }
+Player::PlayerController* PlayerHead::Owner() const {
+  return _owner.Get();
+}
 
 void PlayerHead::Init(int basicLevel, UI::StageUI* ui, Player::PlayerController* owner) {
   BaseHead::Init(basicLevel, ui);
@@ -159,7 +166,9 @@ void PlayerHead::StartHeadSizeUp() {
   _sizeUPTime = Lerp(_minSizeUpTime, _maxSizeUpTime, GetLevelPerChargeValue(_limitLevel));
 }
 
-void PlayerHead::HeadSizeUp() { _chargeLevel += 1; }
+void PlayerHead::HeadSizeUp() {
+  _chargeLevel += 1;
+}
 
 void PlayerHead::HeadSizeUpForSpeed(float speed) {
   _totalLevelPerSpeed += speed;
@@ -179,9 +188,15 @@ void PlayerHead::HeadSizeUp_LimitType() {
   }
 }
 
-void PlayerHead::OnThrow() { OnThrowAction(ThrowType::Throw); }
-void PlayerHead::OnMiss() { OnThrowAction(ThrowType::Miss); }
-void PlayerHead::OnEndThrow() { OnThrowAction(ThrowType::EndThrow); }
+void PlayerHead::OnThrow() {
+  OnThrowAction(ThrowType::Throw);
+}
+void PlayerHead::OnMiss() {
+  OnThrowAction(ThrowType::Miss);
+}
+void PlayerHead::OnEndThrow() {
+  OnThrowAction(ThrowType::EndThrow);
+}
 
 void PlayerHead::ApplyImpulse(Vector3 impulse) {
   _lastThrowImpulse = impulse;
@@ -194,8 +209,7 @@ void PlayerHead::OnThrowAction(ThrowType type) {
     body->SetUseGravity(true);
   }
   _isThrow = true;
-  const float powerBy =
-      ActiveMechanic() == Mechanic::D_BodyShoot ? ChargeFraction() : _totalValue;
+  const float powerBy = ActiveMechanic() == Mechanic::D_BodyShoot ? ChargeFraction() : _totalValue;
   const float power = Lerp(_minThrowPower, _maxThrowPower, powerBy);
   _moveSpeedLimit = Lerp(_minSpeedLimit, _maxSpeedLimit, _totalValue);
   switch (type) {
@@ -239,16 +253,21 @@ Engine::Routine PlayerHead::Co_EndLevelAction() {
   }
 }
 
-void PlayerHead::AddBasicLevel(int basicLevel) { StartCoroutine(Co_AddBasicLevel(basicLevel)); }
+void PlayerHead::AddBasicLevel(int basicLevel) {
+  StartCoroutine(Co_AddBasicLevel(basicLevel));
+}
 
 Engine::Routine PlayerHead::Co_AddBasicLevel(int basicLevel) {
-  while (_isGrow) co_await Engine::NextFrame{};
+  while (_isGrow)
+    co_await Engine::NextFrame{};
   _basicLevel = basicLevel;
   SetOffsetY();
   SetCameraOfValue();
 }
 
-void PlayerHead::OnLimitLevelUp() { StartCoroutine(Co_LevelUpAction()); }
+void PlayerHead::OnLimitLevelUp() {
+  StartCoroutine(Co_LevelUpAction());
+}
 
 Engine::Routine PlayerHead::Co_LevelUpAction() {
   const std::shared_ptr<Engine::Material> remembered = HeadMaterial();
@@ -267,15 +286,27 @@ void PlayerHead::OnScaleMultiply(int value, Item::GateType type) {
     Player::PlayerController* owner = _owner.Get();
     if (!owner) return;
     switch (type) {
-      case Item::GateType::Plus: owner->BasicLevelUp(value); break;
-      case Item::GateType::Minus: owner->BasicLevelUp(-value); break;
-      case Item::GateType::Multiply: owner->BasicLevelUp(value * total - total); break;
-      case Item::GateType::Divide: owner->BasicLevelUp(q - total); break;
+      case Item::GateType::Plus:
+        owner->BasicLevelUp(value);
+        break;
+      case Item::GateType::Minus:
+        owner->BasicLevelUp(-value);
+        break;
+      case Item::GateType::Multiply:
+        owner->BasicLevelUp(value * total - total);
+        break;
+      case Item::GateType::Divide:
+        owner->BasicLevelUp(q - total);
+        break;
     }
   } else {
     switch (type) {
-      case Item::GateType::Plus: _chargeLevel += value; break;
-      case Item::GateType::Minus: MinusLevel(value); break;
+      case Item::GateType::Plus:
+        _chargeLevel += value;
+        break;
+      case Item::GateType::Minus:
+        MinusLevel(value);
+        break;
       case Item::GateType::Multiply:
         _chargeLevel = value * total - _basicLevel;
         _totalLevel = value * total;
@@ -353,9 +384,15 @@ void PlayerHead::ChangeDisable() {
 void PlayerHead::OnHeadOut(Obstacle::HeadOutType type) {
   Vector3 d{0, 0, 0};
   switch (type) {
-    case Obstacle::HeadOutType::LeftUp: d = {-1, 1, 0}; break;
-    case Obstacle::HeadOutType::TopUp: d = {0, 1.5f, 0}; break;
-    case Obstacle::HeadOutType::RightUp: d = {1, 1, 0}; break;
+    case Obstacle::HeadOutType::LeftUp:
+      d = {-1, 1, 0};
+      break;
+    case Obstacle::HeadOutType::TopUp:
+      d = {0, 1.5f, 0};
+      break;
+    case Obstacle::HeadOutType::RightUp:
+      d = {1, 1, 0};
+      break;
     case Obstacle::HeadOutType::Random:
       d = {Engine::Random::Range(-1.0f, 1.0f) < 0 ? -1.0f : 1.0f, 0, -0.2f};
       break;

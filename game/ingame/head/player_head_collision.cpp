@@ -9,7 +9,9 @@ namespace Zephlor::InGame::Head {
 void PlayerHeadCollision::Reflect(Engine::TypeBuilder<PlayerHeadCollision>&) {}
 ENGINE_REGISTER_COMPONENT(PlayerHeadCollision);
 
-void PlayerHeadCollision::Init() { _mapLayer = Engine::LayerMask::NameToLayer("Map"); }
+void PlayerHeadCollision::Init() {
+  _mapLayer = Engine::LayerMask::NameToLayer("Map");
+}
 
 void PlayerHeadCollision::AddMapCollisionAction(std::function<void()> action) {
   _mapCollisionAction.push_back(std::move(action));

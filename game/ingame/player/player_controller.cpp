@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/core/layers.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -24,14 +24,18 @@ using Engine::Vector3;
 using Quillfen::Util::CoroutineUtil;
 using Mechanic = Common::MergeTypeHelper::MechanicType;
 
-SfxManager* Sfx() { return SfxManager::Instance(); }
+SfxManager* Sfx() {
+  return SfxManager::Instance();
+}
 void PlaySound(SfxManager::SoundKey key) {
   if (SfxManager* sfx = Sfx()) sfx->PlaySound(key);
 }
 void StopSound(SfxManager::SoundKey key) {
   if (SfxManager* sfx = Sfx()) sfx->StopSound(key);
 }
-float Frame() { return static_cast<float>(Engine::Time::DeltaTime()); }
+float Frame() {
+  return static_cast<float>(Engine::Time::DeltaTime());
+}
 
 }  // namespace
 
@@ -84,7 +88,8 @@ void PlayerController::Init(Common::Stage* stage) {
 void PlayerController::CreateHead() {
   Engine::Debug::Log("머리 생성함!");
   if (!_currentHead) {
-    Engine::GameObject* copy = _headOrigin ? _headOrigin->Instantiate(_headInitPoint.Get()) : nullptr;
+    Engine::GameObject* copy =
+        _headOrigin ? _headOrigin->Instantiate(_headInitPoint.Get()) : nullptr;
     Head::PlayerHead* made = copy ? copy->GetComponent<Head::PlayerHead>() : nullptr;
     if (copy && !made) Engine::Destroy(copy);
     if (!made) return;
@@ -160,10 +165,15 @@ void PlayerController::FixedUpdate() {
   Head::PlayerHead* head = _currentHead.Get();
   if (!head) return;
   switch (ActiveMechanic()) {
-    case Mechanic::A_Speed: head->HeadSizeUpForSpeed(_chargeSpeed); break;
+    case Mechanic::A_Speed:
+      head->HeadSizeUpForSpeed(_chargeSpeed);
+      break;
     case Mechanic::C_Limit:
-    case Mechanic::D_BodyShoot: head->HeadSizeUp_LimitType(); break;
-    case Mechanic::B_Base: break;
+    case Mechanic::D_BodyShoot:
+      head->HeadSizeUp_LimitType();
+      break;
+    case Mechanic::B_Base:
+      break;
   }
   head->SetCameraOfValue();
   CheckBGChange();
@@ -215,7 +225,8 @@ void PlayerController::OnTabExit() {
 }
 
 Engine::Routine PlayerController::Co_WaitBridgeAction() {
-  while (_isBridgePlaying) co_await Engine::NextFrame{};
+  while (_isBridgePlaying)
+    co_await Engine::NextFrame{};
   OnTabExit();
 }
 
@@ -265,7 +276,8 @@ Engine::Routine PlayerController::Co_ShootBody() {
     body->SetUseGravity(false);
   }
 
-  while (_isRolling) co_await Engine::NextFrame{};
+  while (_isRolling)
+    co_await Engine::NextFrame{};
 
   Common::Stage* stage = _stage.Get();
   trans->SetParent(stage ? stage->GetTransform() : nullptr, true);
@@ -347,29 +359,27 @@ void PlayerController::ChargeSpeedDown(int levelNum) {
 
 // ---- crashes ----
 
-bool PlayerController::OnCrashObstacle() {
-  if (_isMooJeok) return false;
+void PlayerController::Crash(bool withSound) {
   _isMove = false;
   _isMooJeok = true;
   if (Engine::Rigidbody* body = _rigid.Get())
     body->AddForce(Vector3(0, 0, -1) * 10.0f, Engine::ForceMode::Impulse);
   if (Engine::ParticleSystem* fx = _walkSmokeFX.Get()) fx->Stop();
-  PlaySound(SfxManager::SoundKey::HeadOut);
+  if (withSound) PlaySound(SfxManager::SoundKey::HeadOut);
   if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_HIT);
   StartCoroutine(Co_CrashAction());
+}
+
+bool PlayerController::OnCrashObstacle() {
+  if (_isMooJeok) return false;
+  Crash(true);
   if (_isCharge) OnMissHead();
   return true;
 }
 
 void PlayerController::OnCrashEnemy() {
   if (_isMooJeok) return;
-  _isMove = false;
-  _isMooJeok = true;
-  if (Engine::Rigidbody* body = _rigid.Get())
-    body->AddForce(Vector3(0, 0, -1) * 10.0f, Engine::ForceMode::Impulse);
-  if (Engine::ParticleSystem* fx = _walkSmokeFX.Get()) fx->Stop();
-  if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_HIT);
-  StartCoroutine(Co_CrashAction());
+  Crash(false);
   if (_isCharge || ActiveMechanic() == Mechanic::D_BodyShoot) OnMissHead();
 }
 
@@ -438,7 +448,9 @@ void PlayerController::OnEndThrow() {
   if (HeadsContainer* container = _headsContainer.Get()) container->AddHead(head);
 }
 
-void PlayerController::OnFinishStage() { _finishRoutine = StartCoroutine(Co_FinishAction()); }
+void PlayerController::OnFinishStage() {
+  _finishRoutine = StartCoroutine(Co_FinishAction());
+}
 
 Engine::Routine PlayerController::Co_FinishAction() {
   _isFinish = true;

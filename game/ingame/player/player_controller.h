@@ -114,6 +114,8 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   void ShowHeadGauge(bool show) const;
   // The level-change texts and effect shared by the base level and the limit.
   void ShowLevelChange(int addNum);
+  // Stops, is pushed back and is protected for a while; the sound for obstacles only.
+  void Crash(bool withSound);
 
   Engine::Routine Co_CrashAction();
   Engine::Routine Co_WaitBridgeAction();

@@ -16,10 +16,18 @@ ENGINE_REGISTER_COMPONENT(PlayerHeadUIPosSet);
 void PlayerHeadUIPosSet::Init() {
   using Mechanic = Common::MergeTypeHelper::MechanicType;
   switch (ActiveMechanic()) {
-    case Mechanic::A_Speed: GetTransform()->SetPosition(_aTypeHUDPos); break;
-    case Mechanic::B_Base: GetTransform()->SetPosition(_bTypeHUDPos); break;
-    case Mechanic::C_Limit: GetTransform()->SetPosition(_cTypeHUDPos); break;
-    case Mechanic::D_BodyShoot: GetTransform()->SetPosition(_dTypeHUDPos); break;
+    case Mechanic::A_Speed:
+      GetTransform()->SetPosition(_aTypeHUDPos);
+      break;
+    case Mechanic::B_Base:
+      GetTransform()->SetPosition(_bTypeHUDPos);
+      break;
+    case Mechanic::C_Limit:
+      GetTransform()->SetPosition(_cTypeHUDPos);
+      break;
+    case Mechanic::D_BodyShoot:
+      GetTransform()->SetPosition(_dTypeHUDPos);
+      break;
   }
 }
 

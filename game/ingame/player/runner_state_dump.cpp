@@ -34,12 +34,9 @@ Json Runner() {
   const PlayerController* runner = LiveRunner();
   if (!runner) return nullptr;
   const Engine::Vector3 p = runner->GetTransform()->Position();
-  return Json{{"position", {p.x, p.y, p.z}},
-              {"basicLevel", runner->BasicLevel()},
-              {"limitLevel", runner->LimitLevel()},
-              {"chargeSpeed", runner->ChargeSpeed()},
-              {"isMove", runner->GetIsMove()},
-              {"isCharge", runner->IsCharge()},
+  return Json{{"position", {p.x, p.y, p.z}},        {"basicLevel", runner->BasicLevel()},
+              {"limitLevel", runner->LimitLevel()}, {"chargeSpeed", runner->ChargeSpeed()},
+              {"isMove", runner->GetIsMove()},      {"isCharge", runner->IsCharge()},
               {"isFinish", runner->IsFinish()}};
 }
 

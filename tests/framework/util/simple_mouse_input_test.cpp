@@ -52,7 +52,8 @@ TEST_F(SimpleMouseInputTest, HoldingGivesAMoveEveryFrameEvenWhenStill) {
   Poll([] {});
   Poll([] { Engine::Input::PointerMove({40, 25}); });
   Poll([] {});
-  EXPECT_EQ(calls, (std::vector<std::string>{"down 10,20", "move 10,20", "move 40,25", "move 40,25"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"down 10,20", "move 10,20", "move 40,25", "move 40,25"}));
   EXPECT_EQ(reader.Delta(), Engine::Vector3(0, 0, 0));
   EXPECT_EQ(reader.MoveDistance(), Engine::Vector3(30, 5, 0));
   EXPECT_EQ(reader.FirstDownPosition(), Engine::Vector3(10, 20, 0));

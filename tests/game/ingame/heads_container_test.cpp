@@ -18,7 +18,9 @@ class HeadsContainerTest : public Testing::RunnerTest {
     MakeRunner(Mechanic::C_Limit);
   }
   Head::PlayerHead* NewHead() {
-    return Engine::Template::Load("prefabs/player_head")->Instantiate()->GetComponent<Head::PlayerHead>();
+    return Engine::Template::Load("prefabs/player_head")
+        ->Instantiate()
+        ->GetComponent<Head::PlayerHead>();
   }
 };
 
@@ -30,8 +32,8 @@ TEST_F(HeadsContainerTest, AddedHeadKeepsItsPlaceAndLosesItsTurn) {
   EXPECT_EQ(head->GetTransform()->Parent(), container->GetTransform());
   const Engine::Vector3 p = head->GetTransform()->Position();
   EXPECT_NEAR(glm::length(p - Engine::Vector3(1, 2, 3)), 0, 1e-5);
-  EXPECT_NEAR(std::abs(glm::dot(head->GetTransform()->Rotation(), Engine::Quaternion(1, 0, 0, 0))), 1,
-              1e-6);
+  EXPECT_NEAR(std::abs(glm::dot(head->GetTransform()->Rotation(), Engine::Quaternion(1, 0, 0, 0))),
+              1, 1e-6);
 }
 
 TEST_F(HeadsContainerTest, ClearDestroysEachLiveHeadOnceAndEmptiesTheList) {

@@ -110,7 +110,8 @@ TEST_F(BaseHeadTest, OnlyAThrownPlayerHeadReachesTheEnemy) {
   Engine::GameObject* stray = Engine::GameObject::Create("Stray");
   stray->SetLayer(Engine::LayerMask::NameToLayer("PlayerHead"));
   head->OnTriggerEnter(*stray->AddComponent<Engine::SphereCollider>());
-  EXPECT_TRUE(Logged(Engine::LogType::Warning, "[EnemyController - OnTriggerEnter] colHead 가 null 입니다."));
+  EXPECT_TRUE(Logged(Engine::LogType::Warning,
+                     "[EnemyController - OnTriggerEnter] colHead 가 null 입니다."));
   // Another layer is not even looked at.
   Engine::GameObject* other = Engine::GameObject::Create("Other");
   head->OnTriggerEnter(*other->AddComponent<Engine::SphereCollider>());

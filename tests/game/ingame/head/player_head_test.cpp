@@ -39,7 +39,9 @@ struct GateCase {
   bool destroyed;
 };
 
-void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GateCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GateTest : public PlayerHeadTest, public ::testing::WithParamInterface<GateCase> {};
 
@@ -58,19 +60,30 @@ TEST_P(GateTest, LevelsAfterTheGate) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryType, GateTest,
-    ::testing::Values(
-        GateCase{"PlusAddsToCharge", Mechanic::C_Limit, 10, 3, false, Gate::Plus, 5, 10, 8, 18, false},
-        GateCase{"MinusTakesChargeFirst", Mechanic::C_Limit, 10, 8, false, Gate::Minus, 5, 10, 3, 13, false},
-        GateCase{"MinusPastZeroDestroys", Mechanic::C_Limit, 10, 3, false, Gate::Minus, 20, -7, 0, -7, true},
-        GateCase{"MultiplyMovesTheGainToCharge", Mechanic::A_Speed, 10, 5, false, Gate::Multiply, 2, 10, 20, 30, false},
-        GateCase{"DivideTakesTheRestOff", Mechanic::C_Limit, 10, 20, false, Gate::Divide, 4, 7, 0, 7, false},
-        GateCase{"DivideNegativeTruncatesTowardZero", Mechanic::A_Speed, 10, 21, false, Gate::Divide, -4, -7, 0, -7, true},
-        GateCase{"DivideByZeroDestroysAThrownHead", Mechanic::A_Speed, 10, 0, true, Gate::Divide, 0, 0, 0, 0, true},
-        GateCase{"DivideByZeroKeepsAHeldHead", Mechanic::C_Limit, 10, 0, false, Gate::Divide, 0, 0, 0, 0, false},
-        GateCase{"BodyShotKeepsAThrownHeadAtZero", Mechanic::D_BodyShoot, 10, 0, true, Gate::Divide, 0, 0, 0, 0, false},
-        GateCase{"MinusToZeroDestroysAThrownHead", Mechanic::C_Limit, 10, 5, true, Gate::Minus, 15, 0, 0, 0, true},
-        GateCase{"BaseTypeHeldHeadStaysAtTen", Mechanic::B_Base, 10, 0, false, Gate::Minus, 0, 10, 0, 10, false},
-        GateCase{"BaseTypeThrownHeadIsIgnored", Mechanic::B_Base, 20, 0, true, Gate::Plus, 5, 20, 0, 20, false}),
+    ::testing::Values(GateCase{"PlusAddsToCharge", Mechanic::C_Limit, 10, 3, false, Gate::Plus, 5,
+                               10, 8, 18, false},
+                      GateCase{"MinusTakesChargeFirst", Mechanic::C_Limit, 10, 8, false,
+                               Gate::Minus, 5, 10, 3, 13, false},
+                      GateCase{"MinusPastZeroDestroys", Mechanic::C_Limit, 10, 3, false,
+                               Gate::Minus, 20, -7, 0, -7, true},
+                      GateCase{"MultiplyMovesTheGainToCharge", Mechanic::A_Speed, 10, 5, false,
+                               Gate::Multiply, 2, 10, 20, 30, false},
+                      GateCase{"DivideTakesTheRestOff", Mechanic::C_Limit, 10, 20, false,
+                               Gate::Divide, 4, 7, 0, 7, false},
+                      GateCase{"DivideNegativeTruncatesTowardZero", Mechanic::A_Speed, 10, 21,
+                               false, Gate::Divide, -4, -7, 0, -7, true},
+                      GateCase{"DivideByZeroDestroysAThrownHead", Mechanic::A_Speed, 10, 0, true,
+                               Gate::Divide, 0, 0, 0, 0, true},
+                      GateCase{"DivideByZeroKeepsAHeldHead", Mechanic::C_Limit, 10, 0, false,
+                               Gate::Divide, 0, 0, 0, 0, false},
+                      GateCase{"BodyShotKeepsAThrownHeadAtZero", Mechanic::D_BodyShoot, 10, 0, true,
+                               Gate::Divide, 0, 0, 0, 0, false},
+                      GateCase{"MinusToZeroDestroysAThrownHead", Mechanic::C_Limit, 10, 5, true,
+                               Gate::Minus, 15, 0, 0, 0, true},
+                      GateCase{"BaseTypeHeldHeadStaysAtTen", Mechanic::B_Base, 10, 0, false,
+                               Gate::Minus, 0, 10, 0, 10, false},
+                      GateCase{"BaseTypeThrownHeadIsIgnored", Mechanic::B_Base, 20, 0, true,
+                               Gate::Plus, 5, 20, 0, 20, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlayerHeadTest, BaseTypeGatesMoveTheRunnersBaseLevel) {
@@ -168,7 +181,8 @@ TEST_F(PlayerHeadTest, DefaultLimitIsReachedAfter0_5045Seconds) {
   head->StartHeadSizeUp();
   EXPECT_NEAR(head->SizeUpTime(), 0.5045f, 1e-6);
   Frames(1, 0.02);
-  for (int step = 0; step < 25; ++step) head->HeadSizeUp_LimitType();
+  for (int step = 0; step < 25; ++step)
+    head->HeadSizeUp_LimitType();
   EXPECT_EQ(head->ChargeLevel(), 29) << "0.5 s: 30 × 0.5 / 0.5045, truncated";
   head->HeadSizeUp_LimitType();
   EXPECT_EQ(head->ChargeLevel(), 30);

@@ -24,7 +24,9 @@ struct LevelCase {
   float chargeSpeed;
 };
 
-void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LevelCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LevelFloorTest : public PlayerControllerTest,
                        public ::testing::WithParamInterface<LevelCase> {};
@@ -45,12 +47,16 @@ TEST_P(LevelFloorTest, LevelsAfterTheChange) {
 INSTANTIATE_TEST_SUITE_P(
     Floors, LevelFloorTest,
     ::testing::Values(
-        LevelCase{"BaseDownStopsAtTen", [](PlayerController& p) { p.BasicLevelUp(-50); }, 10, 30, 0.08f},
+        LevelCase{"BaseDownStopsAtTen", [](PlayerController& p) { p.BasicLevelUp(-50); }, 10, 30,
+                  0.08f},
         LevelCase{"BaseUp", [](PlayerController& p) { p.BasicLevelUp(5); }, 35, 30, 0.08f},
-        LevelCase{"LimitDownStopsAtTen", [](PlayerController& p) { p.LimitLevelUp(-25); }, 30, 10, 0.08f},
+        LevelCase{"LimitDownStopsAtTen", [](PlayerController& p) { p.LimitLevelUp(-25); }, 30, 10,
+                  0.08f},
         LevelCase{"LimitUp", [](PlayerController& p) { p.LimitLevelUp(12); }, 30, 42, 0.08f},
-        LevelCase{"SpeedDownStopsAtTheDefault", [](PlayerController& p) { p.ChargeSpeedDown(10); }, 30, 30, 0.05f},
-        LevelCase{"SpeedDownByOneStep", [](PlayerController& p) { p.ChargeSpeedDown(2); }, 30, 30, 0.06f},
+        LevelCase{"SpeedDownStopsAtTheDefault", [](PlayerController& p) { p.ChargeSpeedDown(10); },
+                  30, 30, 0.05f},
+        LevelCase{"SpeedDownByOneStep", [](PlayerController& p) { p.ChargeSpeedDown(2); }, 30, 30,
+                  0.06f},
         LevelCase{"SpeedUp", [](PlayerController& p) { p.ChargeSpeedUp(10); }, 30, 30, 0.13f}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -145,9 +151,11 @@ TEST_F(PlayerControllerTest, SteeringStaysWithinThreeAndNeedsARunningRunner) {
   runner->SwervePlayer({-1000, 0, 0});
   EXPECT_NEAR(runner->GetTransform()->LocalPosition().x, 0.0f, 1e-4) << "standing: no steering";
   runner->OnStart();
-  for (int i = 0; i < 20; ++i) runner->SwervePlayer({-1000, 0, 0});
+  for (int i = 0; i < 20; ++i)
+    runner->SwervePlayer({-1000, 0, 0});
   EXPECT_EQ(runner->GetTransform()->LocalPosition().x, 3.0f);
-  for (int i = 0; i < 40; ++i) runner->SwervePlayer({1000, 0, 0});
+  for (int i = 0; i < 40; ++i)
+    runner->SwervePlayer({1000, 0, 0});
   EXPECT_EQ(runner->GetTransform()->LocalPosition().x, -3.0f);
   runner->OnBridgeActionStart();
   runner->SwervePlayer({-100, 0, 0});

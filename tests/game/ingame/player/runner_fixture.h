@@ -43,10 +43,15 @@ class RunnerTest : public EngineTest {
     ASSERT_TRUE(world);
     Engine::GameObject* root = world->Instantiate();
     ASSERT_NE(root, nullptr);
-    input = root->GetTransform()->Find("Input")->GetGameObject()
+    input = root->GetTransform()
+                ->Find("Input")
+                ->GetGameObject()
                 ->GetComponent<Zephlor::Common::InputManager>();
-    runner = root->GetTransform()->Find("Runner")->GetGameObject()->GetComponent<PlayerController>();
-    container = root->GetTransform()->Find("Heads")->GetGameObject()
+    runner =
+        root->GetTransform()->Find("Runner")->GetGameObject()->GetComponent<PlayerController>();
+    container = root->GetTransform()
+                    ->Find("Heads")
+                    ->GetGameObject()
                     ->GetComponent<Zephlor::InGame::HeadsContainer>();
     ASSERT_TRUE(runner && container);
     Frames(1);
