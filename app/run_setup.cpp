@@ -106,6 +106,7 @@ void CloseRun() {
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::InGame::SceneryStateDump::Unregister();
   Zephlor::InGame::UI::UIStateDump::Unregister();
+  Zephlor::InGame::Player::RunnerStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }
