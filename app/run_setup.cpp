@@ -20,6 +20,7 @@
 #include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
 #include "game/common/merge_type_helper.h"
+#include "game/ingame/scenery_state_dump.h"
 
 namespace App {
 namespace {
@@ -74,6 +75,7 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   Engine::Random::InitState(options.seed);
   RegisterCoreSections();
   Zephlor::Common::GameStateDump::Register();
+  Zephlor::InGame::SceneryStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
@@ -116,6 +118,7 @@ void CloseRun() {
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
   Zephlor::Common::GameStateDump::Unregister();
+  Zephlor::InGame::SceneryStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }

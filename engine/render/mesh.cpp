@@ -96,19 +96,19 @@ std::vector<Builder::Ring> Hemisphere(float radius, float yCentre, bool top, int
 
 std::shared_ptr<const Mesh> MakeSphere() {
   Builder b;
-  auto rings = Hemisphere(0.5f, 0, false, 12, 0, 0.5f);
-  auto upper = Hemisphere(0.5f, 0, true, 12, 0.5f, 1);
+  auto rings = Hemisphere(0.5f, 0, false, 8, 0, 0.5f);
+  auto upper = Hemisphere(0.5f, 0, true, 8, 0.5f, 1);
   rings.insert(rings.end(), upper.begin() + 1, upper.end());
-  b.Lathe(rings, 32);
+  b.Lathe(rings, 24);
   return b.Build();
 }
 
 std::shared_ptr<const Mesh> MakeCapsule() {
   Builder b;
-  auto rings = Hemisphere(0.5f, -0.5f, false, 8, 0, 0.25f);
-  auto upper = Hemisphere(0.5f, 0.5f, true, 8, 0.75f, 1);
+  auto rings = Hemisphere(0.5f, -0.5f, false, 6, 0, 0.25f);
+  auto upper = Hemisphere(0.5f, 0.5f, true, 6, 0.75f, 1);
   rings.insert(rings.end(), upper.begin(), upper.end());
-  b.Lathe(rings, 32);
+  b.Lathe(rings, 24);
   return b.Build();
 }
 

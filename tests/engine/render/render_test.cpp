@@ -5,19 +5,24 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/gui.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/window.h"
+#include "engine/ui/ui_draw_list.h"
 #include "tests/support/display.h"
 #include "tests/support/engine_fixture.h"
 
@@ -217,6 +222,117 @@ TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
   decoded->Resize(32, 32);
   EXPECT_THAT(decoded->GetPixel(16, 16), ColorNear(Color(0, 1, 0), 2 / 255.0f));
   EXPECT_THAT(decoded->GetPixel(16, 31), ColorNear(shot.GetPixel(32, 63), 6 / 255.0f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderTest, CanvasQuadsWithRadialFillsAndText) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color::Black());
+  Engine::UIDrawList list;
+  // A 60 x 60 square centred at (45, 50), filled by `amount` from the bottom, clockwise.
+  const auto square = [&](float amount) {
+    list.items.assign(1, {});
+    list.count = 1;
+    Engine::UIDrawItem& item = list.items[0];
+    item.position = {45, 50};
+    item.size = {60, 60};
+    item.corners[0] = {15, 20};
+    item.corners[1] = {75, 20};
+    item.corners[2] = {75, 80};
+    item.corners[3] = {15, 80};
+    item.color = {1, 1, 1, 1};
+    item.radialFill = amount < 1;
+    item.fillAmount = amount;
+  };
+  struct Case {
+    float amount;
+    bool bottomLeft, topLeft, topRight, bottomRight;  // quarters drawn
+  } cases[] = {
+      {0.25f, true, false, false, false},
+      {0.5f, true, true, false, false},
+      {0.75f, true, true, true, false},
+      {1, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    square(c.amount);
+    camera->Render();
+    Engine::Graphics::Current().DrawUI(list);
+    Engine::Texture2D picture(kWidth, kHeight);
+    ASSERT_TRUE(picture.ReadPixels({0, 0, kWidth, kHeight}, 0, 0));
+    const auto lit = [&](int x, int y) { return picture.GetPixel(x, y).r > 0.5f; };
+    EXPECT_EQ(lit(28, 33), c.bottomLeft);
+    EXPECT_EQ(lit(28, 67), c.topLeft);
+    EXPECT_EQ(lit(62, 67), c.topRight);
+    EXPECT_EQ(lit(62, 33), c.bottomRight);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the pixels of a rectangle that are brighter than `level` in red.
+int RedPixels(const Engine::Texture2D& picture, int x0, int y0, int x1, int y1, float level) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (picture.GetPixel(x, y).r > level && picture.GetPixel(x, y).g < 0.3f) ++n;
+  return n;
+}
+
+TEST_F(RenderTest, WorldLabelsParticlesAndScreenLabelsDrawWhereTheyBelong) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color::Black());
+
+  // A red label below the middle, a red particle to its right.
+  auto* label = GameObject::Create("Label")->AddComponent<Engine::TextMesh>();
+  label->GetTransform()->SetPosition({0, -2, 10});
+  label->SetText("88");
+  label->SetFontSize(20);
+  label->SetColor({1, 0, 0});
+  GameObject* sparks = GameObject::Create("Sparks");
+  sparks->GetTransform()->SetPosition({2, -0.5f, 10});
+  auto* effect = sparks->AddComponent<Engine::ParticleSystem>();
+  effect->Main().startSpeed = 0;
+  effect->Main().startSize = 1.5f;
+  effect->Main().startColor = Color(1, 0, 0);
+  effect->Main().startLifetime = 5;
+  effect->Emission().rateOverTime = 0;
+  effect->Shape().enabled = false;
+  effect->Emit(1);
+  sparks->AddComponent<Engine::ParticleSystemRenderer>();
+  // A red screen label 10 pixels from the top-left corner.
+  auto* owner = GameObject::Create("Monitor")->AddComponent<Engine::TextMesh>();
+  Engine::GUIStyle style;
+  style.fontSize = 20;
+  style.textColor = {1, 0, 0};
+  Engine::GUI::AddOnGUI(*owner, [style] { Engine::GUI::Label({10, 10, 60, 30}, "FPS", style); });
+
+  const Engine::Texture2D picture = Capture();
+  const Vector3 l = camera->WorldToScreenPoint(label->GetTransform()->Position());
+  const Vector3 p = camera->WorldToScreenPoint(sparks->GetTransform()->Position());
+  const auto lx = static_cast<int>(l.x), ly = static_cast<int>(l.y);
+  const auto px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+  EXPECT_GT(RedPixels(picture, lx - 12, ly - 8, lx + 12, ly + 8, 0.5f), 20) << "the label";
+  EXPECT_GT(picture.GetPixel(px, py).r, 0.8f) << "the particle's centre";
+  EXPECT_EQ(RedPixels(picture, px + 12, py - 3, px + 20, py + 3, 0.1f), 0) << "beyond it";
+  EXPECT_GT(RedPixels(picture, 10, kHeight - 40, 70, kHeight - 10, 0.5f), 10) << "the screen label";
+  EXPECT_EQ(RedPixels(picture, 10, kHeight - 80, 50, kHeight - 45, 0.1f), 0) << "below it";
+
+  // Hidden things draw nothing.
+  Engine::GUI::Reset();
+  label->SetEnabled(false);
+  sparks->SetActive(false);
+  const Engine::Texture2D empty = Capture();
+  EXPECT_EQ(RedPixels(empty, 0, 0, kWidth, kHeight, 0.1f), 0);
 }
 
 }  // namespace
