@@ -21,6 +21,7 @@
 #include "game/common/game_state_dump.h"
 #include "game/common/merge_type_helper.h"
 #include "game/ingame/scenery_state_dump.h"
+#include "game/ingame/ui/ui_state_dump.h"
 
 namespace App {
 namespace {
@@ -76,6 +77,7 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   RegisterCoreSections();
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::SceneryStateDump::Register();
+  Zephlor::InGame::UI::UIStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
@@ -119,6 +121,7 @@ void CloseRun() {
   Engine::AudioDevice::Close();
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::InGame::SceneryStateDump::Unregister();
+  Zephlor::InGame::UI::UIStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }
