@@ -18,6 +18,7 @@
 #include "game/common/game_state_dump.h"
 #include "game/common/merge_type_helper.h"
 #include "game/ingame/scenery_state_dump.h"
+#include "game/ingame/ui/ui_state_dump.h"
 
 namespace App {
 namespace {
@@ -70,6 +71,7 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   RegisterCoreSections();
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::SceneryStateDump::Register();
+  Zephlor::InGame::UI::UIStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
@@ -101,6 +103,7 @@ void CloseRun() {
   Engine::AudioDevice::Close();
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::InGame::SceneryStateDump::Unregister();
+  Zephlor::InGame::UI::UIStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }
