@@ -106,6 +106,10 @@ def humanoid(root, body_mat, belly_mat, limb_mat, shoe_mat, animator, enemy=Fals
         "_leftLeg": r("Pivot/LeftLeg"), "_rightLeg": r("Pivot/RightLeg")}}
     return {"objects": [obj(root, comps=[animator, pose], children=[shadow, pivot])]}
 
+# What an enemy greys out on death: body and limbs; eyes, brows and horns keep theirs.
+DEATH_GREYED = ["Pivot/Body/Torso", "Pivot/Body/Belly", "Pivot/Body/LeftArm/Mesh", "Pivot/Body/RightArm/Mesh",
+                "Pivot/Body/LeftArm/Hand", "Pivot/Body/RightArm/Hand", "Pivot/LeftLeg/Mesh", "Pivot/RightLeg/Mesh"]
+
 # Runner: states on the runner's parameters.
 moving = ['Run', 'Charge', 'Throw', 'Miss', 'Hit']
 rt = [tr('Any', 'Finish', 'DoFinish')]
@@ -146,8 +150,12 @@ enemy_anim = {"type": "Animator", "fields": {
                 {"name": "Death", "length": 0.8, "loop": False}],
     "_transitions": [tr('Any', 'Death', 'DoDeath'), tr('Guard', 'Butt', 'DoButt'), tr('Butt', 'Butt', 'DoButt'),
                      tr('Butt', 'Guard', exit=1)]}}
-w('figures/enemy.json', humanoid('EnemyFigure', 'enemy_base', 'enemy_belly', 'enemy_base', 'enemy_horn',
-                                 enemy_anim, enemy=True, extra_body=[obj('HeadPoint', pos=[0, 1.0, 0])]))
+enemy = humanoid('EnemyFigure', 'enemy_base', 'enemy_belly', 'enemy_base', 'enemy_horn',
+                 enemy_anim, enemy=True, extra_body=[obj('HeadPoint', pos=[0, 1.0, 0])])
+enemy["objects"][0]["components"][1]["fields"].update({
+    "_deathMaterial": "materials/enemy_dead",
+    "_deathRenderers": [{"ref": f"EnemyFigure/{p}"} for p in DEATH_GREYED]})
+w('figures/enemy.json', enemy)
 
 # Bar: a gantry over the track with a hammer hanging from the middle of its beam.
 bar_anim = {"type": "Animator", "fields": {
@@ -238,10 +246,6 @@ def fx(tpl, name, pos, rot=None):
     return inst(f'effects/{tpl}', name, pos, rot, overrides=[{"path": "", "type": "ParticleSystem", "fields": {
         "_main": {"playOnAwake": True, "looping": True}}}])
 
-dead = [{"path": p, "type": "MeshRenderer", "fields": {"_material": "materials/enemy_dead"}}
-        for p in ["Pivot/Body/Torso", "Pivot/Body/Belly", "Pivot/Body/LeftArm/Mesh", "Pivot/Body/RightArm/Mesh",
-                  "Pivot/Body/LeftArm/Hand", "Pivot/Body/RightArm/Hand", "Pivot/LeftLeg/Mesh", "Pivot/RightLeg/Mesh"]]
-
 kids = [inst('pieces/track_piece', f'Track_{i}', [0, 0, 10 + 20 * i]) for i in range(-1, 3)]
 # Runners in their states, with their heads on the head point height.
 runners = [('Run', [0, 0, 2], 12, 0.7, 1), ('Charge', [-2.3, 0, 5], 35, 1.0, 1), ('Throw', [2.3, 0, 5], 20, 0.8, 0.21)]
@@ -252,10 +256,10 @@ for state, pos, lvl, s, speed in runners:
 kids.append(fx('dust', 'Dust', [0, 0.05, 1.8]))
 kids.append(fx('level_sparkle', 'Sparkle', [-2.3, 2.0, 5.2]))
 # Enemies face the runner.
-enemies = [('Guard', [-2.2, 0, 12], 15, None), ('Butt', [2.2, 0, 12], 40, None), ('Death', [0, 0, 16], 8, dead)]
-for state, pos, lvl, extra in enemies:
+enemies = [('Guard', [-2.2, 0, 12], 15), ('Butt', [2.2, 0, 12], 40), ('Death', [0, 0, 16], 8)]
+for state, pos, lvl in enemies:
     speed = 0.375 if state == 'Butt' else 1
-    kids.append(inst('figures/enemy', f'Enemy_{state}', pos, [0, 180, 0], overrides=anim_state(state, speed) + (extra or [])))
+    kids.append(inst('figures/enemy', f'Enemy_{state}', pos, [0, 180, 0], overrides=anim_state(state, speed)))
     if state != 'Death':
         kids.append(head(f'EnemyHead_{state}', [pos[0], 1.95, pos[2]], lvl, 'head_enemy', 0.85))
 kids.append(fx('hit_burst', 'HitBurst', [2.2, 1.9, 11.3]))

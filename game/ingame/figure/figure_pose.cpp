@@ -124,6 +124,8 @@ void FigurePose::Reflect(Engine::TypeBuilder<FigurePose>& t) {
   t.Field("_rightArm", &FigurePose::_rightArm);
   t.Field("_leftLeg", &FigurePose::_leftLeg);
   t.Field("_rightLeg", &FigurePose::_rightLeg);
+  t.Field("_deathMaterial", &FigurePose::_deathMaterial);
+  t.Field("_deathRenderers", &FigurePose::_deathRenderers);
 }
 ENGINE_REGISTER_COMPONENT(FigurePose);
 
@@ -156,12 +158,29 @@ void FigurePose::ApplyPose() {
   const Engine::Animator* animator = _animator.Get();
   if (!animator) return;
   const FigurePoseFrame f = Evaluate(animator->CurrentState());
+  Dress(animator->CurrentState().IsName("Death"));
   Apply(_pivot.Get(), _pivotRest, f.rootOffset, f.root);
   Apply(_body.Get(), _bodyRest, f.bodyOffset, f.body);
   Apply(_leftArm.Get(), _leftArmRest, {0, 0, 0}, f.leftArm);
   Apply(_rightArm.Get(), _rightArmRest, {0, 0, 0}, f.rightArm);
   Apply(_leftLeg.Get(), _leftLegRest, {0, 0, 0}, f.leftLeg);
   Apply(_rightLeg.Get(), _rightLegRest, {0, 0, 0}, f.rightLeg);
+}
+
+void FigurePose::Dress(bool dead) {
+  if (!_deathMaterial || dead == !_aliveMaterials.empty()) return;
+  if (dead) {
+    for (const auto& ref : _deathRenderers) {
+      Engine::MeshRenderer* renderer = ref.Get();
+      _aliveMaterials.push_back(renderer ? renderer->SharedMaterial() : nullptr);
+      if (renderer) renderer->SetSharedMaterial(_deathMaterial);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < _deathRenderers.size() && i < _aliveMaterials.size(); ++i)
+    if (Engine::MeshRenderer* renderer = _deathRenderers[i].Get())
+      renderer->SetSharedMaterial(_aliveMaterials[i]);
+  _aliveMaterials.clear();
 }
 
 void FigurePose::Apply(Engine::Transform* joint, const Rest& rest, Engine::Vector3 offset,

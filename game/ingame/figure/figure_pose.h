@@ -10,11 +10,15 @@
 // joint's rest pose as it was when the figure woke: the same state and time always give
 // the same pose, whatever frame rate got there.
 
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/assets/material.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/common/behaviour_base.h"
 
 namespace Zephlor::InGame::Figure {
@@ -50,11 +54,16 @@ class FigurePose : public Common::BehaviourBase {
   };
   static void Apply(Engine::Transform* joint, const Rest& rest, Engine::Vector3 offset,
                     Engine::Vector3 euler);
+  // Puts the death material on, or the renderers' own materials back.
+  void Dress(bool dead);
 
   Engine::Ref<Engine::Animator> _animator;  // this object's by default
   Engine::Ref<Engine::Transform> _pivot;    // the whole figure, at its feet
   Engine::Ref<Engine::Transform> _body;
   Engine::Ref<Engine::Transform> _leftArm, _rightArm, _leftLeg, _rightLeg;
+  std::shared_ptr<Engine::Material> _deathMaterial;
+  std::vector<Engine::Ref<Engine::MeshRenderer>> _deathRenderers;
+  std::vector<std::shared_ptr<Engine::Material>> _aliveMaterials;  // while dressed for death
   Rest _pivotRest, _bodyRest, _leftArmRest, _rightArmRest, _leftLegRest, _rightLegRest;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
 #include "engine/math/euler.h"
+#include "engine/render/mesh_renderer.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Zephlor::InGame::Figure {
@@ -163,7 +164,7 @@ TEST_F(FigureTemplateTest, TheRunnerFollowsThePlayersParameters) {
   }
 }
 
-TEST_F(FigureTemplateTest, TheEnemyButtsAgainAndStaysDead) {
+TEST_F(FigureTemplateTest, TheEnemyButtsAgainAndStaysDeadInGrey) {
   Engine::GameObject* enemy = Make("figures/enemy");
   ASSERT_NE(enemy, nullptr);
   auto* anim = enemy->GetComponent<Engine::Animator>();
@@ -181,9 +182,25 @@ TEST_F(FigureTemplateTest, TheEnemyButtsAgainAndStaysDead) {
   anim->SetTrigger("DoDeath");
   Frames(120);
   EXPECT_EQ(anim->CurrentState().name, "Death");
-  // Flat on its back.
+  // Flat on its back, body and limbs grey, eyes as they were.
   const Vector3 up = Joint(enemy, "Pivot")->Up();
   EXPECT_LT(std::abs(up.y), 0.05f);
+  const auto material = [enemy](const char* path) {
+    return Joint(enemy, path)
+        ->GetGameObject()
+        ->GetComponent<Engine::MeshRenderer>()
+        ->SharedMaterial();
+  };
+  const auto dead = Engine::Material::Load("materials/enemy_dead");
+  const auto base = Engine::Material::Load("materials/enemy_base");
+  EXPECT_EQ(material("Pivot/Body/Torso"), dead);
+  EXPECT_EQ(material("Pivot/LeftLeg/Mesh"), dead);
+  EXPECT_EQ(material("Pivot/Body/LeftEye"), Engine::Material::Load("materials/figure_eye"));
+  // Brought back (a pooled enemy set up again), it wears its colours again.
+  anim->Play("Guard");
+  Frames(1);
+  EXPECT_EQ(material("Pivot/Body/Torso"), base);
+  EXPECT_EQ(material("Pivot/LeftLeg/Mesh"), base);
 }
 
 TEST_F(FigureTemplateTest, PosesMoveTheJointsTheSameWayOnEveryRun) {
