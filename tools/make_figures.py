@@ -141,8 +141,14 @@ runner_anim = {"type": "Animator", "fields": {
                 {"name": "Stop", "length": 1.6}, {"name": "Finish", "length": 0.7}],
     "_transitions": rt}}
 head_point = obj('HeadPoint', pos=[0, 0.98, 0])
-w('figures/runner.json', humanoid('RunnerFigure', 'figure_runner', 'figure_runner_belly', 'figure_runner', 'figure_shoe',
-                                  runner_anim, extra_body=[head_point]))
+runner = humanoid('RunnerFigure', 'figure_runner', 'figure_runner_belly', 'figure_runner', 'figure_shoe',
+                  runner_anim, extra_body=[head_point])
+# The runner's effects ride with it, ready for the controller to play: dust at the feet,
+# the level-change sparkle round the body.
+runner["objects"][0]["children"] += [
+    {"template": "effects/dust", "name": "Dust", "position": [0, 0.05, -0.15]},
+    {"template": "effects/level_sparkle", "name": "LevelUp", "position": [0, 1.0, 0]}]
+w('figures/runner.json', runner)
 
 enemy_anim = {"type": "Animator", "fields": {
     "_parameters": [trig('DoButt'), trig('DoDeath')],
@@ -155,6 +161,7 @@ enemy = humanoid('EnemyFigure', 'enemy_base', 'enemy_belly', 'enemy_base', 'enem
 enemy["objects"][0]["components"][1]["fields"].update({
     "_deathMaterial": "materials/enemy_dead",
     "_deathRenderers": [{"ref": f"EnemyFigure/{p}"} for p in DEATH_GREYED]})
+enemy["objects"][0]["children"].append({"template": "effects/hit_burst", "name": "HitBurst", "position": [0, 1.2, 0.3]})
 w('figures/enemy.json', enemy)
 
 # Bar: a gantry over the track with a hammer hanging from the middle of its beam.

@@ -130,6 +130,11 @@ TEST_F(FigureTemplateTest, TheRunnerFollowsThePlayersParameters) {
   auto* anim = runner->GetComponent<Engine::Animator>();
   ASSERT_NE(anim, nullptr);
   ASSERT_NE(Joint(runner, "Pivot/Body/HeadPoint"), nullptr);
+  // The effects the controller plays ride with the figure.
+  for (const char* effect : {"Dust", "LevelUp"})
+    EXPECT_NE(Joint(runner, effect)->GetGameObject()->GetComponent<Engine::ParticleSystem>(),
+              nullptr)
+        << effect;
   Frames(1);
   EXPECT_EQ(anim->CurrentState().name, "Idle");
   struct Step {
