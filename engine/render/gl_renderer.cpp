@@ -29,9 +29,10 @@
 namespace Engine {
 namespace {
 
-// Lambert lighting from one directional light over an ambient term, and linear fog by
-// the distance from the camera, both worked out per vertex: the fragment stage only
-// multiplies, which keeps full-screen scenes cheap on software and phone GPUs alike.
+// Lambert lighting from one directional light over an ambient term, worked out per
+// vertex (cheap on software and phone GPUs), and linear fog by the distance from the
+// camera, per fragment (a large plane's corners may all lie in the fog while its near
+// part does not).
 constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -43,11 +44,8 @@ uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform int uFog;
-uniform vec2 uFogRange;
 out vec3 vLight;
-out float vKeep;
+out vec3 vWorld;
 out vec2 vUv;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
@@ -56,11 +54,7 @@ void main() {
     float diffuse = max(dot(normalize(aNormalMatrix * aNormal), -uLightDirection), 0.0);
     vLight = uAmbient + uLightColor * diffuse;
   }
-  vKeep = 1.0;
-  if (uFog == 1) {
-    float distance = length(world.xyz - uCameraPosition);
-    vKeep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
-  }
+  vWorld = world.xyz;
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
@@ -68,8 +62,11 @@ void main() {
 
 constexpr const char* kSurfaceFragment = R"(
 in vec3 vLight;
-in float vKeep;
+in vec3 vWorld;
 in vec2 vUv;
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec2 uFogRange;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
@@ -80,39 +77,51 @@ void main() {
   vec4 color = uColor;
   if (uUseTexture == 1) color *= texture(uTexture, vUv);
   color.rgb = color.rgb * vLight + uEmission;
-  fragColor = vec4(mix(uFogColor, color.rgb, vKeep), color.a);
+  if (uFog == 1) {
+    float distance = length(vWorld - uCameraPosition);
+    float keep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
+    color.rgb = mix(uFogColor, color.rgb, keep);
+  }
+  fragColor = color;
 }
 )";
 
-// One triangle over the whole target; the view direction of each pixel picks the
-// colour: horizon to sky above, horizon to ground below.
+// The sky: a grid over the whole target whose vertices take the colour of their view
+// direction (horizon to sky above, horizon to ground below); between them the colour
+// is interpolated, so the fragment stage does no work of its own.
+constexpr int kSkyColumns = 8, kSkyRows = 48;
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
-out vec3 vDirection;
+uniform vec4 uSky;
+uniform vec4 uHorizon;
+uniform vec4 uGround;
+uniform vec2 uExponents;
+uniform vec2 uGrid;
+out vec3 vColor;
 void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vec2 ndc = corner * 2.0 - 1.0;
-  // The ray through a point of the far plane runs linearly across the screen, so it
-  // can be interpolated; only its length needs the fragment stage.
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  int columns = int(uGrid.x);
+  vec2 cellPosition = vec2(float(cell - (cell / columns) * columns + cx), float(cell / columns + cy));
+  vec2 ndc = cellPosition / uGrid * 2.0 - 1.0;
   vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
-  vDirection = far.xyz / far.w - uCameraPosition;
+  float y = normalize(far.xyz / far.w - uCameraPosition).y;
+  vec4 color = y >= 0.0 ? mix(uHorizon, uSky, pow(y, uExponents.x))
+                        : mix(uHorizon, uGround, pow(-y, uExponents.y));
+  vColor = color.rgb;
   gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec3 vDirection;
-uniform vec4 uSky;
-uniform vec4 uHorizon;
-uniform vec4 uGround;
-uniform vec2 uExponents;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-  float y = normalize(vDirection).y;
-  vec4 color = y >= 0.0 ? mix(uHorizon, uSky, pow(y, uExponents.x))
-                        : mix(uHorizon, uGround, pow(-y, uExponents.y));
-  fragColor = vec4(color.rgb, 1.0);
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -138,6 +147,7 @@ struct GlRenderer::DrawEntry {
   const MeshRenderer* renderer;
   std::shared_ptr<const Mesh> mesh;
   float distance;
+  Matrix4x4 model;
 };
 
 GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
@@ -188,7 +198,8 @@ bool GlRenderer::Init() {
         glGetUniformLocation(s, "uSky"),
         glGetUniformLocation(s, "uHorizon"),
         glGetUniformLocation(s, "uGround"),
-        glGetUniformLocation(s, "uExponents")};
+        glGetUniformLocation(s, "uExponents"),
+        glGetUniformLocation(s, "uGrid")};
   glGenVertexArrays(1, &_skyVao);
   glGenBuffers(1, &_instances);
   // A soft round dot for particles without a texture of their own.
@@ -431,6 +442,7 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
   // Labels far to near, so nearer ones blend over farther ones.
   static std::vector<std::pair<float, const TextMesh*>> labels;
   labels.clear();
+  _batch.Begin(viewProjection);
   const Vector3 eye = camera.GetTransform()->Position();
   for (const Ref<TextMesh>& ref : TextMesh::Enabled())
     if (const TextMesh* t = ref.Get(); t && !t->GetText().empty())
@@ -454,16 +466,15 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     const float detail = std::clamp(scale * perUnit, 1.0f, 128.0f / label->EffectiveFontSize());
     const float k = unit / detail;
     const Matrix4x4 model = world * glm::scale(Matrix4x4(1.0f), Vector3(k, k, k));
-    _batch.Begin(viewProjection * model);
     TextLayout layout;
     layout.anchor = label->Anchor();
     layout.alignment = label->Alignment();
     layout.fontSize = label->EffectiveFontSize() * detail;
     layout.tagScale = detail;
     layout.lineSpacing = label->LineSpacing();
+    // Placed in the world here, so every label joins one batch.
     BatchText(*font, label->GetText(), layout, label->GetColor(),
-              [](Vector2 p) { return Vector3(p, 0); });
-    _batch.Flush();
+              [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
   _batch.End();
   glDepthMask(GL_TRUE);
@@ -511,8 +522,9 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
   SetColor(_s.ground, sky.GetColor("_GroundColor"));
   glUniform2f(_s.exponents, std::max(0.01f, sky.GetFloat("_SkyExponent", 1)),
               std::max(0.01f, sky.GetFloat("_GroundExponent", 1)));
+  glUniform2f(_s.grid, kSkyColumns, kSkyRows);
   glBindVertexArray(_skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
   glBindVertexArray(0);
 }
 
@@ -549,14 +561,45 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
   transparent.clear();
   // Opaque surfaces first, with depth writes; blended ones after, far to near.
   const Vector3 forward = camera.GetTransform()->Forward();
+  // The frustum's six planes, each (normal, offset) with the inside positive.
+  std::array<Vector4, 6> planes;
+  for (int i = 0; i < 3; ++i) {
+    const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
+                      viewProjection[3][i]};
+    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
+                    viewProjection[3][3]};
+    planes[static_cast<std::size_t>(2 * i)] = w + row;
+    planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+  }
+  // Pixels per world unit at unit depth, for choosing a mesh's detail.
+  const float pixelsPerUnit =
+      static_cast<float>(camera.PixelHeight()) * 0.5f /
+      (camera.Orthographic() ? camera.OrthographicSize()
+                             : std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
+  constexpr float kLowDetailPixels = 40;  // radius on screen below which the coarse mesh serves
   for (const Ref<MeshRenderer>& ref : MeshRenderer::Enabled()) {
     const MeshRenderer* r = ref.Get();
     if (!r || !r->SharedMaterial()) continue;
     const MeshFilter* filter = r->GetComponent<MeshFilter>();
     std::shared_ptr<const Mesh> mesh = filter ? filter->GetMesh() : nullptr;
     if (!mesh) continue;
-    const float depth = glm::dot(r->GetTransform()->Position() - eye, forward);
-    (r->SharedMaterial()->IsTransparent() ? transparent : opaque).push_back({r, mesh, depth});
+    const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
+    const Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
+    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                  glm::length(Vector3(model[2]))});
+    const float radius = glm::length(mesh->BoundsExtents()) * scale;
+    bool visible = true;
+    for (const Vector4& p : planes)
+      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) visible = false;
+    if (!visible) continue;
+    const float depth = glm::dot(centre - eye, forward);
+    if (mesh->LowDetail()) {
+      const float onScreen =
+          radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
+      if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
+    }
+    (r->SharedMaterial()->IsTransparent() ? transparent : opaque)
+        .push_back({r, std::move(mesh), depth, model});
   }
   // Objects of one mesh and material go in one instanced draw, near to far inside it
   // so the depth test spares the shading of what is hidden.
@@ -575,9 +618,8 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
   data.clear();
   for (const auto* list : {&opaque, &transparent}) {
     for (const DrawEntry& e : *list) {
-      const Matrix4x4 model = e.renderer->GetTransform()->LocalToWorldMatrix();
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-      data.insert(data.end(), &model[0][0], &model[0][0] + 16);
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
+      data.insert(data.end(), &e.model[0][0], &e.model[0][0] + 16);
       data.insert(data.end(), &normal[0][0], &normal[0][0] + 9);
     }
   }

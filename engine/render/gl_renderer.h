@@ -102,7 +102,7 @@ class GlRenderer final : public Renderer {
         cameraPosition, fog, fogColor, fogRange, emission;
   } _u{};
   struct {
-    GLint inverseViewProjection, cameraPosition, sky, horizon, ground, exponents;
+    GLint inverseViewProjection, cameraPosition, sky, horizon, ground, exponents, grid;
   } _s{};
 };
 

@@ -197,6 +197,25 @@ TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
     c.setUp(*ball);
     EXPECT_THAT(PixelAt(Capture(), centre), ColorNear(c.expected, 4 / 255.0f));
   }
+  // Fog goes by each point's own distance: a ground plane whose corners all lie deep in
+  // the fog is still clear just below the camera.
+  Engine::Runtime::Reset();
+  camera = GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+  camera->GetTransform()->SetEulerAngles({40, 0, 0});
+  GameObject* ground = GameObject::Create("Ground");
+  ground->GetTransform()->SetPosition({0, -1, 0});
+  ground->GetTransform()->SetLocalScale({20, 1, 20});
+  ground->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Plane);
+  auto flat = std::make_shared<Material>(Engine::MaterialShader::Unlit);
+  flat->SetColor({1, 1, 1});
+  ground->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(flat);
+  Engine::RenderSettings::SetFog(true);
+  Engine::RenderSettings::SetFogColor({0, 0, 0});
+  Engine::RenderSettings::SetFogStartDistance(0);
+  Engine::RenderSettings::SetFogEndDistance(20);
+  const Vector3 near{0, -1, 1.5f};  // 1.8 units from the camera: keeps 91 %
+  const float keep = 1 - glm::length(near) / 20;
+  EXPECT_THAT(PixelAt(Capture(), near), ColorNear(Color(keep, keep, keep), 6 / 255.0f));
 }
 
 TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
