@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
@@ -14,7 +15,9 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
+#include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
+#include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
 #include "game/common/merge_type_helper.h"
 #include "game/ingame/scenery_state_dump.h"
@@ -22,6 +25,9 @@
 
 namespace App {
 namespace {
+
+// The --record recording, from BeginRun to CloseRun.
+std::unique_ptr<Engine::InputRecorder> recorder;
 
 void RegisterCoreSections() {
   Engine::StateDump::Register("frame", [] { return Engine::Time::FrameCount(); });
@@ -75,12 +81,23 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
+  if (options.stage) {
+    // Loaded and saved before any scene runs, so the stage manager's own Init finds the
+    // record in place and starts from this number.
+    Quillfen::Core::User::Init();
+    Quillfen::Core::User::SetStage(*options.stage);
+    Quillfen::Core::User::Save();
+  }
+  if (!options.record.empty()) recorder = std::make_unique<Engine::InputRecorder>();
   return true;
 }
 
-int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
-  int exitCode = Engine::Application::ExitCode();
+int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int exitCode) {
   Engine::PlayerPrefs::Save();
+  if (recorder && !recorder->Save(options.record)) {
+    std::fprintf(stderr, "runner: --record: cannot write %s\n", options.record.c_str());
+    exitCode = exitCode ? exitCode : 1;
+  }
   if (!options.dumpState.empty() && !Engine::StateDump::Write(options.dumpState)) {
     std::fprintf(stderr, "runner: --dump-state: cannot write %s\n", options.dumpState.c_str());
     exitCode = exitCode ? exitCode : 1;
@@ -99,6 +116,7 @@ int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
 }
 
 void CloseRun() {
+  recorder.reset();
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
   Zephlor::Common::GameStateDump::Unregister();

@@ -153,7 +153,7 @@ Vector2 Window::ToScreen(float x, float y) const {
 }
 
 void Window::PollInput() {
-  Input::BeginFrame();
+  if (_feedsInput) Input::BeginFrame();
   if (!_window) return;
   SDL_Event event;
   while (SDL_PollEvent(&event))
@@ -173,27 +173,31 @@ void Window::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (event.key.repeat) break;
       if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+      if (!_feedsInput) break;
       if (const KeyCode key = KeyOf(event.key.keysym.sym); key != KeyCode::None)
         Input::KeyDown(key);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+      if (_feedsInput && event.button.which != SDL_TOUCH_MOUSEID &&
+          event.button.button == SDL_BUTTON_LEFT)
         Input::PointerDown(
             ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+      if (_feedsInput && event.button.which != SDL_TOUCH_MOUSEID &&
+          event.button.button == SDL_BUTTON_LEFT)
         Input::PointerUp(
             ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID)
+      if (_feedsInput && event.motion.which != SDL_TOUCH_MOUSEID)
         Input::PointerMove(
             ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      if (!_feedsInput) break;
       // Finger positions run 0 … 1 across the window, from the top-left.
       const Vector2 p{event.tfinger.x * static_cast<float>(Screen::Width()),
                       (1.0f - event.tfinger.y) * static_cast<float>(Screen::Height())};
