@@ -34,7 +34,7 @@ class EnemyControllerTest : public Testing::EnemyTest {
   }
   Engine::MeshRenderer* Mesh() const {
     return enemy->GetTransform()
-        ->Find("Mesh")
+        ->Find("Figure/Pivot/Body/Torso")
         ->GetGameObject()
         ->GetComponent<Engine::MeshRenderer>();
   }
@@ -248,7 +248,7 @@ TEST_F(EnemyControllerTest, PassedEnemyFadesAndStopsColliding) {
   Frames(30);
   EXPECT_FLOAT_EQ(mesh->SharedMaterial()->GetColor().a, alpha) << "no snap afterwards";
   EXPECT_NEAR(enemy->CurrentHead()->HeadMaterial()->GetColor().a, alpha, 1e-4f);
-  EXPECT_FLOAT_EQ(Engine::Material::Load("materials/enemy_body")->GetColor().a, 1)
+  EXPECT_FLOAT_EQ(Engine::Material::Load("materials/enemy_base")->GetColor().a, 1)
       << "the other enemies keep their look";
 
   // A faded enemy cannot be hit any more, whatever the head.
