@@ -32,6 +32,9 @@ class EnemyControllerTest : public Testing::EnemyTest {
         effects, true);
     return effects.empty() ? nullptr : effects.front();
   }
+  Engine::Animator* Anim() const {
+    return enemy->GetTransform()->Find("Figure")->GetGameObject()->GetComponent<Engine::Animator>();
+  }
   Engine::MeshRenderer* Mesh() const {
     return enemy->GetTransform()
         ->Find("Figure/Pivot/Body/Torso")
@@ -70,7 +73,7 @@ TEST_F(EnemyControllerTest, HeadReachingTheNeededLevelBeatsTheEnemyAndRewardsByT
 
     enemy->OnHeadCollision(head);
     EXPECT_TRUE(enemy->IsDead());
-    EXPECT_TRUE(enemy->GetComponent<Engine::Animator>()->IsTriggerSet(EnemyController::ANIM_DEATH));
+    EXPECT_TRUE(Anim()->IsTriggerSet(EnemyController::ANIM_DEATH));
     EXPECT_NEAR(runner->ChargeSpeed(), c.chargeSpeed, 1e-5f);
     EXPECT_EQ(runner->BasicLevel(), c.basicLevel);
     EXPECT_EQ(runner->LimitLevel(), c.limitLevel);
@@ -100,7 +103,7 @@ TEST_F(EnemyControllerTest, WeakerHeadIsButtedAwayAndSpent) {
 
   enemy->OnHeadCollision(head);
   EXPECT_FALSE(enemy->IsDead());
-  EXPECT_TRUE(enemy->GetComponent<Engine::Animator>()->IsTriggerSet(EnemyController::ANIM_BUTT));
+  EXPECT_TRUE(Anim()->IsTriggerSet(EnemyController::ANIM_BUTT));
   EXPECT_EQ(runner->LimitLevel(), 30) << "no reward";
   EXPECT_FALSE(head->Collider()->Enabled());
   Frames(1);
