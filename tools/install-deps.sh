@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the sound effect script (tools/make_sounds.py) and its test
+  python3
   # window tests without a display
   xvfb xauth libgl1-mesa-dri
 )

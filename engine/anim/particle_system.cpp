@@ -248,7 +248,8 @@ void ParticleSystem::Play(bool withChildren) {
       s._paused = false;
       return;
     }
-    if (!s._playing) s.Restart();
+    // A one-shot effect whose cycle is over starts again, even while its particles fly.
+    if (!s._playing || !s._emitting) s.Restart();
   });
 }
 

@@ -37,7 +37,8 @@ class ParticleSystem final : public Component {
   static void Reflect(TypeBuilder<ParticleSystem>& t);
 
   // ---- playing (withChildren: also every effect on objects below this one) ----
-  // Starts emitting from the start of the cycle; a paused effect resumes instead.
+  // Starts emitting from the start of the cycle; a paused effect resumes instead, and one
+  // still within its cycle goes on as it was.
   void Play(bool withChildren = true);
   // Stops emitting; the particles alive live out their lives unless told to go.
   void Stop(bool withChildren = true,

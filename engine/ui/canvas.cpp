@@ -28,6 +28,28 @@ unsigned gSerial = 0;
 
 }  // namespace
 
+// Every rectangle below depends on the scaling.
+void Canvas::SetScaleMode(CanvasScaleMode mode) {
+  _scaleMode = mode;
+  RectTransform::InvalidateLayout();
+}
+void Canvas::SetReferenceResolution(Vector2 resolution) {
+  _referenceResolution = resolution;
+  RectTransform::InvalidateLayout();
+}
+void Canvas::SetMatchMode(ScreenMatchMode mode) {
+  _screenMatchMode = mode;
+  RectTransform::InvalidateLayout();
+}
+void Canvas::SetMatchWidthOrHeight(float match) {
+  _matchWidthOrHeight = match;
+  RectTransform::InvalidateLayout();
+}
+void Canvas::SetConstantScaleFactor(float factor) {
+  _scaleFactor = factor;
+  RectTransform::InvalidateLayout();
+}
+
 float Canvas::ScaleFactor() const {
   if (_scaleMode == CanvasScaleMode::ConstantPixelSize) return _scaleFactor > 0 ? _scaleFactor : 1;
   const float rw = _referenceResolution.x > 0 ? _referenceResolution.x : 1;
@@ -54,13 +76,13 @@ Vector2 Canvas::Size() const {
 
 bool Canvas::IsRootCanvas() const {
   for (const Transform* t = GetTransform()->Parent(); t; t = t->Parent())
-    if (t->GetComponent<Canvas>()) return false;
+    if (CanvasLayout::Find<Canvas>(*t->GetGameObject())) return false;
   return true;
 }
 
 void Canvas::ApplyPose() {
   Transform* t = GetTransform();
-  const auto* rt = GetComponent<RectTransform>();
+  const auto* rt = CanvasLayout::Find<RectTransform>(*GetGameObject());
   const Vector2 pivot = rt ? rt->Pivot() : Vector2(0.5f, 0.5f);
   const float s = ScaleFactor();
   t->SetPosition({static_cast<float>(Screen::Width()) * pivot.x,

@@ -40,15 +40,15 @@ class Canvas final : public Component {
   // The canvas's rectangle size in canvas units.
   Vector2 Size() const;
   CanvasScaleMode ScaleMode() const { return _scaleMode; }
-  void SetScaleMode(CanvasScaleMode mode) { _scaleMode = mode; }
+  void SetScaleMode(CanvasScaleMode mode);
   Vector2 ReferenceResolution() const { return _referenceResolution; }
-  void SetReferenceResolution(Vector2 resolution) { _referenceResolution = resolution; }
+  void SetReferenceResolution(Vector2 resolution);
   ScreenMatchMode MatchMode() const { return _screenMatchMode; }
-  void SetMatchMode(ScreenMatchMode mode) { _screenMatchMode = mode; }
+  void SetMatchMode(ScreenMatchMode mode);
   float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
-  void SetMatchWidthOrHeight(float match) { _matchWidthOrHeight = match; }
+  void SetMatchWidthOrHeight(float match);
   // The fixed scale factor of ConstantPixelSize.
-  void SetConstantScaleFactor(float factor) { _scaleFactor = factor; }
+  void SetConstantScaleFactor(float factor);
 
   // ---- drawing ----
   int SortingOrder() const { return _sortingOrder; }

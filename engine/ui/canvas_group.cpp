@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas_layout.h"
 
 namespace Engine {
 
@@ -21,7 +22,7 @@ void CanvasGroup::SetAlpha(float alpha) {
 
 bool CanvasGroup::AllowsInteraction(const Component& component) {
   for (const Transform* t = component.GetTransform(); t; t = t->Parent()) {
-    const auto* group = t->GetComponent<CanvasGroup>();
+    const auto* group = CanvasLayout::Find<CanvasGroup>(*t->GetGameObject());
     if (!group || !group->Enabled()) continue;
     if (!group->_interactable) return false;
     if (group->_ignoreParentGroups) return true;

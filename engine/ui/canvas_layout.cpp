@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_layout.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -21,23 +22,56 @@ std::vector<Canvas*>& Roots() {
   return roots;
 }
 
-template <class T>
-T* Enabled(const GameObject& go) {
-  T* c = go.GetComponent<T>();
-  return c && c->Enabled() ? c : nullptr;
-}
-
 Rect Intersect(const Rect& a, const Rect& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   const float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// Whether components of a registered type are graphics, learnt once per type.
+bool IsGraphicType(const Component& c) {
+  static std::vector<std::pair<const TypeInfo*, bool>> known;
+  const TypeInfo* type = c.Type();
+  if (!type) return dynamic_cast<const Graphic*>(&c) != nullptr;
+  for (const auto& [t, graphic] : known)
+    if (t == type) return graphic;
+  const bool graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
+  known.emplace_back(type, graphic);
+  return graphic;
+}
+
+// The screen-pixel box around an element's rectangle.
+Rect ScreenBox(const RectTransform& rt, const Matrix4x4& m) {
+  const Rect r = rt.Rect();
+  Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (const Vector2 corner : {Vector2(r.x, r.y), Vector2(r.XMax(), r.y), Vector2(r.x, r.YMax()),
+                               Vector2(r.XMax(), r.YMax())}) {
+    const Vector4 p = m * Vector4(corner, 0, 1);
+    lo = glm::min(lo, Vector2(p.x, p.y));
+    hi = glm::max(hi, Vector2(p.x, p.y));
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Matrix4x4 LocalMatrix(const Transform& t) {
+  return glm::translate(Matrix4x4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+         glm::scale(Matrix4x4(1.0f), t.LocalScale());
+}
+
 void WalkNode(const Transform& t, CanvasLayout::State state, CanvasLayout::Visitor visit,
               void* context) {
   const GameObject& go = *t.GetGameObject();
   if (!go.ActiveInHierarchy()) return;
-  if (const auto* group = Enabled<CanvasGroup>(go)) {
+  state.localToScreen = state.localToScreen * LocalMatrix(t);
+  const CanvasGroup* group = nullptr;
+  bool masked = false;
+  for (const auto& c : go.Components()) {
+    const TypeInfo* type = c->Type();
+    if (!type || !c->Enabled()) continue;
+    if (type == TypeRegistry::Of<CanvasGroup>()) group = static_cast<const CanvasGroup*>(c.get());
+    if (type == TypeRegistry::Of<RectMask2D>()) masked = true;
+  }
+  if (group) {
     if (group->IgnoreParentGroups()) {
       state.alpha = group->Alpha();
       state.blocksRaycasts = group->BlocksRaycasts();
@@ -46,16 +80,16 @@ void WalkNode(const Transform& t, CanvasLayout::State state, CanvasLayout::Visit
       state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
     }
   }
-  if (Enabled<RectMask2D>(go)) {
-    if (const auto* rt = go.GetComponent<RectTransform>()) {
-      const Rect box = rt->ScreenRect();
+  if (masked) {
+    if (const auto* rt = CanvasLayout::Find<RectTransform>(go)) {
+      const Rect box = ScreenBox(*rt, state.localToScreen);
       state.clip = state.clipped ? Intersect(state.clip, box) : box;
       state.clipped = true;
     }
   }
   for (const auto& c : go.Components()) {
-    const auto* graphic = dynamic_cast<const Graphic*>(c.get());
-    if (graphic && graphic->Enabled() && !go.IsDestroying()) visit(context, *graphic, state);
+    if (!c->Enabled() || go.IsDestroying() || !IsGraphicType(*c)) continue;
+    visit(context, static_cast<const Graphic&>(*c), state);
   }
   for (int i = 0; i < t.ChildCount(); ++i)
     WalkNode(*t.GetChild(i), state, visit, context);
@@ -63,31 +97,52 @@ void WalkNode(const Transform& t, CanvasLayout::State state, CanvasLayout::Visit
 
 }  // namespace
 
-void CanvasLayout::LayoutNode(Transform& t) {
+void CanvasLayout::LayoutNode(Transform& t, bool isRoot) {
   GameObject& go = *t.GetGameObject();
-  if (auto* rt = go.GetComponent<RectTransform>()) {
-    if (auto* safe = Enabled<SafeArea>(go)) safe->Apply();
-    if (auto* fitter = Enabled<ContentSizeFitter>(go)) fitter->Apply();
-    rt->Sync();
-    if (auto* group = Enabled<HorizontalLayoutGroup>(go)) group->Arrange();
+  // One look over the components, by registered type: this runs for every element
+  // every frame.
+  RectTransform* rt = nullptr;
+  SafeArea* safe = nullptr;
+  ContentSizeFitter* fitter = nullptr;
+  HorizontalLayoutGroup* group = nullptr;
+  for (const auto& c : go.Components()) {
+    const TypeInfo* type = c->Type();
+    if (!type || !c->Enabled()) continue;
+    if (type == TypeRegistry::Of<RectTransform>())
+      rt = static_cast<RectTransform*>(c.get());
+    else if (type == TypeRegistry::Of<SafeArea>())
+      safe = static_cast<SafeArea*>(c.get());
+    else if (type == TypeRegistry::Of<ContentSizeFitter>())
+      fitter = static_cast<ContentSizeFitter*>(c.get());
+    else if (type == TypeRegistry::Of<HorizontalLayoutGroup>())
+      group = static_cast<HorizontalLayoutGroup*>(c.get());
+  }
+  if (rt) {
+    if (safe) safe->Apply();
+    if (fitter) fitter->Apply();
+    rt->Sync(isRoot);
+    if (group) group->Arrange();
   }
   for (int i = 0; i < t.ChildCount(); ++i) {
     Transform* child = t.GetChild(i);
-    if (child->GetGameObject()->ActiveSelf()) LayoutNode(*child);
+    if (child->GetGameObject()->ActiveSelf()) LayoutNode(*child, false);
   }
 }
 
 void CanvasLayout::Run() {
+  // Whatever moved since the last pass (a new parent, say) is measured afresh.
+  RectTransform::InvalidateLayout();
   for (Canvas* canvas : Roots()) {
     canvas->ApplyPose();
-    LayoutNode(*canvas->GetTransform());
+    LayoutNode(*canvas->GetTransform(), true);
   }
 }
 
 void CanvasLayout::RunBranch(Transform& root) {
   if (!root.GetGameObject()->ActiveInHierarchy()) return;
-  if (auto* rt = root.GetComponent<RectTransform>()) rt->ForceUpdate();
-  LayoutNode(root);
+  RectTransform::InvalidateLayout();
+  if (auto* rt = CanvasLayout::Find<RectTransform>(*root.GetGameObject())) rt->ForceUpdate();
+  LayoutNode(root, true);
 }
 
 void CanvasLayout::Walk(Visitor visit, void* context) {

@@ -3,6 +3,9 @@
 // The event system and the draw list run the pass every frame; RunBranch rebuilds one
 // branch at once (a scroll view's content after its items changed).
 
+#include <type_traits>
+
+#include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
 
 namespace Engine {
@@ -11,6 +14,18 @@ class Transform;
 
 class CanvasLayout {
  public:
+  // The component of a final registered type T on `go`, found by its registered type:
+  // the layout and the walk look components up for every element every frame, and
+  // this is far cheaper than a dynamic cast.
+  template <class T>
+  static T* Find(const GameObject& go) {
+    static_assert(std::is_final_v<T>);
+    const TypeInfo* wanted = TypeRegistry::Of<T>();
+    for (const auto& c : go.Components())
+      if (c->Type() == wanted) return static_cast<T*>(c.get());
+    return nullptr;
+  }
+
   // Fits safe areas and content sizes, places every element and arranges layout groups,
   // for every root canvas, parents before children.
   static void Run();
@@ -28,7 +43,7 @@ class CanvasLayout {
   static void Walk(Visitor visit, void* context);
 
  private:
-  static void LayoutNode(Transform& t);
+  static void LayoutNode(Transform& t, bool isRoot);
 };
 
 }  // namespace Engine

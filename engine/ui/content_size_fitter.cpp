@@ -1,6 +1,7 @@
 #include "engine/ui/content_size_fitter.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas_layout.h"
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/rect_transform.h"
 
@@ -13,8 +14,8 @@ void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t) {
 ENGINE_REGISTER_COMPONENT(ContentSizeFitter);
 
 void ContentSizeFitter::Apply() {
-  auto* rt = GetComponent<RectTransform>();
-  const auto* group = GetComponent<HorizontalLayoutGroup>();
+  auto* rt = CanvasLayout::Find<RectTransform>(*GetGameObject());
+  const auto* group = CanvasLayout::Find<HorizontalLayoutGroup>(*GetGameObject());
   if (!rt || !group) return;
   const Vector2 preferred = group->PreferredSize();
   const Rect rect = rt->Rect();

@@ -19,10 +19,9 @@ struct HitQuery {
 };
 
 // Whether the screen point lies on the graphic's rectangle, as placed on the screen.
-bool Covers(const Graphic& graphic, Vector2 point) {
+bool Covers(const Graphic& graphic, const Matrix4x4& m, Vector2 point) {
   const RectTransform* rt = graphic.GetRectTransform();
   if (!rt) return false;
-  const Matrix4x4 m = graphic.GetTransform()->LocalToWorldMatrix();
   // Solve origin + u * xAxis + v * yAxis = point on the screen plane.
   const float ax = m[0][0], ay = m[0][1], bx = m[1][0], by = m[1][1];
   const float det = ax * by - bx * ay;
@@ -39,7 +38,7 @@ void TestHit(void* context, const Graphic& graphic, const CanvasLayout::State& s
   if (!state.blocksRaycasts || !graphic.RaycastTarget()) return;
   if (state.clipped && !state.clip.Contains(query.point)) return;
   // Later graphics are drawn over earlier ones, so the last hit is the topmost.
-  if (Covers(graphic, query.point)) query.hit = &graphic;
+  if (Covers(graphic, state.localToScreen, query.point)) query.hit = &graphic;
 }
 
 // The first object from `start` up through its parents with an enabled receiver I.

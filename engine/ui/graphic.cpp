@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas_layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {
@@ -14,7 +15,7 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
 ENGINE_REGISTER_COMPONENT(Graphic);
 
 RectTransform* Graphic::GetRectTransform() const {
-  return GetComponent<RectTransform>();
+  return CanvasLayout::Find<RectTransform>(*GetGameObject());
 }
 
 void Graphic::Populate(UIDrawList&, const UIDrawState&) const {}
@@ -28,7 +29,7 @@ UIDrawItem* Graphic::AddRectItem(UIDrawList& list, const UIDrawState& state,
   if (alpha <= 0) return nullptr;
 
   const Rect r = rt->Rect();
-  const Matrix4x4 m = GetTransform()->LocalToWorldMatrix();
+  const Matrix4x4& m = state.localToScreen;
   auto place = [&m](float x, float y) {
     const Vector4 p = m * Vector4(x, y, 0, 1);
     return Vector2(p.x, p.y);
@@ -53,7 +54,7 @@ UIDrawItem* Graphic::AddLocalQuad(UIDrawList& list, const UIDrawState& state,
                                   const Vector2 corners[4], Vector4 uv, Color color) const {
   const float alpha = color.a * _tint.a * state.alpha;
   if (alpha <= 0) return nullptr;
-  const Matrix4x4 m = GetTransform()->LocalToWorldMatrix();
+  const Matrix4x4& m = state.localToScreen;
   UIDrawItem& item = list.Add(UIDrawKind::Quad);
   for (int i = 0; i < 4; ++i) {
     const Vector4 p = m * Vector4(corners[i], 0, 1);

@@ -12,9 +12,10 @@ namespace Engine {
 
 class RectTransform;
 
-// What the canvas hands each graphic while collecting: the alpha of the canvas groups
-// above and the clipping of masks above.
+// What the canvas hands each graphic while collecting: the element's local-to-screen
+// matrix, the alpha of the canvas groups above and the clipping of masks above.
 struct UIDrawState {
+  Matrix4x4 localToScreen{1.0f};
   float alpha = 1;
   bool clipped = false;
   Rect clip;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas_layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {
@@ -31,7 +32,7 @@ void ForEachLaidOutChild(const Transform& parent, F&& f) {
   for (int i = 0; i < parent.ChildCount(); ++i) {
     Transform* child = parent.GetChild(i);
     if (!child->GetGameObject()->ActiveSelf()) continue;
-    if (auto* rt = child->GetComponent<RectTransform>()) f(*rt);
+    if (auto* rt = CanvasLayout::Find<RectTransform>(*child->GetGameObject())) f(*rt);
   }
 }
 
@@ -56,7 +57,7 @@ Vector2 HorizontalLayoutGroup::PreferredSize() const {
 }
 
 void HorizontalLayoutGroup::Arrange() {
-  const auto* self = GetComponent<RectTransform>();
+  const auto* self = CanvasLayout::Find<RectTransform>(*GetGameObject());
   if (!self) return;
   const Rect rect = self->Rect();
   const float innerW = rect.width - _padding.left - _padding.right;

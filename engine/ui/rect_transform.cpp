@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_layout.h"
 
 namespace Engine {
 
@@ -20,13 +22,22 @@ namespace {
 
 // The root canvas on this very object, if it is one.
 const Canvas* OwnRootCanvas(const RectTransform& rt) {
-  const Canvas* canvas = rt.GetComponent<Canvas>();
+  const Canvas* canvas = CanvasLayout::Find<Canvas>(*rt.GetGameObject());
   return canvas && canvas->IsRootCanvas() ? canvas : nullptr;
 }
 
 }  // namespace
 
+void RectTransform::InvalidateLayout() {
+  ++_layoutGeneration;
+}
+
 Engine::Rect RectTransform::Rect() const {
+  const Transform* parentTransform = GetTransform()->Parent();
+  if (_rectGeneration == _layoutGeneration &&
+      _rectScreen == Vector2Int(Screen::Width(), Screen::Height()) &&
+      _rectParent == Ref<Transform>(const_cast<Transform*>(parentTransform)))
+    return _rectCache;
   Vector2 size;
   if (const Canvas* canvas = OwnRootCanvas(*this)) {
     size = canvas->Size();
@@ -34,20 +45,24 @@ Engine::Rect RectTransform::Rect() const {
     const Engine::Rect parent = ParentRect();
     size = Vector2(parent.width, parent.height) * (_anchorMax - _anchorMin) + _sizeDelta;
   }
-  return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+  _rectCache = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+  _rectGeneration = _layoutGeneration;
+  _rectScreen = Vector2Int(Screen::Width(), Screen::Height());
+  _rectParent = const_cast<Transform*>(parentTransform);
+  return _rectCache;
 }
 
 Engine::Rect RectTransform::ParentRect() const {
   const Transform* parent = GetTransform()->Parent();
   if (!parent) return {};
-  const auto* rt = parent->GetComponent<RectTransform>();
+  const auto* rt = CanvasLayout::Find<RectTransform>(*parent->GetGameObject());
   return rt ? rt->Rect() : Engine::Rect{};
 }
 
 Canvas* RectTransform::GetCanvas() const {
   Canvas* found = nullptr;
   for (const Transform* t = GetTransform(); t; t = t->Parent())
-    if (auto* canvas = t->GetComponent<Canvas>()) found = canvas;
+    if (auto* canvas = CanvasLayout::Find<Canvas>(*t->GetGameObject())) found = canvas;
   return found;
 }
 
@@ -58,19 +73,18 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::AdoptTransform() const {
-  if (OwnRootCanvas(*this)) return;
   const Vector3 local = GetTransform()->LocalPosition();
   const Vector2 xy(local.x, local.y);
   // Before the first write a placed Transform counts as moved from outside.
   const bool moved = _written ? xy != _writtenLocal : xy != Vector2(0, 0);
-  if (!moved) return;
+  if (!moved || OwnRootCanvas(*this)) return;
   _anchoredPosition = xy - AnchorReference();
   _writtenLocal = xy;
   _written = true;
 }
 
-void RectTransform::WriteTransform() {
-  if (Canvas* canvas = const_cast<Canvas*>(OwnRootCanvas(*this))) {
+void RectTransform::WriteTransform(bool mayBeRootCanvas) {
+  if (Canvas* canvas = mayBeRootCanvas ? const_cast<Canvas*>(OwnRootCanvas(*this)) : nullptr) {
     canvas->ApplyPose();
     return;
   }
@@ -82,9 +96,9 @@ void RectTransform::WriteTransform() {
   _written = true;
 }
 
-void RectTransform::Sync() {
+void RectTransform::Sync(bool mayBeRootCanvas) {
   AdoptTransform();
-  WriteTransform();
+  WriteTransform(mayBeRootCanvas);
 }
 
 void RectTransform::ForceUpdate() {
@@ -95,7 +109,7 @@ void RectTransform::ForceUpdate() {
   for (Transform* t = GetTransform(); t && count < 64; t = t->Parent())
     chain[count++] = t;
   for (int i = count - 1; i >= 0; --i)
-    if (auto* rt = chain[i]->GetComponent<RectTransform>()) rt->Sync();
+    if (auto* rt = CanvasLayout::Find<RectTransform>(*chain[i]->GetGameObject())) rt->Sync();
 }
 
 // ---- placement ----
@@ -103,21 +117,25 @@ void RectTransform::ForceUpdate() {
 void RectTransform::SetAnchorMin(Vector2 v) {
   AdoptTransform();
   _anchorMin = v;
+  InvalidateLayout();
   WriteTransform();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
   AdoptTransform();
   _anchorMax = v;
+  InvalidateLayout();
   WriteTransform();
 }
 void RectTransform::SetPivot(Vector2 v) {
   AdoptTransform();
   _pivot = v;
+  InvalidateLayout();
   WriteTransform();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
   AdoptTransform();
   _sizeDelta = v;
+  InvalidateLayout();
   WriteTransform();
 }
 Vector2 RectTransform::AnchoredPosition() const {
@@ -149,11 +167,13 @@ Vector2 RectTransform::OffsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 v) {
   const Vector2 offset = v - OffsetMin();
   _sizeDelta -= offset;
+  InvalidateLayout();
   SetAnchoredPosition(_anchoredPosition + offset * (Vector2(1, 1) - _pivot));
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
   const Vector2 offset = v - OffsetMax();
   _sizeDelta += offset;
+  InvalidateLayout();
   SetAnchoredPosition(_anchoredPosition + offset * _pivot);
 }
 

@@ -14,7 +14,10 @@
 // Rectangles are in the element's own units (canvas units below a canvas), with the
 // pivot at (0, 0); a root canvas drives its own rectangle (see Canvas).
 
+#include <cstdint>
+
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/math_types.h"
 
@@ -64,6 +67,11 @@ class RectTransform final : public Component {
   // The root canvas above (or on) this element, or null.
   Canvas* GetCanvas() const;
 
+  // Rectangles are cached until a placement or canvas setting changes, the screen is
+  // resized, the element changes parent, or a layout pass starts; call this after
+  // changing what a rectangle depends on in another way (a parent's parent, say).
+  static void InvalidateLayout();
+
   // Brings the Transform up to date with the placement of this element and of every
   // element above it (layout passes do this for whole canvases each frame).
   void ForceUpdate();
@@ -75,9 +83,10 @@ class RectTransform final : public Component {
   // The anchor point, relative to the parent's pivot, that anchoredPosition adds to.
   Vector2 AnchorReference() const;
   // Takes over a Transform moved from outside, then writes the Transform from the fields.
-  void Sync();
+  // A layout pass knows which element is a root canvas and skips the look-up.
+  void Sync(bool mayBeRootCanvas = true);
   void AdoptTransform() const;
-  void WriteTransform();
+  void WriteTransform(bool mayBeRootCanvas = true);
 
   Vector2 _anchorMin{0.5f, 0.5f};
   Vector2 _anchorMax{0.5f, 0.5f};
@@ -86,6 +95,12 @@ class RectTransform final : public Component {
   mutable Vector2 _anchoredPosition{0, 0};
   mutable Vector2 _writtenLocal{0, 0};  // the local x, y the layout last wrote
   mutable bool _written = false;
+
+  static inline std::uint64_t _layoutGeneration = 1;
+  mutable Engine::Rect _rectCache;
+  mutable std::uint64_t _rectGeneration = 0;
+  mutable Vector2Int _rectScreen{0, 0};
+  mutable Ref<Transform> _rectParent;
 };
 
 }  // namespace Engine

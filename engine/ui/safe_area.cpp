@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas_layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {
@@ -12,7 +13,7 @@ void SafeArea::Reflect(TypeBuilder<SafeArea>& t) {
 ENGINE_REGISTER_COMPONENT(SafeArea);
 
 void SafeArea::Apply() {
-  auto* rt = GetComponent<RectTransform>();
+  auto* rt = CanvasLayout::Find<RectTransform>(*GetGameObject());
   if (!rt) return;
   const Rect area = Screen::SafeArea();
   const auto w = static_cast<float>(Screen::Width());

@@ -30,7 +30,10 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 
 Graphic* Selectable::TargetGraphic() const {
   if (Graphic* g = _targetGraphic.Get()) return g;
-  return GetComponent<Graphic>();
+  // The graphic on the control's own object, looked up once (again if it goes).
+  if (Graphic* g = _ownGraphic.Get()) return g;
+  _ownGraphic = GetComponent<Graphic>();
+  return _ownGraphic.Get();
 }
 
 void Selectable::OnDisable() {

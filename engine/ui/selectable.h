@@ -39,6 +39,7 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   bool _isPointerDown = false;
   SelectableTransition _transition = SelectableTransition::ColorTint;
   Ref<Graphic> _targetGraphic;
+  mutable Ref<Graphic> _ownGraphic;
   Color _normalColor = Color::White();
   Color _pressedColor{0.784f, 0.784f, 0.784f, 1};
   Color _disabledColor{0.784f, 0.784f, 0.784f, 0.5f};

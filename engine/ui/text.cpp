@@ -27,7 +27,7 @@ void Text::Populate(UIDrawList& list, const UIDrawState& state) const {
   else
     item->font.assign(_font);
   // The em height follows the vertical scale of the element on the screen.
-  const Matrix4x4 m = GetTransform()->LocalToWorldMatrix();
+  const Matrix4x4& m = state.localToScreen;
   item->fontSize = _fontSize * glm::length(Vector2(m[1][0], m[1][1]));
   item->alignment = _alignment;
   item->wrap = _wrap;

@@ -253,11 +253,20 @@ TEST_F(ParticleSystemTest, StoppingPausingAndTheEndOfAOneShotEffect) {
   hit->Emission().bursts = {{0, 12, 1, 0.01f, 1}};
   Engine::Ref<ParticleSystem> ref = hit;
   hit->Play();
-  Frames(31);  // past the duration: no more emission, the particles still fly
+  Frames(10);
+  hit->Play();  // still within its cycle: goes on as it was
+  Frames(21);   // past the duration: no more emission, the particles still fly
+  EXPECT_EQ(hit->ParticleCount(), 12);
   EXPECT_FALSE(hit->IsEmitting());
   EXPECT_TRUE(hit->IsPlaying());
+  // A second hit after the cycle: a fresh burst while the first one's particles still fly.
+  hit->Play();
+  Frames(1);
+  EXPECT_EQ(hit->ParticleCount(), 24);
+  Frames(29);  // the first burst's second is up
   EXPECT_EQ(hit->ParticleCount(), 12);
-  Frames(30);  // their second is up: the effect stops and destroys its object
+  EXPECT_TRUE(ref);
+  Frames(31);  // and the second's: the effect stops and destroys its object
   EXPECT_FALSE(ref);
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// Paints every building of the scenery with one material (the lighting set's).
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/material.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/common/behaviour_base.h"
+
+namespace Zephlor::InGame {
+
+class BuildingMaterialSetter : public Common::BehaviourBase {
+ public:
+  static void Reflect(Engine::TypeBuilder<BuildingMaterialSetter>& t);
+
+  // Sets `mat` as the shared material of every building renderer, in list order.
+  void Init(const std::shared_ptr<Engine::Material>& mat);
+
+ private:
+  std::vector<Engine::Ref<Engine::MeshRenderer>> _buildingMeshList;
+};
+
+}  // namespace Zephlor::InGame
