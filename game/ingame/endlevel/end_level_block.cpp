@@ -24,7 +24,9 @@ void EndLevelBlock::OnStartEndLevel() {
   if (Engine::Collider* collider = _collider.Get()) collider->SetEnabled(true);
 }
 
-bool EndLevelBlock::IsBroken() const { return !GetGameObject()->ActiveSelf(); }
+bool EndLevelBlock::IsBroken() const {
+  return !GetGameObject()->ActiveSelf();
+}
 
 void EndLevelBlock::OnCollisionHead(Head::PlayerHead& head) {
   Engine::Rigidbody* rigid = head.Rigid();

@@ -21,8 +21,8 @@ void ItemBase::Init_() {
   auto& records = Records();
   std::erase_if(records, [](const Record& r) { return !r.root.IsAlive(); });
   if (!_isInit)
-    records.push_back({Type() ? Type()->name : "ItemBase", this,
-                       GetTransform()->Root()->GetGameObject()});
+    records.push_back(
+        {Type() ? Type()->name : "ItemBase", this, GetTransform()->Root()->GetGameObject()});
   _isInit = true;
   Init();
 }

@@ -30,10 +30,18 @@ ENGINE_REGISTER_COMPONENT(MultiplyingGate);
 std::string MultiplyingGate::LabelOf(GateType type, int value) {
   const char* prefix = nullptr;
   switch (type) {
-    case GateType::Plus: prefix = "+"; break;
-    case GateType::Minus: prefix = "-"; break;
-    case GateType::Multiply: prefix = "x"; break;
-    case GateType::Divide: prefix = "÷"; break;
+    case GateType::Plus:
+      prefix = "+";
+      break;
+    case GateType::Minus:
+      prefix = "-";
+      break;
+    case GateType::Multiply:
+      prefix = "x";
+      break;
+    case GateType::Divide:
+      prefix = "÷";
+      break;
   }
   return prefix ? prefix + std::to_string(value) : std::string();
 }

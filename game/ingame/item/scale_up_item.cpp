@@ -18,10 +18,15 @@ ENGINE_REGISTER_COMPONENT(ScaleUpItem);
 void ScaleUpItem::OnCollisionPlayer(Player::PlayerController& player) {
   if (const MergeTypeHelper* helper = MergeTypeHelper::Instance()) {
     switch (helper->GameMechanicType()) {
-      case MergeTypeHelper::MechanicType::C_Limit: player.LimitLevelUp(_scaleUpValue); break;
-      case MergeTypeHelper::MechanicType::B_Base: player.BasicLevelUp(_scaleUpValue); break;
+      case MergeTypeHelper::MechanicType::C_Limit:
+        player.LimitLevelUp(_scaleUpValue);
+        break;
+      case MergeTypeHelper::MechanicType::B_Base:
+        player.BasicLevelUp(_scaleUpValue);
+        break;
       case MergeTypeHelper::MechanicType::A_Speed:
-      case MergeTypeHelper::MechanicType::D_BodyShoot: break;
+      case MergeTypeHelper::MechanicType::D_BodyShoot:
+        break;
     }
   }
   _isUsed = true;

@@ -31,7 +31,9 @@ bool ReadHeadScales(const Engine::Template& origin, Engine::Vector3& min, Engine
   return head != nullptr;
 }
 
-float Dt() { return static_cast<float>(Engine::Time::DeltaTime()); }
+float Dt() {
+  return static_cast<float>(Engine::Time::DeltaTime());
+}
 
 }  // namespace
 
@@ -55,9 +57,8 @@ void BridgeObstacle::Init() {
   _followCam = camera ? camera->GetGameObject()->GetComponent<InGame::FollowCam>() : nullptr;
 
   Engine::Vector3 minScale, maxScale;
-  if (Engine::Transform* scaler = _scalerTrans.Get(); scaler && _playerHeadOrigin &&
-                                                      ReadHeadScales(*_playerHeadOrigin, minScale,
-                                                                     maxScale)) {
+  if (Engine::Transform* scaler = _scalerTrans.Get();
+      scaler && _playerHeadOrigin && ReadHeadScales(*_playerHeadOrigin, minScale, maxScale)) {
     const float t = std::clamp(Head::BaseHead::GetLevelPerChargeValue(_levelNum), 0.0f, 1.0f);
     scaler->SetLocalScale(minScale + (maxScale - minScale) * t);
   }
@@ -151,8 +152,7 @@ Engine::Routine BridgeObstacle::Co_ActiveBridge(Engine::Ref<Player::PlayerContro
     cam->SetTargetTrans(head->GetTransform());
   float speed = 10;
 
-  while (_headPoint && _endPoint && head &&
-         _headPoint->Position().z < _endPoint->Position().z) {
+  while (_headPoint && _endPoint && head && _headPoint->Position().z < _endPoint->Position().z) {
     Engine::Transform* t = playerRef->GetTransform();
     const float dt = Dt();
     t->RotateAround(head->GetTransform()->Position(), Engine::Vector3(1, 0, 0), 400 * dt);

@@ -27,10 +27,17 @@ void HeadOutObstacle::PlayAnim() {
   Engine::Animator* anim = _anim.Get();
   if (!anim) return;
   switch (_headOutType) {
-    case HeadOutType::LeftUp: anim->SetTrigger(ANIM_RIGHTSWING); break;
-    case HeadOutType::TopUp: anim->SetTrigger(ANIM_TOPSWING); break;
-    case HeadOutType::RightUp: anim->SetTrigger(ANIM_LEFTSWING); break;
-    case HeadOutType::Random: break;
+    case HeadOutType::LeftUp:
+      anim->SetTrigger(ANIM_RIGHTSWING);
+      break;
+    case HeadOutType::TopUp:
+      anim->SetTrigger(ANIM_TOPSWING);
+      break;
+    case HeadOutType::RightUp:
+      anim->SetTrigger(ANIM_LEFTSWING);
+      break;
+    case HeadOutType::Random:
+      break;
   }
 }
 

@@ -51,10 +51,17 @@ void MinusHurdleObstacle::OnCollisionHead(Head::PlayerHead& head) {
   }
   if (owner) {
     switch (type) {
-      case MechanicType::A_Speed: owner->ChargeSpeedDown(n); break;
-      case MechanicType::B_Base: owner->BasicLevelUp(-n); break;
-      case MechanicType::C_Limit: owner->LimitLevelUp(-n); break;
-      case MechanicType::D_BodyShoot: break;
+      case MechanicType::A_Speed:
+        owner->ChargeSpeedDown(n);
+        break;
+      case MechanicType::B_Base:
+        owner->BasicLevelUp(-n);
+        break;
+      case MechanicType::C_Limit:
+        owner->LimitLevelUp(-n);
+        break;
+      case MechanicType::D_BodyShoot:
+        break;
     }
     owner->OnCrashObstacle();
   }
@@ -73,7 +80,8 @@ void MinusHurdleObstacle::OnCollisionPlayer(Player::PlayerController& player) {
     case MechanicType::C_Limit:
       if (Head::PlayerHead* head = player.CurrHead()) OnCollisionHead(*head);
       break;
-    case MechanicType::D_BodyShoot: break;
+    case MechanicType::D_BodyShoot:
+      break;
   }
 }
 
