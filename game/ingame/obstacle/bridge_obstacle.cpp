@@ -178,7 +178,12 @@ Engine::Routine BridgeObstacle::Co_ActiveBridge(Engine::Ref<Player::PlayerContro
     elapsed += Dt();
   } while (elapsed < HEAD_SET_TIME);
 
-  if (Engine::Rigidbody* rigid = playerRef->Rigid()) rigid->SetUseGravity(true);
+  if (Engine::Rigidbody* rigid = playerRef->Rigid()) {
+    // Contacts met while the body was set down (the far road's edge) leave it a velocity
+    // that would fling it on once it runs again.
+    rigid->SetVelocity({0, 0, 0});
+    rigid->SetUseGravity(true);
+  }
   if (InGame::FollowCam* cam = _followCam.Get()) cam->SetTargetTrans(playerRef->GetTransform());
   playerRef->OnBridgeActionEnd();
 }
