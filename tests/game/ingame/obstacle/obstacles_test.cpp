@@ -80,6 +80,13 @@ TEST_F(ObstaclesTest, BarKnocksAThrownHeadOutInItsDirectionAndSwingsAwayFromIt) 
     Frames(1);
     EXPECT_EQ(bar->GetComponent<Engine::Animator>()->CurrentState().name, c.swing);
     EXPECT_TRUE(player->GetIsMove() || !player->IsMooJeok()) << "the runner was not touched";
+    // The swing is seen: the bar turns away and falls back.
+    Frames(14);
+    const Engine::Quaternion turned = bar->GetTransform()->Find("Bar")->LocalRotation();
+    const bool swings = std::string(c.swing) != "Idle";
+    EXPECT_EQ(std::abs(turned.w) < 0.99f, swings) << "w " << turned.w;
+    Frames(30);
+    EXPECT_NEAR(std::abs(bar->GetTransform()->Find("Bar")->LocalRotation().w), 1, 1e-3f);
   }
 }
 
