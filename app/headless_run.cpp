@@ -1,13 +1,15 @@
 #include "app/headless_run.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "app/input_source.h"
+#include "app/run_limits.h"
 #include "app/run_setup.h"
 #include "engine/core/application.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
-#include "engine/input/script_input.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 
@@ -21,24 +23,17 @@ constexpr double kFrameTime = 1.0 / 60.0;
 int RunHeadless(const RunOptions& options) {
   Engine::Application::SetHeadless(true);
 
-  std::optional<Engine::ScriptInput> script;
-  if (!options.script.empty()) {
-    std::string error;
-    auto events = Engine::ScriptInput::Load(options.script, error);
-    if (!events) {
-      std::fprintf(stderr, "runner: --script: %s\n", error.c_str());
-      return 2;
-    }
-    script.emplace(std::move(*events));
-  } else {
-    script.emplace(std::vector<Engine::ScriptEvent>{});
+  std::unique_ptr<Engine::RuntimeSystem> input;
+  std::string error;
+  if (!ChooseInputSource(options, input, error)) {
+    std::fprintf(stderr, "runner: %s\n", error.c_str());
+    return 2;
   }
 
   // A screenshot needs pictures: a hidden window draws them off screen at the
-  // design size. Input still comes from the script alone.
+  // design size. Input still comes from the chosen source alone.
   Engine::Window window;
   if (!options.screenshot.empty()) {
-    std::string error;
     Engine::Window::Options hidden;
     hidden.hidden = true;
     if (!window.Open(hidden, error)) {
@@ -53,24 +48,22 @@ int RunHeadless(const RunOptions& options) {
   if (!BeginRun(options, "null", firstScene)) return 2;
   // Real time follows the frames, so a run is the same however fast the machine is.
   Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
-  Engine::Runtime::AddSystem(&*script);
+  Engine::Runtime::AddSystem(input.get());
   Engine::Runtime::AddSystem(&render);
 
   int exitCode = 1;
   if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
   } else {
-    while (!Engine::Application::IsQuitRequested()) {
-      if (options.frames && Engine::Time::FrameCount() >= *options.frames) break;
-      if (options.seconds && Engine::Time::GetTime() + Engine::Time::kEpsilon >= *options.seconds)
-        break;
+    const RunLimits limits(options);
+    std::optional<int> limit;
+    while (!Engine::Application::IsQuitRequested() && !(limit = limits.Reached()))
       Engine::Runtime::Step(kFrameTime);
-    }
-    exitCode = EndRun(options, render);
+    exitCode = EndRun(options, render, limit.value_or(Engine::Application::ExitCode()));
   }
   CloseRun();
   Engine::Runtime::RemoveSystem(&render);
-  Engine::Runtime::RemoveSystem(&*script);
+  Engine::Runtime::RemoveSystem(input.get());
   return exitCode;
 }
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
@@ -21,6 +22,27 @@ const CLI::Validator kPositive(
       return "expected a number above 0, not \"" + text + "\"";
     },
     "> 0");
+
+const CLI::Validator kStageNumber(
+    [](std::string& text) -> std::string {
+      try {
+        std::size_t used = 0;
+        if (std::stoi(text, &used) >= 1 && used == text.size()) return {};
+      } catch (const std::exception&) {
+      }
+      return "expected a stage number, 1 or more, not \"" + text + "\"";
+    },
+    ">= 1");
+
+// The recording is written at exit; a folder that is not there would lose it.
+const CLI::Validator kWritableFileFolder(
+    [](std::string& text) -> std::string {
+      const std::filesystem::path folder = std::filesystem::path(text).parent_path();
+      std::error_code ec;
+      if (folder.empty() || std::filesystem::is_directory(folder, ec)) return {};
+      return "no folder " + folder.string() + " for " + text;
+    },
+    "FILE");
 
 const CLI::Validator kAudioOutput(
     [](std::string& text) -> std::string {
@@ -46,7 +68,17 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
                  "or $RUNNER_DATA_DIR)");
   cli.add_option("--script", options.script, "scripted input, one JSON object per line")
       ->check(CLI::ExistingFile);
+  cli.add_option("--record", options.record,
+                 "write the run's input to FILE at exit, as a script for --script")
+      ->check(kWritableFileFolder);
   cli.add_option("--dump-state", options.dumpState, "write the state at exit as JSON to FILE");
+  cli.add_option("--stage", options.stage,
+                 "start at stage N: sets the saved stage number before the stages start")
+      ->check(kStageNumber);
+  cli.add_option("--until-stage", options.untilStage,
+                 "end the run (exit 0) once the saved stage number reaches N; a --frames or "
+                 "--seconds limit reached first ends it with exit 3")
+      ->check(kStageNumber);
   cli.add_option("--scene", options.scene,
                  "start in this scene of the build list, by name or index (default: the first)");
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;

@@ -19,6 +19,9 @@ struct RunOptions {
   std::string scene;       // the first scene, by build-list name or index (default: index 0)
   std::string mechanic;    // the mechanic type every MergeTypeHelper starts with
   std::string audio;       // default | null | wave:FILE; empty: null headless, default in a window
+  std::string record;      // the run's input, written as a script at exit
+  std::optional<int> stage;       // the saved stage number to start from
+  std::optional<int> untilStage;  // end the run once the saved stage number reaches this
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

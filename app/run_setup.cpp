@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
@@ -14,12 +15,20 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
+#include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
+#include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
+#include "game/ingame/player/runner_state_dump.h"
 #include "game/common/merge_type_helper.h"
+#include "game/ingame/scenery_state_dump.h"
+#include "game/ingame/ui/ui_state_dump.h"
 
 namespace App {
 namespace {
+
+// The --record recording, from BeginRun to CloseRun.
+std::unique_ptr<Engine::InputRecorder> recorder;
 
 void RegisterCoreSections() {
   Engine::StateDump::Register("frame", [] { return Engine::Time::FrameCount(); });
@@ -68,15 +77,29 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   Engine::Random::InitState(options.seed);
   RegisterCoreSections();
   Zephlor::Common::GameStateDump::Register();
+  Zephlor::InGame::SceneryStateDump::Register();
+  Zephlor::InGame::UI::UIStateDump::Register();
+  Zephlor::InGame::Player::RunnerStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
+  if (options.stage) {
+    // Loaded and saved before any scene runs, so the stage manager's own Init finds the
+    // record in place and starts from this number.
+    Quillfen::Core::User::Init();
+    Quillfen::Core::User::SetStage(*options.stage);
+    Quillfen::Core::User::Save();
+  }
+  if (!options.record.empty()) recorder = std::make_unique<Engine::InputRecorder>();
   return true;
 }
 
-int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
-  int exitCode = Engine::Application::ExitCode();
+int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int exitCode) {
   Engine::PlayerPrefs::Save();
+  if (recorder && !recorder->Save(options.record)) {
+    std::fprintf(stderr, "runner: --record: cannot write %s\n", options.record.c_str());
+    exitCode = exitCode ? exitCode : 1;
+  }
   if (!options.dumpState.empty() && !Engine::StateDump::Write(options.dumpState)) {
     std::fprintf(stderr, "runner: --dump-state: cannot write %s\n", options.dumpState.c_str());
     exitCode = exitCode ? exitCode : 1;
@@ -95,9 +118,13 @@ int EndRun(const RunOptions& options, const Engine::RenderSystem& render) {
 }
 
 void CloseRun() {
+  recorder.reset();
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
   Zephlor::Common::GameStateDump::Unregister();
+  Zephlor::InGame::SceneryStateDump::Unregister();
+  Zephlor::InGame::UI::UIStateDump::Unregister();
+  Zephlor::InGame::Player::RunnerStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the headless and the windowed runs share: the log file, the state-dump
-// sections, the frame capture of --screenshot and the clean-up at the end of a run.
+// sections, the starting stage, the input recording, the frame capture of --screenshot
+// and the clean-up at the end of a run.
 
 #include "app/run_options.h"
 
@@ -12,11 +13,13 @@ namespace App {
 
 // The first scene (--scene), the data folder, the log file, the sound output
 // (`defaultAudio` unless --audio names one), the random seed, the mechanic override
-// and the state-dump sections. False, with a message, when the scene is not in the
-// build list or the sound output cannot be opened.
+// and the state-dump sections; the saved stage number of --stage; the recording of
+// --record, from here on. False, with a message, when the scene is not in the build
+// list or the sound output cannot be opened.
 bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene);
-// Saves preferences, the state dump and the screenshot; returns the exit code.
-int EndRun(const RunOptions& options, const Engine::RenderSystem& render);
+// Saves preferences, the state dump, the recording and the screenshot; returns
+// `exitCode`, or 1 when one of them could not be written.
+int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int exitCode);
 // Destroys every object, then undoes what BeginRun set up.
 void CloseRun();
 

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
+#include "app/input_source.h"
+#include "app/run_limits.h"
 #include "app/run_setup.h"
 #include "engine/core/application.h"
 #include "engine/core/runtime.h"
@@ -15,8 +18,13 @@
 namespace App {
 
 int RunWindowed(const RunOptions& options) {
-  Engine::Window window;
+  std::unique_ptr<Engine::RuntimeSystem> input;
   std::string error;
+  if (!ChooseInputSource(options, input, error)) {
+    std::fprintf(stderr, "runner: %s\n", error.c_str());
+    return 2;
+  }
+  Engine::Window window;
   if (!window.Open({}, error)) {
     std::fprintf(stderr, "runner: %s; run it with --headless\n", error.c_str());
     return 2;
@@ -26,7 +34,10 @@ int RunWindowed(const RunOptions& options) {
   render.SetKeepLastFrame(!options.screenshot.empty());
   int firstScene = 0;
   if (!BeginRun(options, "default", firstScene)) return 2;
+  // The window always polls (closing, resizing); it feeds Input unless another source does.
+  window.SetFeedsInput(input == nullptr);
   Engine::Runtime::AddSystem(&window);
+  if (input) Engine::Runtime::AddSystem(input.get());
   Engine::Runtime::AddSystem(&render);
 
   int exitCode = 1;
@@ -35,10 +46,9 @@ int RunWindowed(const RunOptions& options) {
   } else {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    while (!Engine::Application::IsQuitRequested()) {
-      if (options.frames && Engine::Time::FrameCount() >= *options.frames) break;
-      if (options.seconds && Engine::Time::GetTime() + Engine::Time::kEpsilon >= *options.seconds)
-        break;
+    const RunLimits limits(options);
+    std::optional<int> limit;
+    while (!Engine::Application::IsQuitRequested() && !(limit = limits.Reached())) {
       const auto start = Clock::now();
       Engine::Runtime::Step(std::chrono::duration<double>(start - last).count());
       last = start;
@@ -50,10 +60,12 @@ int RunWindowed(const RunOptions& options) {
                                         : std::chrono::milliseconds(1));
       std::this_thread::sleep_until(due);
     }
-    exitCode = EndRun(options, render);
+    // Closing the window ends the run like a limit does: the recording is kept.
+    exitCode = EndRun(options, render, limit.value_or(Engine::Application::ExitCode()));
   }
   CloseRun();
   Engine::Runtime::RemoveSystem(&render);
+  if (input) Engine::Runtime::RemoveSystem(input.get());
   Engine::Runtime::RemoveSystem(&window);
   return exitCode;
 }

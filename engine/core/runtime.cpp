@@ -196,22 +196,24 @@ void Runtime::DestroyImmediate(Object* object) {
   if (object) DestroyNow(*object);
 }
 
-bool Runtime::IsDestroyPending(const Object& object) {
-  const auto queued = [](const Object& o) {
-    for (const Entry& e : _destroyQueue)
-      if (e.slot == o.InstanceId() && e.generation == o.Generation()) return true;
-    return false;
-  };
-  const GameObject* go = dynamic_cast<const GameObject*>(&object);
-  if (const auto* c = dynamic_cast<const Component*>(&object)) {
-    if (c->_destroying || queued(*c)) return true;
-    go = c->GetGameObject();
-  }
-  for (; go; go = go->GetTransform()->Parent() ? go->GetTransform()->Parent()->GetGameObject()
-                                                : nullptr) {
-    if (go->_destroying || queued(*go)) return true;
+bool Runtime::InDestroyQueue(const Object& o) {
+  for (const Entry& e : _destroyQueue)
+    if (e.slot == o.InstanceId() && e.generation == o.Generation()) return true;
+  return false;
+}
+
+bool Runtime::IsDestroyPending(const GameObject& object) {
+  for (const GameObject* go = &object; go;) {
+    if (go->_destroying || (!_destroyQueue.empty() && InDestroyQueue(*go))) return true;
+    const Transform* parent = go->_transform->Parent();
+    go = parent ? parent->GetGameObject() : nullptr;
   }
   return false;
+}
+
+bool Runtime::IsDestroyPending(const Component& c) {
+  if (c._destroying || (!_destroyQueue.empty() && InDestroyQueue(c))) return true;
+  return c._gameObject && IsDestroyPending(*c._gameObject);
 }
 
 void Runtime::ProcessDestruction() {

@@ -57,9 +57,10 @@ class Runtime {
   static void Destroy(Object* object, double delay = 0);
   // Destroys at once. Never destroy an object whose code is still running.
   static void DestroyImmediate(Object* object);
-  // True once `object`, its object or an object above it is set to go at the end of
-  // this frame (or is going now): contact notifications skip such things.
-  static bool IsDestroyPending(const Object& object);
+  // True once the component, its object or an object above it is set to go at the end
+  // of this frame (or is going now): contact notifications skip such things.
+  static bool IsDestroyPending(const Component& component);
+  static bool IsDestroyPending(const GameObject& object);
   // Keeps a root object alive across scene loads.
   static void DontDestroyOnLoad(GameObject* object);
 
@@ -94,6 +95,7 @@ class Runtime {
   };
 
   static bool CanRun(const Component& component);
+  static bool InDestroyQueue(const Object& object);
   static void OnComponentAdded(Component& component, std::uint8_t hooks);
   static void RefreshActive(GameObject& object, bool parentActive);
   static void Enable(Component& component);

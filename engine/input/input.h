@@ -5,6 +5,7 @@
 // frame, in the frame's input phase.
 
 #include <bitset>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 
 namespace Engine {
 
+// clang-format off
 enum class KeyCode : int {
   None = 0,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
@@ -20,11 +22,22 @@ enum class KeyCode : int {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Count
 };
+// clang-format on
 
 // The key's name in scripts: "0" … "9", "A" … "Z", "Space", "Return", "F11", ….
 std::string_view KeyName(KeyCode key);
 // The key named `name` (letters in either case), if any.
 std::optional<KeyCode> KeyFromName(std::string_view name);
+
+// One thing fed into Input in a frame: the unit of input scripts and recordings.
+struct ScriptEvent {
+  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touches };
+  long long frame = 0;
+  Kind kind = Kind::Key;
+  Vector2 position{0, 0};
+  KeyCode key = KeyCode::None;
+  int touches = 0;
+};
 
 class Input {
  public:
@@ -44,16 +57,20 @@ class Input {
   static void PointerDown(Vector2 position);
   static void PointerMove(Vector2 position);
   static void PointerUp(Vector2 position);
-  static void SetTouchCount(int count) { _touchCount = count < 0 ? 0 : count; }
+  static void SetTouchCount(int count);
   static void KeyDown(KeyCode key);
   // Forgets everything, held state included.
   static void Reset();
+  // Hears every feeding call from now on, stamped with the frame it came in (a
+  // recording); an empty function stops it.
+  static void SetListener(std::function<void(const ScriptEvent&)> listener);
 
  private:
   static inline bool _pointerDown = false, _pointerHeld = false, _pointerUp = false;
   static inline Vector2 _pointerPosition{0, 0};
   static inline int _touchCount = 0;
   static inline std::bitset<static_cast<std::size_t>(KeyCode::Count)> _keysDown;
+  static inline std::function<void(const ScriptEvent&)> _listener;
 };
 
 }  // namespace Engine

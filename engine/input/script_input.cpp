@@ -1,6 +1,7 @@
 #include "engine/input/script_input.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -69,6 +70,17 @@ std::string ParseLine(const std::string& line, ScriptEvent& event) {
   return {};
 }
 
+// A coordinate as the shortest decimal that reads back as the same float (270.3, not
+// 270.29998779296875), or exactly when that decimal would not survive being read as a
+// double first.
+Json Coordinate(float value) {
+  char text[32];
+  const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+  double shortest = 0;
+  std::from_chars(text, end, shortest);
+  return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
+}
+
 }  // namespace
 
 std::optional<std::vector<ScriptEvent>> ScriptInput::Parse(std::string_view text,
@@ -114,8 +126,8 @@ std::string ScriptInput::Format(const ScriptEvent& event) {
       j["pointer"] = event.kind == ScriptEvent::Kind::PointerDown   ? "down"
                      : event.kind == ScriptEvent::Kind::PointerMove ? "move"
                                                                     : "up";
-      j["x"] = event.position.x;
-      j["y"] = event.position.y;
+      j["x"] = Coordinate(event.position.x);
+      j["y"] = Coordinate(event.position.y);
       break;
     case ScriptEvent::Kind::Key:
       j["key"] = std::string(KeyName(event.key));
@@ -134,6 +146,7 @@ void ScriptInput::PollInput() {
   const long long frame = Time::FrameCount();
   for (; _next < _events.size() && _events[_next].frame <= frame; ++_next) {
     const ScriptEvent& e = _events[_next];
+    // clang-format off
     switch (e.kind) {
       case ScriptEvent::Kind::PointerDown: Input::PointerDown(e.position); break;
       case ScriptEvent::Kind::PointerMove: Input::PointerMove(e.position); break;
@@ -141,6 +154,7 @@ void ScriptInput::PollInput() {
       case ScriptEvent::Kind::Key: Input::KeyDown(e.key); break;
       case ScriptEvent::Kind::Touches: Input::SetTouchCount(e.touches); break;
     }
+    // clang-format on
   }
 }
 

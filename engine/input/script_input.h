@@ -15,22 +15,12 @@
 
 namespace Engine {
 
-struct ScriptEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touches };
-  long long frame = 0;
-  Kind kind = Kind::Key;
-  Vector2 position{0, 0};
-  KeyCode key = KeyCode::None;
-  int touches = 0;
-};
-
 // Feeds Input from a list of events, frame by frame.
 class ScriptInput final : public RuntimeSystem {
  public:
   // Parses script text; on the first bad line sets `error` to "<name>:<line>: <fault>".
   static std::optional<std::vector<ScriptEvent>> Parse(std::string_view text,
-                                                       const std::string& name,
-                                                       std::string& error);
+                                                       const std::string& name, std::string& error);
   static std::optional<std::vector<ScriptEvent>> Load(const std::filesystem::path& file,
                                                       std::string& error);
   // One event as a script line (for recording).

@@ -6,6 +6,8 @@
 // each collider that begins to overlap it (Component::OnTriggerEnter, sent to both
 // objects and to the objects of their bodies). Triggers meet solids and other
 // triggers as long as one of the two belongs to a body; two statics never meet.
+// Two solid colliders of which one is on a dynamic body push each other apart and are
+// told once when they begin to touch (Component::OnCollisionEnter, with the points).
 // Layers decide who meets whom (Physics::IgnoreLayerCollision).
 //
 // The shape grows and shrinks with its object's world scale from the next step on.

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -125,6 +127,34 @@ PhysicsWorld& PhysicsWorld::Instance() {
 PhysicsWorld::PhysicsWorld() {
   _meets.fill(kAllLayers);
   Runtime::AddSystem(this);
+  StateDump::Register("physics", [this] { return Dump(); });
+}
+
+nlohmann::json PhysicsWorld::Dump() const {
+  using Json = nlohmann::json;
+  const auto vec = [](Vector3 v) { return Json::array({v.x, v.y, v.z}); };
+  Json ignored = Json::array();
+  for (int a = 0; a < 32; ++a)
+    for (int b = a; b < 32; ++b)
+      if (GetIgnoreLayerCollision(a, b)) {
+        const auto name = [](int layer) {
+          const std::string n = LayerMask::LayerToName(layer);
+          return n.empty() ? Json(layer) : Json(n);
+        };
+        ignored.push_back(Json::array({name(a), name(b)}));
+      }
+  Json bodies = Json::array();
+  for (const BodyRecord* b : _bodies) {
+    const Rigidbody& r = *b->owner;
+    bodies.push_back({{"name", r.Name()},
+                      {"kinematic", r.IsKinematic()},
+                      {"position", vec(r.Position())},
+                      {"velocity", vec(r.Velocity())}});
+  }
+  return Json{{"gravity", vec(_gravity)},
+              {"ignoredLayers", std::move(ignored)},
+              {"colliders", _colliders.size()},
+              {"bodies", std::move(bodies)}};
 }
 
 int PhysicsWorld::BulletObjectCount() const {
@@ -195,6 +225,8 @@ void PhysicsWorld::Enable(Collider& collider) {
   if (c.registered) return;
   EnsureBullet();
   c.owner = &collider;
+  c.go = collider.GetGameObject();
+  c.transform = collider.GetTransform();
   c.tag.collider = &c;
   c.registered = true;
   c.serial = _nextSerial++;
@@ -237,6 +269,7 @@ btRigidBody& PhysicsWorld::Body(Rigidbody& rigidbody) {
   BodyRecord& b = *rigidbody._record;
   if (!b.body) {
     b.owner = &rigidbody;
+    b.transform = rigidbody.GetTransform();
     b.tag.body = &b;
     if (const Transform* t = rigidbody.GetTransform()) b.motion.pose = WorldPose(*t);
     btRigidBody::btRigidBodyConstructionInfo info(rigidbody._mass, &b.motion, &b.empty);
@@ -400,10 +433,10 @@ bool PhysicsWorld::BuildShape(ColliderRecord& c, Vector3 scale) {
 }
 
 void PhysicsWorld::Attach(ColliderRecord& c, BodyRecord* body) {
-  const Transform& t = *c.owner->GetTransform();
+  const Transform& t = *c.transform;
   c.body = body;
   c.trigger = c.owner->_isTrigger;
-  c.layer = c.owner->GetGameObject()->Layer();
+  c.layer = c.go->Layer();
   c.attached = true;
   c.childIndex = -1;
   const Vector3 scale = t.LossyScale();
@@ -423,7 +456,7 @@ void PhysicsWorld::Attach(ColliderRecord& c, BodyRecord* body) {
     // with it every step.
     c.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (body) {
-      c.local = WorldPose(*body->owner->GetTransform()).inverse() * WorldPose(t) * centre;
+      c.local = WorldPose(*body->transform).inverse() * WorldPose(t) * centre;
       c.object->setWorldTransform(body->body->getWorldTransform() * c.local);
       body->triggers.push_back(&c);
     } else {
@@ -467,20 +500,20 @@ void PhysicsWorld::Detach(ColliderRecord& c) {
 
 void PhysicsWorld::RebuildBody(BodyRecord& b) {
   RemoveFromWorld(b);
-  const Transform& bt = *b.owner->GetTransform();
+  const Transform& bt = *b.transform;
   const btTransform bodyPose = WorldPose(bt);
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = &b.empty;
   for (ColliderRecord* c : b.solids)
     c->childIndex = -1;
-  if (b.solids.size() == 1 && b.solids[0]->owner->GetTransform() == &bt &&
+  if (b.solids.size() == 1 && b.solids[0]->transform == &bt &&
       b.solids[0]->owner->_center == Vector3(0, 0, 0)) {
     b.solids[0]->local = btTransform::getIdentity();
     shape = b.solids[0]->shape.get();
   } else if (!b.solids.empty()) {
     compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
     for (ColliderRecord* c : b.solids) {
-      const Transform& ct = *c->owner->GetTransform();
+      const Transform& ct = *c->transform;
       const btTransform centre(btQuaternion::getIdentity(),
                                ToBullet(c->owner->_center * c->builtScale));
       c->local = &ct == &bt ? centre : bodyPose.inverse() * WorldPose(ct) * centre;
@@ -516,6 +549,9 @@ void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
   int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
   if (r._isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   body.setCollisionFlags(flags);
+  // Only a kinematic body reads its motion state: Bullet would otherwise write every
+  // dynamic body's pose into it after each step, for nothing.
+  body.setMotionState(r._isKinematic ? &b.motion : nullptr);
   UpdateMass(b);
   // Sleeping would drop contacts silently; a stage has few bodies.
   body.forceActivationState(DISABLE_DEACTIVATION);
@@ -613,7 +649,7 @@ void PhysicsWorld::ReAddAll() {
 // ---- following transforms -----------------------------------------------------
 
 void PhysicsWorld::SyncCollider(ColliderRecord& c, std::uint64_t stamp) {
-  const Transform& t = *c.owner->GetTransform();
+  const Transform& t = *c.transform;
   const Vector3 scale = t.LossyScale();
   const bool resized = (c.shapeDirty || scale != c.builtScale) && BuildShape(c, scale);
   (void)resized;
@@ -626,7 +662,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c, std::uint64_t stamp) {
     return;
   }
   BodyRecord& b = *c.body;
-  const Transform& bt = *b.owner->GetTransform();
+  const Transform& bt = *b.transform;
   c.local = &t == &bt ? centre : WorldPose(bt).inverse() * WorldPose(t) * centre;
   if (c.trigger) {
     b.triggersDirty = true;
@@ -639,7 +675,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c, std::uint64_t stamp) {
 }
 
 void PhysicsWorld::SyncBody(BodyRecord& b) {
-  const Transform& t = *b.owner->GetTransform();
+  const Transform& t = *b.transform;
   const std::uint64_t stamp = t.HierarchyStamp();
   if (stamp > b.syncedStamp) {
     b.syncedStamp = stamp;
@@ -684,14 +720,14 @@ void PhysicsWorld::WriteBack() {
     const btTransform& pose = b->body->getWorldTransform();
     if (pose == b->written) continue;
     b->written = pose;
-    Transform& t = *b->owner->GetTransform();
+    Transform& t = *b->transform;
     t.SetPositionAndRotation(ToVector(pose.getOrigin()), ToQuaternion(pose.getRotation()));
     b->syncedStamp = t.HierarchyStamp();
     // Its colliders moved with it and need no update of their own.
     for (ColliderRecord* c : b->solids)
-      c->syncedStamp = c->owner->GetTransform()->HierarchyStamp();
+      c->syncedStamp = c->transform->HierarchyStamp();
     for (ColliderRecord* c : b->triggers)
-      c->syncedStamp = c->owner->GetTransform()->HierarchyStamp();
+      c->syncedStamp = c->transform->HierarchyStamp();
   }
 }
 
@@ -705,7 +741,7 @@ void PhysicsWorld::FixedStep() {
   if (_pairsDirty) ReAddAll();
 
   for (ColliderRecord* c : _colliders) {
-    const int layer = c->owner->GetGameObject()->Layer();
+    const int layer = c->go->Layer();
     if (layer != c->layer) {
       // Pairs are filtered as they form: put what it is part of back into the world.
       c->layer = layer;
@@ -719,7 +755,7 @@ void PhysicsWorld::FixedStep() {
         AddToWorld(*c->body);
       }
     }
-    const std::uint64_t stamp = c->owner->GetTransform()->HierarchyStamp();
+    const std::uint64_t stamp = c->transform->HierarchyStamp();
     if (stamp > c->syncedStamp || c->shapeDirty || c->poseDirty) SyncCollider(*c, stamp);
   }
   for (BodyRecord* b : _bodies)
@@ -747,6 +783,7 @@ void PhysicsWorld::CollectContacts() {
     if (!t0 || !t1) continue;
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
+      if (point.getDistance() >= kContactOffset) continue;  // not touching either way
       const auto resolve = [](const ObjectTag& tag, int index) -> ColliderRecord* {
         if (tag.collider) return tag.collider;
         const auto& solids = tag.body->solids;

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,7 @@ namespace Engine {
 class Collider;
 class Rigidbody;
 class GameObject;
+class Transform;
 
 namespace Detail {
 
@@ -59,8 +61,10 @@ struct MotionState final : btMotionState {
 
 struct ColliderRecord {
   Collider* owner = nullptr;
-  std::uint32_t serial = 0;    // new each time it enters the world; names contact pairs
-  BodyRecord* body = nullptr;  // attached body (null: static)
+  GameObject* go = nullptr;        // the owner's object and transform, which outlive
+  Transform* transform = nullptr;  // its time in the world
+  std::uint32_t serial = 0;        // new each time it enters the world; names contact pairs
+  BodyRecord* body = nullptr;      // attached body (null: static)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // statics and triggers only
   ObjectTag tag;
@@ -79,6 +83,7 @@ struct ColliderRecord {
 
 struct BodyRecord {
   Rigidbody* owner = nullptr;
+  Transform* transform = nullptr;  // the owner's
   MotionState motion;
   btEmptyShape empty;  // the shape of a body without solid colliders
   std::unique_ptr<btRigidBody> body;
@@ -129,7 +134,9 @@ class PhysicsWorld final : public RuntimeSystem {
   // Mass, gravity, drag and constraints were changed; `kind` when kinematic switched.
   void SettingsChanged(Rigidbody& rigidbody, bool kind);
 
-  // ---- tests and benchmarks ----
+  // ---- tests, benchmarks and the state dump ----
+  // The "physics" section of the state dump: gravity, ignored layer pairs, bodies.
+  nlohmann::json Dump() const;
   std::size_t ColliderCount() const { return _colliders.size(); }
   std::size_t BodyCount() const { return _bodies.size(); }
   // Collision objects in the Bullet world (rigid bodies included).

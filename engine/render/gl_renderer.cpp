@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
 #include "engine/core/game_object.h"
@@ -18,60 +19,64 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace Engine {
 namespace {
 
+// Lambert lighting from one directional light over an ambient term, worked out per
+// vertex (cheap on software and phone GPUs), and linear fog by the distance from the
+// camera, per fragment (a large plane's corners may all lie in the fog while its near
+// part does not).
 constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;         // per instance
+layout(location = 7) in mat3 aNormalMatrix;  // per instance
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vLight = vec3(1.0);
+  if (uLit == 1) {
+    float diffuse = max(dot(normalize(aNormalMatrix * aNormal), -uLightDirection), 0.0);
+    vLight = uAmbient + uLightColor * diffuse;
+  }
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
 )";
 
-// Lambert lighting from one directional light over an ambient term, then linear fog
-// by the distance from the camera.
 constexpr const char* kSurfaceFragment = R"(
+in vec3 vLight;
 in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+uniform vec3 uCameraPosition;
+uniform int uFog;
+uniform vec2 uFogRange;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
 uniform int uUseTexture;
-uniform int uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform int uFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
   vec4 color = uColor;
   if (uUseTexture == 1) color *= texture(uTexture, vUv);
-  if (uLit == 1) {
-    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    color.rgb *= uAmbient + uLightColor * diffuse;
-  }
-  color.rgb += uEmission;
+  color.rgb = color.rgb * vLight + uEmission;
   if (uFog == 1) {
     float distance = length(vWorld - uCameraPosition);
     float keep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
@@ -81,33 +86,42 @@ void main() {
 }
 )";
 
-// One triangle over the whole target; the view direction of each pixel picks the
-// colour: horizon to sky above, horizon to ground below.
+// The sky: a grid over the whole target whose vertices take the colour of their view
+// direction (horizon to sky above, horizon to ground below); between them the colour
+// is interpolated, so the fragment stage does no work of its own.
+constexpr int kSkyColumns = 8, kSkyRows = 48;
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vNdc = corner * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 1.0, 1.0);
-}
-)";
-
-constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec4 uSky;
 uniform vec4 uHorizon;
 uniform vec4 uGround;
 uniform vec2 uExponents;
-out vec4 fragColor;
+uniform vec2 uGrid;
+out vec3 vColor;
 void main() {
-  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
-  float y = direction.y;
+  int cell = gl_VertexID / 6;
+  int corner = gl_VertexID - cell * 6;
+  // Two triangles per cell: corners (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+  int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+  int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+  int columns = int(uGrid.x);
+  vec2 cellPosition = vec2(float(cell - (cell / columns) * columns + cx), float(cell / columns + cy));
+  vec2 ndc = cellPosition / uGrid * 2.0 - 1.0;
+  vec4 far = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+  float y = normalize(far.xyz / far.w - uCameraPosition).y;
   vec4 color = y >= 0.0 ? mix(uHorizon, uSky, pow(y, uExponents.x))
                         : mix(uHorizon, uGround, pow(-y, uExponents.y));
-  fragColor = vec4(color.rgb, 1.0);
+  vColor = color.rgb;
+  gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -131,8 +145,9 @@ void SetColor(GLint location, Color c) {
 
 struct GlRenderer::DrawEntry {
   const MeshRenderer* renderer;
-  const Mesh* mesh;
+  std::shared_ptr<const Mesh> mesh;
   float distance;
+  Matrix4x4 model;
 };
 
 GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
@@ -155,6 +170,7 @@ GlRenderer::~GlRenderer() {
   freeTarget(_screen);
   if (_white) glDeleteTextures(1, &_white);
   if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
+  if (_instances) glDeleteBuffers(1, &_instances);
 }
 
 bool GlRenderer::Init() {
@@ -162,9 +178,7 @@ bool GlRenderer::Init() {
       !_sky.Build("sky", kSkyVertex, kSkyFragment, _options.es) || !_batch.Init(_options.es))
     return false;
   const GLuint p = _surface.Id();
-  _u = {glGetUniformLocation(p, "uModel"),
-        glGetUniformLocation(p, "uViewProjection"),
-        glGetUniformLocation(p, "uNormalMatrix"),
+  _u = {glGetUniformLocation(p, "uViewProjection"),
         glGetUniformLocation(p, "uColor"),
         glGetUniformLocation(p, "uUseTexture"),
         glGetUniformLocation(p, "uLit"),
@@ -184,8 +198,21 @@ bool GlRenderer::Init() {
         glGetUniformLocation(s, "uSky"),
         glGetUniformLocation(s, "uHorizon"),
         glGetUniformLocation(s, "uGround"),
-        glGetUniformLocation(s, "uExponents")};
+        glGetUniformLocation(s, "uExponents"),
+        glGetUniformLocation(s, "uGrid")};
   glGenVertexArrays(1, &_skyVao);
+  glGenBuffers(1, &_instances);
+  // A soft round dot for particles without a texture of their own.
+  _dot = std::make_shared<Texture2D>(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float d =
+          glm::length(Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) -
+                      Vector2(16, 16)) /
+          16.0f;
+      _dot->SetPixel(x, y, {1, 1, 1, std::clamp(1.0f - d * d, 0.0f, 1.0f)});
+    }
+  _dot->Apply();
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_white);
   glBindTexture(GL_TEXTURE_2D, _white);
@@ -290,6 +317,12 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+  // Per-instance model and normal matrices, pointed into the instance buffer per draw.
+  glBindBuffer(GL_ARRAY_BUFFER, _instances);
+  for (GLuint location = 3; location < 10; ++location) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
   glBindVertexArray(0);
   return &m;
 }
@@ -377,6 +410,103 @@ void GlRenderer::RenderCamera(const Camera& camera) {
   }
   const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
   DrawMeshes(camera, viewProjection);
+  DrawWorldOverlays(camera, viewProjection);
+}
+
+template <class Place>
+void GlRenderer::BatchText(const Font& font, std::string_view text, const TextLayout& layout,
+                           Color tint, Place&& place) {
+  _glyphs.clear();
+  font.Layout(text, layout, _glyphs);
+  for (const GlyphQuad& g : _glyphs) {
+    _batch.SetTexture(TextureFor(font.Atlas(g.atlas)));
+    const Vector4 color{g.color.r * tint.r, g.color.g * tint.g, g.color.b * tint.b,
+                        g.color.a * tint.a};
+    const auto corner = [&](float x, float y, float u, float v) {
+      return SpriteVertex{place(Vector2(x, y)), {u, v}, color};
+    };
+    _batch.Quad(corner(g.min.x, g.min.y, g.uvMin.x, g.uvMin.y),
+                corner(g.max.x, g.min.y, g.uvMax.x, g.uvMin.y),
+                corner(g.max.x, g.max.y, g.uvMax.x, g.uvMax.y),
+                corner(g.min.x, g.max.y, g.uvMin.x, g.uvMax.y));
+  }
+}
+
+void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewProjection) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  DrawParticles(camera, viewProjection);
+  // Labels far to near, so nearer ones blend over farther ones.
+  static std::vector<std::pair<float, const TextMesh*>> labels;
+  labels.clear();
+  _batch.Begin(viewProjection);
+  const Vector3 eye = camera.GetTransform()->Position();
+  for (const Ref<TextMesh>& ref : TextMesh::Enabled())
+    if (const TextMesh* t = ref.Get(); t && !t->GetText().empty())
+      labels.emplace_back(glm::length(t->GetTransform()->Position() - eye), t);
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [distance, label] : labels) {
+    const auto font = Font::Load(label->FontPath());
+    if (!font) break;
+    // Glyphs are rasterised at about the size they cover on the screen: the layout runs
+    // `detail` times larger and the model scales it back down.
+    const Matrix4x4 world = label->GetTransform()->LocalToWorldMatrix();
+    const float unit = label->CharacterSize() * 0.1f;
+    const float scale = unit * glm::length(Vector3(world[1]));
+    const float perUnit =
+        camera.Orthographic()
+            ? static_cast<float>(camera.PixelHeight()) / (2 * camera.OrthographicSize())
+            : static_cast<float>(camera.PixelHeight()) /
+                  (2 * std::tan(glm::radians(camera.FieldOfView()) * 0.5f) *
+                   std::max(distance, 0.01f));
+    const float detail = std::clamp(scale * perUnit, 1.0f, 128.0f / label->EffectiveFontSize());
+    const float k = unit / detail;
+    const Matrix4x4 model = world * glm::scale(Matrix4x4(1.0f), Vector3(k, k, k));
+    TextLayout layout;
+    layout.anchor = label->Anchor();
+    layout.alignment = label->Alignment();
+    layout.fontSize = label->EffectiveFontSize() * detail;
+    layout.tagScale = detail;
+    layout.lineSpacing = label->LineSpacing();
+    // Placed in the world here, so every label joins one batch.
+    BatchText(*font, label->GetText(), layout, label->GetColor(),
+              [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
+  }
+  _batch.End();
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjection) {
+  const Transform* view = camera.GetTransform();
+  const Vector3 right = view->Right(), up = view->Up();
+  _batch.Begin(viewProjection);
+  for (const Ref<ParticleSystemRenderer>& ref : ParticleSystemRenderer::Enabled()) {
+    const ParticleSystemRenderer* r = ref.Get();
+    const ParticleSystem* system = r ? r->GetComponent<ParticleSystem>() : nullptr;
+    if (!system || system->Particles().empty()) continue;
+    const Material* material = r->SharedMaterial().get();
+    const Color tint = material ? material->GetColor() : Color::White();
+    _batch.SetTexture(TextureFor(material && material->MainTexture()
+                                     ? material->MainTexture()
+                                     : std::shared_ptr<const Texture2D>(_dot)));
+    const Matrix4x4 toWorld = system->SimulationToWorld();
+    for (const Particle& p : system->Particles()) {
+      const Vector3 centre = Vector3(toWorld * Vector4(p.position, 1.0f));
+      const float angle = glm::radians(p.rotation);
+      const float c = std::cos(angle), s = std::sin(angle);
+      const Vector3 dx = (right * c + up * s) * (p.size.x * 0.5f);
+      const Vector3 dy = (up * c - right * s) * (p.size.y * 0.5f);
+      const Vector4 color{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
+                          p.color.a * tint.a};
+      _batch.Quad({centre - dx - dy, {0, 0}, color}, {centre + dx - dy, {1, 0}, color},
+                  {centre + dx + dy, {1, 1}, color}, {centre - dx + dy, {0, 1}, color});
+    }
+  }
+  _batch.Flush();
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
@@ -392,8 +522,9 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
   SetColor(_s.ground, sky.GetColor("_GroundColor"));
   glUniform2f(_s.exponents, std::max(0.01f, sky.GetFloat("_SkyExponent", 1)),
               std::max(0.01f, sky.GetFloat("_GroundExponent", 1)));
+  glUniform2f(_s.grid, kSkyColumns, kSkyRows);
   glBindVertexArray(_skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
   glBindVertexArray(0);
 }
 
@@ -425,14 +556,81 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
   glUniform2f(_u.fogRange, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
   glActiveTexture(GL_TEXTURE0);
 
-  static std::vector<DrawEntry> transparent;
+  static std::vector<DrawEntry> opaque, transparent;
+  opaque.clear();
   transparent.clear();
-  const auto draw = [this](const MeshRenderer& r, const std::shared_ptr<const Mesh>& mesh) {
-    const Material& material = *r.SharedMaterial();
-    const Matrix4x4 model = r.GetTransform()->LocalToWorldMatrix();
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    glUniformMatrix4fv(_u.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  // Opaque surfaces first, with depth writes; blended ones after, far to near.
+  const Vector3 forward = camera.GetTransform()->Forward();
+  // The frustum's six planes, each (normal, offset) with the inside positive.
+  std::array<Vector4, 6> planes;
+  for (int i = 0; i < 3; ++i) {
+    const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
+                      viewProjection[3][i]};
+    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
+                    viewProjection[3][3]};
+    planes[static_cast<std::size_t>(2 * i)] = w + row;
+    planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+  }
+  // Pixels per world unit at unit depth, for choosing a mesh's detail.
+  const float pixelsPerUnit =
+      static_cast<float>(camera.PixelHeight()) * 0.5f /
+      (camera.Orthographic() ? camera.OrthographicSize()
+                             : std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
+  constexpr float kLowDetailPixels = 40;  // radius on screen below which the coarse mesh serves
+  for (const Ref<MeshRenderer>& ref : MeshRenderer::Enabled()) {
+    const MeshRenderer* r = ref.Get();
+    if (!r || !r->SharedMaterial()) continue;
+    const MeshFilter* filter = r->GetComponent<MeshFilter>();
+    std::shared_ptr<const Mesh> mesh = filter ? filter->GetMesh() : nullptr;
+    if (!mesh) continue;
+    const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
+    const Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
+    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                  glm::length(Vector3(model[2]))});
+    const float radius = glm::length(mesh->BoundsExtents()) * scale;
+    bool visible = true;
+    for (const Vector4& p : planes)
+      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) visible = false;
+    if (!visible) continue;
+    const float depth = glm::dot(centre - eye, forward);
+    if (mesh->LowDetail()) {
+      const float onScreen =
+          radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
+      if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
+    }
+    (r->SharedMaterial()->IsTransparent() ? transparent : opaque)
+        .push_back({r, std::move(mesh), depth, model});
+  }
+  // Objects of one mesh and material go in one instanced draw, near to far inside it
+  // so the depth test spares the shading of what is hidden.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
+    const Material* ma = a.renderer->SharedMaterial().get();
+    const Material* mb = b.renderer->SharedMaterial().get();
+    if (ma != mb) return ma < mb;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    return a.distance < b.distance;
+  });
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
+
+  // Every instance's matrices, in drawing order, in one upload.
+  static std::vector<float> data;
+  data.clear();
+  for (const auto* list : {&opaque, &transparent}) {
+    for (const DrawEntry& e : *list) {
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
+      data.insert(data.end(), &e.model[0][0], &e.model[0][0] + 16);
+      data.insert(data.end(), &normal[0][0], &normal[0][0] + 9);
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, _instances);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+               GL_STREAM_DRAW);
+
+  // Draws entries [first, last) of one mesh and material; `base` is the instance
+  // index of the first.
+  const auto drawRun = [this](const DrawEntry& e, std::size_t base, std::size_t count) {
+    const Material& material = *e.renderer->SharedMaterial();
     SetColor(_u.color, material.GetColor());
     const Color emission = material.HasProperty("_EmissionColor")
                                ? material.GetColor("_EmissionColor")
@@ -441,39 +639,37 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
     glUniform1i(_u.lit, material.Shader() == MaterialShader::Lit ? 1 : 0);
     glUniform1i(_u.useTexture, material.MainTexture() ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture()));
-    const GpuMesh* gpu = MeshFor(mesh);
+    const GpuMesh* gpu = MeshFor(e.mesh);
     glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, _instances);
+    constexpr GLsizei kStride = 25 * sizeof(float);
+    const std::size_t offset = base * kStride;
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kStride,
+                            reinterpret_cast<const void*>(offset + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, kStride,
+                            reinterpret_cast<const void*>(offset + (16 + c * 3) * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
   };
 
-  // Opaque surfaces first, with depth writes; blended ones after, far to near.
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  const Vector3 forward = camera.GetTransform()->Forward();
-  for (const Ref<MeshRenderer>& ref : MeshRenderer::Enabled()) {
-    const MeshRenderer* r = ref.Get();
-    if (!r || !r->SharedMaterial()) continue;
-    const MeshFilter* filter = r->GetComponent<MeshFilter>();
-    std::shared_ptr<const Mesh> mesh = filter ? filter->GetMesh() : nullptr;
-    if (!mesh) continue;
-    if (r->SharedMaterial()->IsTransparent()) {
-      transparent.push_back(
-          {r, mesh.get(), glm::dot(r->GetTransform()->Position() - eye, forward)});
-      continue;
-    }
-    draw(*r, mesh);
+  for (std::size_t i = 0; i < opaque.size();) {
+    std::size_t j = i + 1;
+    while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh &&
+           opaque[j].renderer->SharedMaterial() == opaque[i].renderer->SharedMaterial())
+      ++j;
+    drawRun(opaque[i], i, j - i);
+    i = j;
   }
   if (!transparent.empty()) {
-    std::stable_sort(
-        transparent.begin(), transparent.end(),
-        [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawEntry& e : transparent) {
-      const MeshFilter* filter = e.renderer->GetComponent<MeshFilter>();
-      draw(*e.renderer, filter->GetMesh());
-    }
+    for (std::size_t i = 0; i < transparent.size(); ++i)
+      drawRun(transparent[i], opaque.size() + i, 1);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
@@ -493,9 +689,32 @@ void GlRenderer::DrawUI(const UIDrawList& list) {
                           static_cast<float>(Screen::Height())));
   for (const UIDrawItem& item : list) {
     _batch.SetClip(item.clipped, item.clip);
-    if (item.kind == UIDrawKind::Quad) DrawQuadItem(item);
+    if (item.kind == UIDrawKind::Quad) {
+      DrawQuadItem(item);
+    } else {
+      DrawTextItem(item);
+    }
   }
   _batch.End();
+}
+
+void GlRenderer::DrawTextItem(const UIDrawItem& item) {
+  if (item.text.empty() || item.fontSize <= 0 || item.color.a <= 0) return;
+  const auto font = Font::Load(item.font);
+  if (!font) return;
+  TextLayout layout;
+  layout.box = {0, 0, item.size.x, item.size.y};
+  layout.anchor = item.alignment;
+  layout.alignment = static_cast<TextAlignment>(static_cast<int>(item.alignment) % 3);
+  layout.fontSize = item.fontSize;
+  layout.lineSpacing = item.lineSpacing;
+  layout.wrap = item.wrap;
+  // Layout pixels run from the rectangle's bottom-left corner along its turned edges.
+  const float angle = glm::radians(item.rotation);
+  const Vector2 ex{std::cos(angle), std::sin(angle)}, ey{-ex.y, ex.x};
+  const Vector2 origin = item.corners[0];
+  BatchText(*font, item.text, layout, item.color,
+            [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
 }
 
 void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
@@ -503,10 +722,12 @@ void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
   _batch.SetTexture(SpriteTexture(item.sprite));
   const Vector4 color = Linear(item.color);
   const Vector2* c = item.corners;
-  // A point of the rectangle by its texture coordinates.
-  const auto at = [&](Vector2 uv) {
-    const Vector2 p = c[0] + (c[1] - c[0]) * uv.x + (c[3] - c[0]) * uv.y;
-    return SpriteVertex{{p, 0}, uv, color};
+  // A point of the quad by its place in it (0 … 1 from corners[0]); the sprite shows
+  // the item's part of its texture across the quad.
+  const Vector2 uvMin{item.uv.x, item.uv.y}, uvMax{item.uv.z, item.uv.w};
+  const auto at = [&](Vector2 local) {
+    const Vector2 p = c[0] + (c[1] - c[0]) * local.x + (c[3] - c[0]) * local.y;
+    return SpriteVertex{{p, 0}, uvMin + (uvMax - uvMin) * local, color};
   };
   if (!item.radialFill || item.fillAmount >= 1) {
     _batch.Quad(at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1}));
@@ -539,7 +760,31 @@ void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
 }
 
 void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
-  (void)labels;  // text arrives with the font renderer
+  if (labels.empty()) return;
+  const auto font = Font::Load({});
+  if (!font) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+  const auto width = static_cast<float>(Screen::Width());
+  const auto height = static_cast<float>(Screen::Height());
+  glViewport(0, 0, Screen::Width(), Screen::Height());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  _batch.Begin(glm::ortho(0.0f, width, 0.0f, height));
+  for (const GuiLabel& label : labels) {
+    TextLayout layout;
+    // Label rectangles are measured from the top-left corner.
+    layout.box = {label.position.x, height - label.position.y - label.position.height,
+                  label.position.width, label.position.height};
+    layout.anchor = label.style.alignment;
+    layout.alignment = static_cast<TextAlignment>(static_cast<int>(label.style.alignment) % 3);
+    layout.fontSize = static_cast<float>(label.style.fontSize);
+    layout.wrap = true;
+    BatchText(*font, label.text, layout, label.style.textColor,
+              [](Vector2 p) { return Vector3(p, 0); });
+  }
+  _batch.End();
 }
 
 // ---- capture and presenting ----

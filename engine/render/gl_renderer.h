@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/assets/font.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_sprite_batch.h"
@@ -15,6 +16,7 @@
 
 namespace Engine {
 
+class Font;
 class Mesh;
 class Material;
 class Texture2D;
@@ -68,14 +70,25 @@ class GlRenderer final : public Renderer {
   void DrawSky(const Camera& camera, const Material& sky);
   void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection);
   void DrawQuadItem(const UIDrawItem& item);
+  void DrawTextItem(const UIDrawItem& item);
+  // Text meshes and particles, after the blended surfaces.
+  void DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewProjection);
+  void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
+  // Lays out `text` and batches its glyphs, each corner mapped by `place`.
+  template <class Place>
+  void BatchText(const Font& font, std::string_view text, const TextLayout& layout, Color tint,
+                 Place&& place);
   void CollectGarbage();
 
   Options _options;
   GlProgram _surface, _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
+  GLuint _instances = 0;  // per-instance matrices of this camera's surfaces
   GLuint _white = 0;
-  GpuTarget _screen;  // offscreen only
+  std::shared_ptr<Texture2D> _dot;  // the default particle
+  std::vector<GlyphQuad> _glyphs;   // reused by every text
+  GpuTarget _screen;                // offscreen only
   std::map<std::uint64_t, GpuMesh> _meshes;
   std::map<std::uint64_t, GpuTexture> _textures;
   std::map<std::uint64_t, GpuTarget> _targets;
@@ -85,11 +98,11 @@ class GlRenderer final : public Renderer {
 
   // Uniform locations of the surface program.
   struct {
-    GLint model, viewProjection, normalMatrix, color, useTexture, lit, lightDirection, lightColor,
-        ambient, cameraPosition, fog, fogColor, fogRange, emission;
+    GLint viewProjection, color, useTexture, lit, lightDirection, lightColor, ambient,
+        cameraPosition, fog, fogColor, fogRange, emission;
   } _u{};
   struct {
-    GLint inverseViewProjection, cameraPosition, sky, horizon, ground, exponents;
+    GLint inverseViewProjection, cameraPosition, sky, horizon, ground, exponents, grid;
   } _s{};
 };
 

@@ -72,8 +72,8 @@ class Builder {
       }
     }
   }
-  std::shared_ptr<const Mesh> Build() {
-    return std::make_shared<const Mesh>(std::move(vertices), std::move(indices));
+  std::shared_ptr<Mesh> Build() {
+    return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
   }
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
@@ -94,33 +94,41 @@ std::vector<Builder::Ring> Hemisphere(float radius, float yCentre, bool top, int
   return rings;
 }
 
-std::shared_ptr<const Mesh> MakeSphere() {
+// Round shapes come in two levels of detail: `segments` round the axis, `steps`
+// rings per quarter turn of a cap.
+std::shared_ptr<Mesh> MakeSphere(int segments, int steps) {
   Builder b;
-  auto rings = Hemisphere(0.5f, 0, false, 12, 0, 0.5f);
-  auto upper = Hemisphere(0.5f, 0, true, 12, 0.5f, 1);
+  auto rings = Hemisphere(0.5f, 0, false, steps, 0, 0.5f);
+  auto upper = Hemisphere(0.5f, 0, true, steps, 0.5f, 1);
   rings.insert(rings.end(), upper.begin() + 1, upper.end());
-  b.Lathe(rings, 32);
+  b.Lathe(rings, segments);
   return b.Build();
 }
 
-std::shared_ptr<const Mesh> MakeCapsule() {
+std::shared_ptr<Mesh> MakeCapsule(int segments, int steps) {
   Builder b;
-  auto rings = Hemisphere(0.5f, -0.5f, false, 8, 0, 0.25f);
-  auto upper = Hemisphere(0.5f, 0.5f, true, 8, 0.75f, 1);
+  auto rings = Hemisphere(0.5f, -0.5f, false, steps, 0, 0.25f);
+  auto upper = Hemisphere(0.5f, 0.5f, true, steps, 0.75f, 1);
   rings.insert(rings.end(), upper.begin(), upper.end());
-  b.Lathe(rings, 32);
+  b.Lathe(rings, segments);
   return b.Build();
 }
 
-std::shared_ptr<const Mesh> MakeCylinder() {
+std::shared_ptr<Mesh> MakeCylinder(int segments) {
   Builder b;
-  b.Lathe({{0.5f, -1, {1, 0}, 0}, {0.5f, 1, {1, 0}, 1}}, 32);
-  b.Disc(1, 0.5f, 32, true);
-  b.Disc(-1, 0.5f, 32, false);
+  b.Lathe({{0.5f, -1, {1, 0}, 0}, {0.5f, 1, {1, 0}, 1}}, segments);
+  b.Disc(1, 0.5f, segments, true);
+  b.Disc(-1, 0.5f, segments, false);
   return b.Build();
 }
 
-std::shared_ptr<const Mesh> MakeCube() {
+template <class Make>
+std::shared_ptr<const Mesh> WithLowDetail(std::shared_ptr<Mesh> fine, Make&& coarse) {
+  fine->SetLowDetail(coarse());
+  return fine;
+}
+
+std::shared_ptr<Mesh> MakeCube() {
   Builder b;
   // Each face: its normal and two in-plane axes u, v with cross(u, v) = normal.
   const std::array<std::array<Vector3, 3>, 6> faces{{
@@ -142,7 +150,7 @@ std::shared_ptr<const Mesh> MakeCube() {
   return b.Build();
 }
 
-std::shared_ptr<const Mesh> MakeFlat(float size, bool plane) {
+std::shared_ptr<Mesh> MakeFlat(float size, bool plane) {
   Builder b;
   const float h = size / 2;
   if (plane) {
@@ -181,8 +189,12 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
 
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
   static const std::array<std::shared_ptr<const Mesh>, 6> meshes{
-      MakeSphere(), MakeCapsule(),      MakeCylinder(),
-      MakeCube(),   MakeFlat(10, true), MakeFlat(1, false)};
+      WithLowDetail(MakeSphere(24, 8), [] { return MakeSphere(12, 4); }),
+      WithLowDetail(MakeCapsule(24, 6), [] { return MakeCapsule(12, 3); }),
+      WithLowDetail(MakeCylinder(32), [] { return MakeCylinder(12); }),
+      MakeCube(),
+      MakeFlat(10, true),
+      MakeFlat(1, false)};
   const auto index = static_cast<std::size_t>(type);
   return index < meshes.size() ? meshes[index] : nullptr;
 }

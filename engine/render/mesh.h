@@ -41,12 +41,16 @@ class Mesh {
   Vector3 BoundsCenter() const { return _boundsCenter; }
   Vector3 BoundsExtents() const { return _boundsExtents; }
   std::uint64_t Id() const { return _id; }
+  // A coarser version for when the mesh covers few pixels, or null.
+  const std::shared_ptr<const Mesh>& LowDetail() const { return _lowDetail; }
+  void SetLowDetail(std::shared_ptr<const Mesh> mesh) { _lowDetail = std::move(mesh); }
 
  private:
   std::vector<MeshVertex> _vertices;
   std::vector<std::uint32_t> _indices;
   Vector3 _boundsCenter{0, 0, 0}, _boundsExtents{0, 0, 0};
   std::uint64_t _id;
+  std::shared_ptr<const Mesh> _lowDetail;
 };
 
 }  // namespace Engine

@@ -81,9 +81,10 @@ bool Window::Open(const Options& options, std::string& error) {
     error = std::string("no OpenGL driver (") + SDL_GetError() + ")";
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -97,7 +98,9 @@ bool Window::Open(const Options& options, std::string& error) {
   }
   _context = SDL_GL_CreateContext(_window);
   if (!_context) {
-    error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    error =
+        std::string(options.es ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 core context (") +
+        SDL_GetError() + ")";
     Close();
     return false;
   }
@@ -106,6 +109,7 @@ bool Window::Open(const Options& options, std::string& error) {
   SDL_GL_SetSwapInterval(0);
   GlRenderer::Options gl;
   gl.offscreen = options.hidden;
+  gl.es = options.es;
   gl.swap = [this] { SDL_GL_SwapWindow(_window); };
   _renderer = std::make_unique<GlRenderer>(gl);
   if (!_renderer->Init()) {
@@ -153,7 +157,7 @@ Vector2 Window::ToScreen(float x, float y) const {
 }
 
 void Window::PollInput() {
-  Input::BeginFrame();
+  if (_feedsInput) Input::BeginFrame();
   if (!_window) return;
   SDL_Event event;
   while (SDL_PollEvent(&event))
@@ -173,27 +177,31 @@ void Window::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
       if (event.key.repeat) break;
       if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+      if (!_feedsInput) break;
       if (const KeyCode key = KeyOf(event.key.keysym.sym); key != KeyCode::None)
         Input::KeyDown(key);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+      if (_feedsInput && event.button.which != SDL_TOUCH_MOUSEID &&
+          event.button.button == SDL_BUTTON_LEFT)
         Input::PointerDown(
             ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+      if (_feedsInput && event.button.which != SDL_TOUCH_MOUSEID &&
+          event.button.button == SDL_BUTTON_LEFT)
         Input::PointerUp(
             ToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
       break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID)
+      if (_feedsInput && event.motion.which != SDL_TOUCH_MOUSEID)
         Input::PointerMove(
             ToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      if (!_feedsInput) break;
       // Finger positions run 0 … 1 across the window, from the top-left.
       const Vector2 p{event.tfinger.x * static_cast<float>(Screen::Width()),
                       (1.0f - event.tfinger.y) * static_cast<float>(Screen::Height())};

@@ -26,6 +26,9 @@ class Window final : public RuntimeSystem {
     // Never shown; the picture is drawn into a framebuffer of Screen's size
     // (captures of headless runs).
     bool hidden = false;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 (phones; a check of the
+    // shaders' ES form on the desktop).
+    bool es = false;
   };
 
   Window();
@@ -39,6 +42,9 @@ class Window final : public RuntimeSystem {
   void Close();
   bool IsOpen() const { return _window != nullptr; }
   void ToggleFullscreen();
+  // Whether the pointer, touch and key events feed Input (default). Off, the window
+  // still handles closing, resizing and F11, and another source feeds Input.
+  void SetFeedsInput(bool feeds) { _feedsInput = feeds; }
 
   void PollInput() override;
 
@@ -54,6 +60,7 @@ class Window final : public RuntimeSystem {
   // The finger that acts as the primary pointer, and the fingers down.
   long long _primaryFinger = -1;
   int _fingers = 0;
+  bool _feedsInput = true;
 };
 
 }  // namespace Engine

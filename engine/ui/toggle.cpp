@@ -18,6 +18,8 @@ void Toggle::OnEnable() {
   if (Graphic* graphic = _graphic.Get()) graphic->SetEnabled(_isOn);
 }
 
+ToggleGroup* Toggle::Group() const { return _group.Get(); }
+
 void Toggle::SetGroup(ToggleGroup* group) {
   if (ToggleGroup* old = _group.Get()) old->Leave(*this);
   _group = group;

@@ -20,7 +20,7 @@ class Toggle final : public Selectable, public IPointerClickHandler {
   void SetIsOn(bool value);
   void SetIsOnWithoutNotify(bool value);
   UIEvent<bool>& OnValueChanged() { return _onValueChanged; }
-  ToggleGroup* Group() const { return _group.Get(); }
+  ToggleGroup* Group() const;
   void SetGroup(ToggleGroup* group);
 
   void OnPointerClick(const PointerEventData& eventData) override;

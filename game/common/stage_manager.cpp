@@ -52,7 +52,26 @@ void StageManager::Init_State() {
   _fsm = std::make_unique<StageFSM::StageManagerFSM>();
   _fsm->Init(Engine::Ref<Engine::Component>(_instance.Get()), _fields);
   Quillfen::Core::User::Init();
+  _running = this;
   _fsm->ChangeState(State::Init);
+}
+
+void StageManager::RestartStage() {
+  if (!_fsm) {
+    Engine::Debug::LogWarning("[StageManager - RestartStage] the stage loop is not running.");
+    return;
+  }
+  // A pending replay would keep the old index; a retry follows the saved number.
+  const bool hasStage = _fields && _fields->Runtime && _fields->Runtime->Stage;
+  if (_fields && _fields->Runtime) _fields->Runtime->LastFailed = false;
+  // Finish releases the stage and builds the next one; with no stage left (a failed
+  // build) the loop starts again from Init.
+  _fsm->ChangeState(hasStage ? State::Finish : State::Init);
+}
+
+StageManager* StageManager::Running() {
+  StageManager* manager = _running.Get();
+  return manager && manager->_fsm ? manager : nullptr;
 }
 
 StageManager* StageManager::Instance() {

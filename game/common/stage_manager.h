@@ -56,6 +56,11 @@ class StageManager : public BehaviourBase {
   void Init_State();
   // The live copy, made by Init when there is none.
   StageManager* Instance();
+  // Releases the live stage and builds the stage of the saved stage number in its place,
+  // with the mechanic type of now: a retry, with nothing won, lost or saved.
+  void RestartStage();
+  // The manager whose loop started last and still runs, or null.
+  static StageManager* Running();
 
   void Update() override;
   void OnDestroy() override;
@@ -66,6 +71,8 @@ class StageManager : public BehaviourBase {
   void SetFields(std::shared_ptr<Fields> fields) { _fields = std::move(fields); }
 
  private:
+  static inline Engine::Ref<StageManager> _running;
+
   Engine::Ref<StageManager> _instance;
   std::shared_ptr<Fields> _fields;
   std::unique_ptr<StageFSM::StageManagerFSM> _fsm;

@@ -199,7 +199,8 @@ TEST_F(TemplateTest, BadDocumentsAreRefusedWithFileAndPath) {
       {R"({"objects": [ {"name": "A", "layer": "Nowhere" } ]})", "/objects/0/layer: unknown layer"},
       {R"({"objects": [ {"name": "A", "children": [ {"template": "prefabs/missing"} ] } ]})",
        "/objects/0/children/0/template: cannot load the template"},
-      {R"({"objects": [ {"position": [1, 2, 3] } ]})", "/objects/0/name: expected the object's name"},
+      {R"({"objects": [ {"position": [1, 2, 3] } ]})",
+       "/objects/0/name: expected the object's name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

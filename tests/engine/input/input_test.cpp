@@ -1,16 +1,24 @@
-// The frame's input as the game reads it: pointer edges, touches and keys.
+// The frame's input as the game reads it: pointer edges, touches and keys; recording
+// what feeds it and playing that back through a script.
 
 #include "engine/input/input.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/input/input_recorder.h"
 #include "engine/input/script_input.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
 
 using Engine::Input;
+using Engine::InputRecorder;
 using Engine::KeyCode;
+using Engine::ScriptInput;
 
 class InputTest : public Testing::EngineTest {
  protected:
@@ -108,6 +116,113 @@ TEST_F(InputTest, AScriptFeedsEachEventOnItsFrame) {
     EXPECT_EQ(seen[f].touches, expected[f].touches) << f;
   }
   EXPECT_EQ(Input::MousePosition(), Engine::Vector2(200, 310));
+}
+
+// Feeds Input directly, the way the window does: awkward positions (not exact in
+// decimal), down and up within one frame, repeated touch counts, two keys at once, and
+// frames with nothing.
+class Feeder final : public Engine::RuntimeSystem {
+ public:
+  void PollInput() override {
+    Input::BeginFrame();
+    switch (Engine::Time::FrameCount()) {
+      case 1:
+        Input::PointerDown({270.1f, 1.0f / 3.0f});
+        Input::SetTouchCount(1);
+        break;
+      case 2:
+        Input::PointerMove({271.7f, 12.9f});
+        Input::SetTouchCount(1);
+        Input::PointerMove({280.03f, 13.0f});
+        break;
+      case 3:
+        Input::KeyDown(KeyCode::Alpha4);
+        Input::KeyDown(KeyCode::F11);
+        break;
+      case 4:
+        Input::PointerUp({281, 14});
+        Input::SetTouchCount(0);
+        Input::PointerDown({5, 6});
+        Input::PointerUp({7, 8});
+        break;
+      case 6:
+        Input::SetTouchCount(2);
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+// What the game can read of Input in one frame.
+struct SeenFrame {
+  bool down, held, up;
+  Engine::Vector2 position;
+  int touches;
+  bool key4, keyF11;
+  bool operator==(const SeenFrame& o) const {
+    return down == o.down && held == o.held && up == o.up && position.x == o.position.x &&
+           position.y == o.position.y && touches == o.touches && key4 == o.key4 &&
+           keyF11 == o.keyF11;
+  }
+};
+
+class InputWatcher final : public Engine::RuntimeSystem {
+ public:
+  std::vector<SeenFrame> seen;
+  void PollInput() override {
+    seen.push_back({Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
+                    Input::GetMouseButtonUp(0), Input::MousePosition(), Input::TouchCount(),
+                    Input::GetKeyDown(KeyCode::Alpha4), Input::GetKeyDown(KeyCode::F11)});
+  }
+};
+
+// Runs `source` for `count` frames from a fresh start; what the game saw in each.
+std::vector<SeenFrame> Play(Engine::RuntimeSystem& source, int count) {
+  Engine::Runtime::Reset();
+  Input::Reset();
+  InputWatcher watcher;
+  Engine::Runtime::AddSystem(&source);
+  Engine::Runtime::AddSystem(&watcher);
+  for (int i = 0; i < count; ++i)
+    Engine::Runtime::Step(1.0 / 60.0);
+  Engine::Runtime::RemoveSystem(&watcher);
+  Engine::Runtime::RemoveSystem(&source);
+  return watcher.seen;
+}
+
+TEST_F(InputTest, ARecordingPlaysBackAsTheSameInputEveryFrame) {
+  Feeder feeder;
+  std::string text;
+  std::vector<SeenFrame> live;
+  {
+    InputRecorder recorder;
+    live = Play(feeder, 8);
+    text = recorder.Text();
+    // The repeated touch count of frame 2 is no news and is left out.
+    ASSERT_EQ(recorder.Events().size(), 11u) << text;
+    EXPECT_EQ(recorder.Events().front().frame, 1);
+    EXPECT_EQ(recorder.Events().back().frame, 6);
+  }
+  std::string error;
+  auto events = ScriptInput::Parse(text, "recording", error);
+  ASSERT_TRUE(events) << error;
+  ScriptInput script(std::move(*events));
+  InputRecorder again;
+  const std::vector<SeenFrame> replayed = Play(script, 8);
+  EXPECT_TRUE(live == replayed);
+  EXPECT_EQ(again.Text(), text) << "a recording of the playback is the recording";
+}
+
+TEST_F(InputTest, OnlyTheLiveRecorderListens) {
+  auto recorder = std::make_unique<InputRecorder>();
+  Input::KeyDown(KeyCode::A);
+  recorder.reset();
+  Input::KeyDown(KeyCode::B);  // nobody listens: must not reach the gone recorder
+  InputRecorder next;
+  Input::KeyDown(KeyCode::C);
+  ASSERT_EQ(next.Events().size(), 1u);
+  EXPECT_EQ(next.Events()[0].key, KeyCode::C);
 }
 
 }  // namespace

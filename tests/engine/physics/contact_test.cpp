@@ -99,7 +99,7 @@ TEST_F(ContactTest, LayerMatrixIsSymmetricAndChangesApplyToOverlapsThere) {
 TEST_F(ContactTest, IgnoredLayersPassThroughSolidsPartByPart) {
   // One body, two solid parts on different layers: the lower part's layer ignores the
   // ground, so the body comes to rest on its upper part.
-  MakeBox("Ground", {0, -0.5f, 0}, {10, 1, 10}, false, "Map");
+  auto* ground = MakeBox("Ground", {0, -0.5f, 0}, {10, 1, 10}, false, "Map");
   Physics::IgnoreLayerCollision(Layer("Enemy"), Layer("Map"));
   auto* root = GameObject::Create("Body");
   root->GetTransform()->SetPosition({0, 3, 0});
@@ -111,9 +111,14 @@ TEST_F(ContactTest, IgnoredLayersPassThroughSolidsPartByPart) {
   lower->AddComponent<Engine::SphereCollider>()->SetRadius(0.5f);
   auto* upper = GameObject::Create("Upper", root->GetTransform());
   upper->SetLayer(Layer("Player"));
-  upper->AddComponent<Engine::SphereCollider>()->SetRadius(0.5f);
+  auto* touching = upper->AddComponent<Engine::SphereCollider>();
+  touching->SetRadius(0.5f);
   Steps(150);
   EXPECT_THAT(root->GetTransform()->Position().y, FloatNear(0.5f, 0.02f));
+  // The ground was told which part touched it, and of the body it belongs to.
+  ASSERT_EQ(Log(ground).collisions.size(), 1u);
+  EXPECT_EQ(Log(ground).collisions[0].GetCollider(), touching);
+  EXPECT_EQ(Log(ground).collisions[0].GetRigidbody(), body);
 }
 
 struct MeetCase {
@@ -245,6 +250,77 @@ TEST_F(ContactTest, DisabledComponentsAreNotTold) {
   Steps(1);
   EXPECT_TRUE(Log(gate).triggers.empty());
   EXPECT_EQ(Log(ball).triggers.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The arrangement the game's runner and head use: a dynamic runner on the track
+// carries a kinematic head below its head point; the head's ball meets enemies, its
+// obstacle collider meets items; thrown, the head becomes dynamic and rolls on.
+TEST_F(ContactTest, RunnerCarriesItsHeadThroughAGateThenThrowsIt) {
+  for (const auto& [a, b] :
+       {std::pair{"Player", "PlayerHead"}, std::pair{"Player", "PlayerHeadObstacleCollider"},
+        std::pair{"PlayerHeadObstacleCollider", "Map"}})
+    Physics::IgnoreLayerCollision(Layer(a), Layer(b));
+  auto* track = MakeBox("Track", {0, -0.5f, 50}, {6, 1, 100}, false, "Map");
+
+  auto* runner = GameObject::Create("Runner");
+  runner->SetLayer(Layer("Player"));
+  auto* runnerBody = runner->AddComponent<Rigidbody>();
+  runnerBody->SetFreezeRotation(true);
+  auto* capsule = runner->AddComponent<Engine::CapsuleCollider>();
+  capsule->SetCenter({0, 1, 0});
+  capsule->SetRadius(0.4f);
+  auto* headPoint = GameObject::Create("HeadPoint", runner->GetTransform());
+  headPoint->GetTransform()->SetLocalPosition({0, 2.6f, 0});
+
+  auto* head = GameObject::Create("Head", headPoint->GetTransform());
+  head->AddComponent<ContactLog>();
+  auto* headBody = head->AddComponent<Rigidbody>();
+  headBody->SetIsKinematic(true);
+  auto* ball = GameObject::Create("Ball", head->GetTransform());
+  ball->SetLayer(Layer("PlayerHead"));
+  auto* sphere = ball->AddComponent<Engine::SphereCollider>();
+  auto* obstacle = GameObject::Create("Obstacle", head->GetTransform());
+  obstacle->SetLayer(Layer("PlayerHeadObstacleCollider"));
+  auto* probe = obstacle->AddComponent<Engine::SphereCollider>();
+  probe->SetIsTrigger(true);
+
+  auto* gate = MakeBox("Gate", {0, 2.8f, 5}, {6, 1, 0.5f}, true);
+  auto* enemy = MakeBox("Enemy", {0, 0.5f, 25}, {6, 1, 1}, true, "Enemy");
+  enemy->GetGameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+
+  for (int i = 0; i < 90; ++i) {  // runs 9 forward, through the gate
+    runner->GetTransform()->Translate({0, 0, 0.1f});
+    Frames(1);
+  }
+  EXPECT_THAT(runner->GetTransform()->Position().y, FloatNear(0, 0.02f));
+  EXPECT_THAT(head->GetTransform()->Position().z, FloatNear(9, 0.02f));
+  EXPECT_THAT(headBody->Position().z, FloatNear(head->GetTransform()->Position().z, 0.15f));
+  // Both of the head's colliders passed the gate once, and the head heard of both.
+  std::vector<Collider*> atGate;
+  for (const auto& c : Log(gate).triggers)
+    atGate.push_back(c.Get());
+  EXPECT_THAT(atGate, ::testing::UnorderedElementsAre(sphere, probe));
+  EXPECT_EQ(Log(headBody).triggers.size(), 2u);
+  EXPECT_TRUE(Log(track).collisions.size() >= 1u);  // the runner landed on it
+
+  // The throw: dynamic, an impulse forward, out from under the runner.
+  headBody->SetIsKinematic(false);
+  headBody->AddForce({0, 1.5f, 15}, Engine::ForceMode::Impulse);
+  head->GetTransform()->SetParent(nullptr);
+  Frames(90);
+  EXPECT_GT(head->GetTransform()->Position().z, 25);
+  EXPECT_THAT(head->GetTransform()->Position().y, FloatNear(0.5f, 0.05f));  // rolling
+  std::vector<Collider*> atEnemy;
+  for (const auto& c : Log(enemy).triggers) atEnemy.push_back(c.Get());
+  EXPECT_THAT(atEnemy, ::testing::UnorderedElementsAre(sphere, probe));
+  // The ball's landing reached the head's object, naming the track.
+  ASSERT_FALSE(Log(headBody).collisions.empty());
+  EXPECT_EQ(Log(headBody).collisions[0].GetCollider(), track);
+  EXPECT_THAT(runner->GetTransform()->Position().z, FloatNear(9, 0.02f));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/assets/template.h"
+#include "engine/core/state_dump.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace {
@@ -92,6 +93,26 @@ TEST_F(RigidbodyTest, GravitySwitchAndWorldGravity) {
   floating->SetUseGravity(true);
   Steps(50);
   EXPECT_THAT(floating->Velocity().y, FloatNear(-2, 1e-4f));
+}
+
+TEST_F(RigidbodyTest, EachFixedStepOfGameTimeIsOneStepOfTheSimulation) {
+  // A second of 60 frames is 50 fixed steps of 0.02 s; at 100 steps a second the
+  // same second gives the same speed, and drag is worked out for the shorter step.
+  for (const double step : {0.02, 0.01}) {
+    SCOPED_TRACE(step);
+    Engine::Runtime::Reset();
+    Engine::Time::SetFixedDeltaTime(step);
+    Rigidbody* falling = MakeBall("Falling", {0, 100, 0});
+    Rigidbody* slowed = MakeBall("Slowed", {5, 100, 0});
+    slowed->SetUseGravity(false);
+    slowed->SetDrag(0.5f);
+    slowed->SetVelocity({10, 0, 0});
+    Frames(60);
+    EXPECT_THAT(falling->Velocity().y, FloatNear(-9.81f, 1e-3f));
+    EXPECT_THAT(slowed->Velocity().x, FloatNear(10 * std::pow(1 - 0.5f * static_cast<float>(step),
+                                                              static_cast<float>(1 / step)),
+                                                1e-3f));
+  }
 }
 
 TEST_F(RigidbodyTest, TransformMovedByCodeTakesEffectNextStepAndKeepsVelocity) {
@@ -221,6 +242,23 @@ TEST_F(RigidbodyTest, ResetLeavesNothingInTheSimulation) {
   Steps(1);
   EXPECT_EQ(Engine::Physics::SimulatedObjectCount(), 1);
   EXPECT_LT(ball->Velocity().y, 0);
+}
+
+TEST_F(RigidbodyTest, StateDumpShowsBodiesAndSettings) {
+  Engine::Physics::IgnoreLayerCollision(Layer("PlayerHead"), Layer("Player"));
+  MakeBall("Head", {0, 2, 0}, 0.5f, true);
+  Rigidbody* drop = MakeBall("Drop", {1, 2, 0});
+  drop->SetUseGravity(false);
+  drop->SetVelocity({0, 0, 3});
+  Steps(1);
+  const auto physics = Engine::StateDump::Collect()["physics"];
+  EXPECT_EQ(physics["ignoredLayers"], nlohmann::json::parse(R"([["Player", "PlayerHead"]])"));
+  EXPECT_EQ(physics["colliders"], 2);
+  ASSERT_EQ(physics["bodies"].size(), 2u);
+  EXPECT_EQ(physics["bodies"][0]["name"], "Head");
+  EXPECT_EQ(physics["bodies"][0]["kinematic"], true);
+  EXPECT_EQ(physics["bodies"][1]["velocity"][2], 3.0);
+  EXPECT_THAT(physics["bodies"][1]["position"][2].get<float>(), FloatNear(0.06f, 1e-5f));
 }
 
 TEST_F(RigidbodyTest, TemplatesDeclareBodiesAndColliders) {

@@ -5,21 +5,28 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
 #include "engine/core/game_object.h"
+#include "engine/core/paths.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/gui.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/window.h"
+#include "engine/ui/ui_draw_list.h"
 #include "tests/support/display.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -65,10 +72,11 @@ class RenderTest : public Testing::EngineTest {
     Engine::Screen::Reset();
   }
   // Opens the hidden window; fails the test when it cannot (a display exists).
-  bool OpenWindow() {
+  bool OpenWindow(bool es = false) {
     std::string error;
     Engine::Window::Options options;
     options.hidden = true;
+    options.es = es;
     const bool open = window.Open(options, error);
     EXPECT_TRUE(open) << error;
     return open;
@@ -107,9 +115,12 @@ class RenderTest : public Testing::EngineTest {
   Engine::Camera* camera = nullptr;
 };
 
-TEST_F(RenderTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
+class RenderBothProfilesTest : public RenderTest, public testing::WithParamInterface<bool> {};
+
+// Desktop OpenGL 3.3 and OpenGL ES 3.0: the same shaders under either version line.
+TEST_P(RenderBothProfilesTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
   RUNNER_NEEDS_DISPLAY();
-  if (!OpenWindow()) return;
+  if (!OpenWindow(GetParam())) return;
   ASSERT_TRUE(Engine::Graphics::Current().Draws());
   const Vector3 centre{1.5f, -1, 10};
   Ball(centre, 2, {1, 0, 0});
@@ -134,6 +145,10 @@ TEST_F(RenderTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
   EXPECT_THAT(PixelAt(picture, right), ColorNear(SkyFor(right), 4 / 255.0f));
   EXPECT_THAT(PixelAt(picture, left), ColorNear(SkyFor(left), 4 / 255.0f));
 }
+INSTANTIATE_TEST_SUITE_P(Profiles, RenderBothProfilesTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) {
+                           return p.param ? std::string("GLES") : std::string("Desktop");
+                         });
 
 TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
   RUNNER_NEEDS_DISPLAY();
@@ -192,6 +207,25 @@ TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
     c.setUp(*ball);
     EXPECT_THAT(PixelAt(Capture(), centre), ColorNear(c.expected, 4 / 255.0f));
   }
+  // Fog goes by each point's own distance: a ground plane whose corners all lie deep in
+  // the fog is still clear just below the camera.
+  Engine::Runtime::Reset();
+  camera = GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+  camera->GetTransform()->SetEulerAngles({40, 0, 0});
+  GameObject* ground = GameObject::Create("Ground");
+  ground->GetTransform()->SetPosition({0, -1, 0});
+  ground->GetTransform()->SetLocalScale({20, 1, 20});
+  ground->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Plane);
+  auto flat = std::make_shared<Material>(Engine::MaterialShader::Unlit);
+  flat->SetColor({1, 1, 1});
+  ground->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(flat);
+  Engine::RenderSettings::SetFog(true);
+  Engine::RenderSettings::SetFogColor({0, 0, 0});
+  Engine::RenderSettings::SetFogStartDistance(0);
+  Engine::RenderSettings::SetFogEndDistance(20);
+  const Vector3 near{0, -1, 1.5f};  // 1.8 units from the camera: keeps 91 %
+  const float keep = 1 - glm::length(near) / 20;
+  EXPECT_THAT(PixelAt(Capture(), near), ColorNear(Color(keep, keep, keep), 6 / 255.0f));
 }
 
 TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
@@ -217,6 +251,139 @@ TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
   decoded->Resize(32, 32);
   EXPECT_THAT(decoded->GetPixel(16, 16), ColorNear(Color(0, 1, 0), 2 / 255.0f));
   EXPECT_THAT(decoded->GetPixel(16, 31), ColorNear(shot.GetPixel(32, 63), 6 / 255.0f));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderTest, CanvasQuadsWithRadialFillsAndText) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color::Black());
+  Engine::UIDrawList list;
+  // A 60 x 60 square centred at (45, 50), filled by `amount` from the bottom, clockwise.
+  const auto square = [&](float amount) {
+    list.items.assign(1, {});
+    list.count = 1;
+    Engine::UIDrawItem& item = list.items[0];
+    item.position = {45, 50};
+    item.size = {60, 60};
+    item.corners[0] = {15, 20};
+    item.corners[1] = {75, 20};
+    item.corners[2] = {75, 80};
+    item.corners[3] = {15, 80};
+    item.color = {1, 1, 1, 1};
+    item.radialFill = amount < 1;
+    item.fillAmount = amount;
+  };
+  struct Case {
+    float amount;
+    bool bottomLeft, topLeft, topRight, bottomRight;  // quarters drawn
+  } cases[] = {
+      {0.25f, true, false, false, false},
+      {0.5f, true, true, false, false},
+      {0.75f, true, true, true, false},
+      {1, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    square(c.amount);
+    camera->Render();
+    Engine::Graphics::Current().DrawUI(list);
+    Engine::Texture2D picture(kWidth, kHeight);
+    ASSERT_TRUE(picture.ReadPixels({0, 0, kWidth, kHeight}, 0, 0));
+    const auto lit = [&](int x, int y) { return picture.GetPixel(x, y).r > 0.5f; };
+    EXPECT_EQ(lit(28, 33), c.bottomLeft);
+    EXPECT_EQ(lit(28, 67), c.topLeft);
+    EXPECT_EQ(lit(62, 67), c.topRight);
+    EXPECT_EQ(lit(62, 33), c.bottomRight);
+  }
+
+  // A sprite shows the part of its texture the item names: the right half of a
+  // red | green picture covers the whole square in green.
+  const std::string root = Testing::FreshFolder("sprites");
+  Engine::Texture2D halves(2, 1);
+  halves.SetPixel(0, 0, {1, 0, 0});
+  halves.SetPixel(1, 0, {0, 1, 0});
+  const auto png = halves.EncodeToPNG();
+  Testing::WriteText(root + "/halves.png", std::string(png.begin(), png.end()));
+  Engine::Paths::SetAssetRoot(root);
+  square(1);
+  list.items[0].sprite = "halves";
+  list.items[0].uv = {0.5f, 0, 1, 1};
+  camera->Render();
+  Engine::Graphics::Current().DrawUI(list);
+  Engine::Paths::SetAssetRoot({});
+  Engine::Texture2D picture(kWidth, kHeight);
+  ASSERT_TRUE(picture.ReadPixels({0, 0, kWidth, kHeight}, 0, 0));
+  // (Filtered between texel centres: pure green from the quad's middle on.)
+  EXPECT_THAT(picture.GetPixel(60, 25), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_THAT(picture.GetPixel(70, 75), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_LT(picture.GetPixel(17, 50).r, 0.5f) << "the red half is not shown";
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the pixels of a rectangle that are brighter than `level` in red.
+int RedPixels(const Engine::Texture2D& picture, int x0, int y0, int x1, int y1, float level) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (picture.GetPixel(x, y).r > level && picture.GetPixel(x, y).g < 0.3f) ++n;
+  return n;
+}
+
+TEST_F(RenderTest, WorldLabelsParticlesAndScreenLabelsDrawWhereTheyBelong) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color::Black());
+
+  // A red label below the middle, a red particle to its right.
+  auto* label = GameObject::Create("Label")->AddComponent<Engine::TextMesh>();
+  label->GetTransform()->SetPosition({0, -2, 10});
+  label->SetText("88");
+  label->SetFontSize(20);
+  label->SetColor({1, 0, 0});
+  GameObject* sparks = GameObject::Create("Sparks");
+  sparks->GetTransform()->SetPosition({2, -0.5f, 10});
+  auto* effect = sparks->AddComponent<Engine::ParticleSystem>();
+  effect->Main().startSpeed = 0;
+  effect->Main().startSize = 1.5f;
+  effect->Main().startColor = Color(1, 0, 0);
+  effect->Main().startLifetime = 5;
+  effect->Emission().rateOverTime = 0;
+  effect->Shape().enabled = false;
+  effect->Emit(1);
+  sparks->AddComponent<Engine::ParticleSystemRenderer>();
+  // A red screen label 10 pixels from the top-left corner.
+  auto* owner = GameObject::Create("Monitor")->AddComponent<Engine::TextMesh>();
+  Engine::GUIStyle style;
+  style.fontSize = 20;
+  style.textColor = {1, 0, 0};
+  Engine::GUI::AddOnGUI(*owner, [style] { Engine::GUI::Label({10, 10, 60, 30}, "FPS", style); });
+
+  const Engine::Texture2D picture = Capture();
+  const Vector3 l = camera->WorldToScreenPoint(label->GetTransform()->Position());
+  const Vector3 p = camera->WorldToScreenPoint(sparks->GetTransform()->Position());
+  const auto lx = static_cast<int>(l.x), ly = static_cast<int>(l.y);
+  const auto px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+  EXPECT_GT(RedPixels(picture, lx - 12, ly - 8, lx + 12, ly + 8, 0.5f), 20) << "the label";
+  EXPECT_GT(picture.GetPixel(px, py).r, 0.8f) << "the particle's centre";
+  EXPECT_EQ(RedPixels(picture, px + 12, py - 3, px + 20, py + 3, 0.1f), 0) << "beyond it";
+  EXPECT_GT(RedPixels(picture, 10, kHeight - 40, 70, kHeight - 10, 0.5f), 10) << "the screen label";
+  EXPECT_EQ(RedPixels(picture, 10, kHeight - 80, 50, kHeight - 45, 0.1f), 0) << "below it";
+
+  // Hidden things draw nothing.
+  Engine::GUI::Reset();
+  label->SetEnabled(false);
+  sparks->SetActive(false);
+  const Engine::Texture2D empty = Capture();
+  EXPECT_EQ(RedPixels(empty, 0, 0, kWidth, kHeight, 0.1f), 0);
 }
 
 }  // namespace

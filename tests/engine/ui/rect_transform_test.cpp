@@ -150,6 +150,23 @@ TEST_F(RectTransformTest, MovingTheTransformIsTakenOverAsTheAnchoredPosition) {
   EXPECT_NEAR(world.y, 400, 1e-3f);
 }
 
+TEST_F(RectTransformTest, ANewParentGivesANewRectangleAtOnceAndKeepsTheScreenPosition) {
+  Engine::Canvas* canvas = MakeCanvas();
+  auto* small = MakeRect("Small", canvas, {200, 200}, {100, 100});
+  auto* large = MakeRect("Large", canvas, {700, 700}, {400, 300});
+  auto* fill = MakeRect("Fill", small, {0, 0}, {-10, -10});
+  fill->SetAnchorMax({1, 1});
+  fill->SetAnchoredPosition({0, 0});
+  ExpectRect(fill->ScreenRect(), {155, 155, 90, 90});
+  fill->GetTransform()->SetParent(large->GetTransform());  // the world position stays
+  EXPECT_NEAR(fill->Rect().width, 390, 1e-3f);
+  ExpectRect(fill->ScreenRect(), {5, 55, 390, 290});
+  EXPECT_EQ(fill->AnchoredPosition(), Vector2(-500, -500));
+  // A change of the new parent's size shows in the child's rectangle at once.
+  large->SetSizeDelta({200, 100});
+  EXPECT_NEAR(fill->Rect().width, 190, 1e-3f);
+}
+
 TEST_F(RectTransformTest, ScreenPointToLocalPointInRectangle) {
   Engine::Canvas* canvas = MakeCanvas();
   canvas->SetReferenceResolution({540, 960});  // two pixels per canvas unit

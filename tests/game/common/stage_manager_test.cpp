@@ -349,3 +349,69 @@ TEST_F(StageManagerTest, GameSceneEntryStartsTheLoop) {
 
 }  // namespace
 }  // namespace Zephlor::Common
+
+// The retry of the interface: the live stage goes and the saved stage number's is built
+// in the same call, with nothing won, lost or saved; a pending replay mark does not keep
+// the old index.
+namespace Zephlor::Common {
+namespace {
+
+TEST_F(StageManagerTest, RestartBuildsTheSavedStageNumbersStageInPlaceOfTheLiveOne) {
+  SaveStageNumber(2);
+  StageManager* m = MakeFiveStageManager();
+  EXPECT_EQ(StageManager::Running(), nullptr);
+  m->Init();
+  EXPECT_EQ(StageManager::Running(), m);
+  Frames(1);
+  const Engine::Ref<Stage> first = LiveStage();
+  ASSERT_TRUE(first.IsAlive());
+
+  User::SetStage(3);  // as the cheat panel does when each type has its own stage
+  m->RestartStage();
+  ASSERT_NE(LiveStage(), nullptr);
+  EXPECT_NE(Runtime().Stage, first);
+  EXPECT_EQ(Runtime().StageIndex, 2);
+  EXPECT_EQ(CurrentState(), State::Init);
+  Frames(1);
+  EXPECT_FALSE(first.IsAlive());
+  EXPECT_EQ(CurrentState(), State::In_Game);
+  EXPECT_EQ(SavedStage(), 2) << "a retry saves nothing";
+
+  // Restarting the same number again rebuilds the same entry, with a new lighting set.
+  m->RestartStage();
+  Frames(1);
+  EXPECT_EQ(Runtime().StageIndex, 2);
+  EXPECT_THAT(LightingCalls(),
+              ElementsAre("Scenery.Init(true)", "Scenery.Init(true)", "Scenery.Init(true)"));
+
+  // A restart during the frame a stage waits in Init releases that stage once.
+  m->RestartStage();
+  const Engine::Ref<Stage> waiting = LiveStage();
+  m->RestartStage();
+  EXPECT_NE(Runtime().Stage, waiting);
+  Frames(1);
+  EXPECT_FALSE(waiting.IsAlive());
+  EXPECT_EQ(CurrentState(), State::In_Game);
+}
+
+TEST_F(StageManagerTest, RestartWithoutALoopIsWarnedAboutAndAfterAFailedBuildStartsAgain) {
+  StageManager* idle = MakeFiveStageManager();
+  idle->RestartStage();
+  EXPECT_TRUE(Logged(Engine::LogType::Warning,
+                     "[StageManager - RestartStage] the stage loop is not running."));
+
+  // Stage number 1 names an entry without a template: the loop stops in Finish.
+  SaveStageNumber(1);
+  StageManager* m = MakeManager({"", "stages/flow_stage_0"});
+  m->Init();
+  EXPECT_EQ(CurrentState(), State::Finish);
+  User::SetStage(2);
+  m->RestartStage();
+  ASSERT_NE(LiveStage(), nullptr);
+  EXPECT_EQ(LiveStage()->Name(), "FlowStage0");
+  Frames(1);
+  EXPECT_EQ(CurrentState(), State::In_Game);
+}
+
+}  // namespace
+}  // namespace Zephlor::Common

@@ -133,6 +133,34 @@ TEST_F(BGChangeHelperTest, TwoSwitchesWithinTheBlendRunTwoBlends) {
   ExpectColor(sky->GetColor("_SkyColor"), Color::Lerp(kUniSky, kSky, 29.0f / 30.0f), 1e-4f);
 }
 
+TEST_F(BGChangeHelperTest, TheSceneryCityRisesFromTheGroundWhenItComesBack) {
+  const auto origin = Engine::Template::Load("prefabs/scenery");
+  ASSERT_NE(origin, nullptr);
+  Engine::GameObject* scenery = origin->Instantiate();
+  ASSERT_NE(scenery, nullptr);
+  auto* change = scenery->GetComponent<BGChangeHelper>();
+  Engine::Transform* city = scenery->GetTransform()->Find("Buildings");
+  Engine::Transform* space = scenery->GetTransform()->Find("Universe");
+  change->Init();
+  EXPECT_FALSE(space->GetGameObject()->ActiveSelf());
+  Frames(5);
+  EXPECT_EQ(city->LocalScale().y, 1.0f);  // standing from the start
+  change->ChangeBackGround();
+  EXPECT_FALSE(city->GetGameObject()->ActiveSelf());
+  EXPECT_TRUE(space->GetGameObject()->ActiveSelf());
+  Frames(60);
+  change->ChangeBackGround();
+  Frames(3);
+  const float early = city->LocalScale().y;
+  EXPECT_GT(early, 0.0f);
+  EXPECT_LT(early, 0.5f);
+  Frames(12);
+  EXPECT_GT(city->LocalScale().y, early);
+  Frames(30);
+  EXPECT_EQ(city->LocalScale().y, 1.0f);
+  EXPECT_TRUE(logs.empty());
+}
+
 TEST_F(BGChangeHelperTest, TheStageTemplatesWireTheSceneryIntoTheStage) {
   for (const char* path : {"stages/stage_01", "stages/stage_02", "stages/stage_03",
                            "stages/stage_04", "stages/stage_05"}) {

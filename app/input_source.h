@@ -1,0 +1,20 @@
+#pragma once
+// What feeds Input during a run, chosen once at start-up: the script of --script, or
+// else the window's own events (a headless run without a script gets no input). A
+// program that plays by itself would be one more choice here.
+
+#include <memory>
+#include <string>
+
+#include "app/run_options.h"
+#include "engine/core/runtime.h"
+
+namespace App {
+
+// Sets `source` to the system to add to the frame loop after the window, or to none
+// when the window's events feed Input. False, with `error` set, when the script
+// cannot be read.
+bool ChooseInputSource(const RunOptions& options, std::unique_ptr<Engine::RuntimeSystem>& source,
+                       std::string& error);
+
+}  // namespace App

@@ -1,0 +1,34 @@
+#pragma once
+// Draws the particles of the ParticleSystem on the same object as camera-facing
+// quads, tinted by each particle's colour and the material's base colour, textured by
+// the material's texture (a soft round dot without one). Turned off, the effect still
+// simulates: a UI particle drawer steps and draws it itself.
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/material.h"
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace Engine {
+
+class ParticleSystemRenderer final : public Component {
+ public:
+  static void Reflect(TypeBuilder<ParticleSystemRenderer>& t);
+
+  // Every enabled renderer on an active object.
+  static const std::vector<Ref<ParticleSystemRenderer>>& Enabled() { return _all; }
+
+  const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
+  void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::shared_ptr<Material> _material;
+  static inline std::vector<Ref<ParticleSystemRenderer>> _all;
+};
+
+}  // namespace Engine

@@ -1,0 +1,29 @@
+#include "engine/render/text_mesh.h"
+
+namespace Engine {
+
+void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
+  t.Field("_text", &TextMesh::_text);
+  t.Field("_fontSize", &TextMesh::_fontSize);
+  t.Field("_characterSize", &TextMesh::_characterSize);
+  t.Field("_color", &TextMesh::_color);
+  t.Field("_anchor", &TextMesh::_anchor);
+  t.Field("_alignment", &TextMesh::_alignment);
+  t.Field("_lineSpacing", &TextMesh::_lineSpacing);
+  t.Field("_font", &TextMesh::_font);
+}
+ENGINE_REGISTER_COMPONENT(TextMesh);
+
+float TextMesh::EffectiveFontSize() const {
+  return static_cast<float>(_fontSize > 0 ? _fontSize : kDefaultFontSize);
+}
+
+void TextMesh::OnEnable() {
+  _all.emplace_back(this);
+}
+
+void TextMesh::OnDisable() {
+  std::erase_if(_all, [this](const Ref<TextMesh>& t) { return t.Get() == this || !t; });
+}
+
+}  // namespace Engine

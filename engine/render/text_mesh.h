@@ -1,0 +1,59 @@
+#pragma once
+// A text label in the world (a head's level number, a gate's "x2"). The text lies in
+// the object's x-y plane, readable from its -z side (an unturned camera behind it),
+// placed round the object's origin by the anchor. One layout pixel is
+// characterSize x 0.1 world units: font size 10 at character size 1 is one unit per
+// em. Rich-text tags (<size=N>, <color=…>) and line breaks apply.
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/font.h"
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace Engine {
+
+class TextMesh final : public Component {
+ public:
+  static constexpr int kDefaultFontSize = 13;  // used when the font size is 0
+  static void Reflect(TypeBuilder<TextMesh>& t);
+
+  // Every enabled label on an active object.
+  static const std::vector<Ref<TextMesh>>& Enabled() { return _all; }
+
+  const std::string& GetText() const { return _text; }
+  void SetText(std::string text) { _text = std::move(text); }
+  int FontSize() const { return _fontSize; }
+  void SetFontSize(int size) { _fontSize = size; }
+  // The font size used for drawing: FontSize(), or the default for 0.
+  float EffectiveFontSize() const;
+  float CharacterSize() const { return _characterSize; }
+  void SetCharacterSize(float size) { _characterSize = size; }
+  Color GetColor() const { return _color; }
+  void SetColor(Color color) { _color = color; }
+  TextAnchor Anchor() const { return _anchor; }
+  void SetAnchor(TextAnchor anchor) { _anchor = anchor; }
+  TextAlignment Alignment() const { return _alignment; }
+  void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
+  float LineSpacing() const { return _lineSpacing; }
+  void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
+  const std::string& FontPath() const { return _font; }
+  void SetFontPath(std::string path) { _font = std::move(path); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::string _text;
+  int _fontSize = 0;
+  float _characterSize = 1;
+  Color _color = Color::White();
+  TextAnchor _anchor = TextAnchor::MiddleCenter;
+  TextAlignment _alignment = TextAlignment::Center;
+  float _lineSpacing = 1;
+  std::string _font;  // empty: the default font
+  static inline std::vector<Ref<TextMesh>> _all;
+};
+
+}  // namespace Engine

@@ -1,0 +1,81 @@
+#include "game/ingame/ui/stage_ui.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "game/ingame/ui/cheat_panel.h"
+
+namespace Zephlor::InGame::UI {
+namespace {
+
+void SetObjectActive(const Engine::Component* component, bool active) {
+  if (component) component->GetGameObject()->SetActive(active);
+}
+
+}  // namespace
+
+void StageUI::Reflect(Engine::TypeBuilder<StageUI>& t) {
+  t.Field("_canvas", &StageUI::_canvas);
+  t.Field("_levelHudOrigin", &StageUI::_levelHudOrigin);
+  t.Field("_rect", &StageUI::_rect);
+  t.Field("_hudPanel", &StageUI::_hudPanel);
+  t.Field("_cheatPanel", &StageUI::_cheatPanel);
+  t.Field("_tutorialPanel", &StageUI::_tutorialPanel);
+  t.Field("_succeedPanel", &StageUI::_succeedPanel);
+  t.Field("_scoreUI", &StageUI::_scoreUI);
+  t.Field("_gaugeUI", &StageUI::_gaugeUI);
+  t.Field("_headGaugeUI", &StageUI::_headGaugeUI);
+  t.Field("_fxConfetties", &StageUI::_fxConfetties);
+  t.Method("OnFinishStage", &StageUI::OnFinishStage);
+  t.Method("ShowCheatPanel", &StageUI::ShowCheatPanel);
+}
+ENGINE_REGISTER_COMPONENT(StageUI);
+
+void StageUI::Init() {
+  if (Engine::Canvas* canvas = _canvas.Get()) canvas->SetWorldCamera(Engine::Camera::Main());
+  if (UI::CheatPanel* panel = _cheatPanel.Get()) panel->Init();
+  if (UI::ScoreUI* score = _scoreUI.Get()) score->Init();
+  if (UI::HeadGaugeUI* headGauge = _headGaugeUI.Get()) headGauge->Init();
+}
+
+void StageUI::OnStart() {
+  SetObjectActive(_tutorialPanel.Get(), false);
+}
+
+LevelHUD* StageUI::CreateLevelHUD(Engine::Transform* target) {
+  Engine::RectTransform* panel = _hudPanel.Get();
+  if (!_levelHudOrigin || !panel) return nullptr;
+  Engine::GameObject* copy = _levelHudOrigin->Instantiate(
+      Engine::Vector3(0, 0, 0), Engine::Quaternion(1, 0, 0, 0), panel->GetTransform());
+  LevelHUD* hud = copy ? copy->GetComponent<LevelHUD>() : nullptr;
+  if (!hud) {
+    if (copy) Engine::Destroy(copy);
+    return nullptr;
+  }
+  hud->Init(target, _rect.Get());
+  return hud;
+}
+
+void StageUI::SetHeadGaugeScale(float value) {
+  if (UI::HeadGaugeUI* headGauge = _headGaugeUI.Get()) headGauge->SetGaugeScale(value);
+}
+
+void StageUI::ShowCheatPanel() {
+  Engine::Debug::Log("치트패널 생성함!");
+  SetObjectActive(_gaugeUI.Get(), false);
+  SetObjectActive(_headGaugeUI.Get(), false);
+  SetObjectActive(_cheatPanel.Get(), true);
+}
+
+void StageUI::OnFinishStage() {
+  SetObjectActive(_succeedPanel.Get(), true);
+  for (const auto& confetti : _fxConfetties)
+    if (Engine::ParticleSystem* fx = confetti.Get()) fx->Play();
+}
+
+void StageUI::SetGaugeTarget(Engine::Transform* target) {
+  if (UI::HeadGaugeUI* headGauge = _headGaugeUI.Get()) headGauge->SetGaugeTarget(target);
+}
+
+}  // namespace Zephlor::InGame::UI

@@ -1,0 +1,67 @@
+#pragma once
+// The stage's in-game interface, on the stage's canvas: the tutorial panel until play
+// begins, level labels over world objects, the score, the charge and head gauges, the
+// developer cheat panel and the success panel with its confetti.
+
+#include <memory>
+#include <vector>
+
+#include "engine/anim/particle_system.h"
+#include "engine/assets/template.h"
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/common/stage_parts.h"
+#include "game/ingame/ui/cheat_panel.h"
+#include "game/ingame/ui/gauge_ui.h"
+#include "game/ingame/ui/head_gauge_ui.h"
+#include "game/ingame/ui/level_hud.h"
+#include "game/ingame/ui/score_ui.h"
+
+namespace Zephlor::InGame::UI {
+
+class StageUI : public Engine::Component, public Common::IStageUI {
+ public:
+  static void Reflect(Engine::TypeBuilder<StageUI>& t);
+
+  // After the player's set-up: the canvas's camera, then the cheat panel, the score and
+  // the head gauge.
+  void Init() override;
+  // Play begins: the tutorial panel goes.
+  void OnStart() override;
+  // A copy of the level-label template under the HUD panel, following `target`; the
+  // caller owns it. Null when the template is missing or holds no LevelHUD.
+  LevelHUD* CreateLevelHUD(Engine::Transform* target);
+  void SetHeadGaugeScale(float value);
+  // Hides both gauges and shows the cheat panel.
+  void ShowCheatPanel();
+  // Shows the success panel and starts the confetti, in list order.
+  void OnFinishStage();
+
+  UI::ScoreUI* ScoreUI() const { return _scoreUI.Get(); }
+  UI::GaugeUI* GaugeUI() const { return _gaugeUI.Get(); }
+  UI::HeadGaugeUI* HeadGaugeUI() const { return _headGaugeUI.Get(); }
+  // The object the head gauge follows.
+  void SetGaugeTarget(Engine::Transform* target);
+
+  // ---- inspection (state dump, tests) ----
+  Engine::RectTransform* TutorialPanel() const { return _tutorialPanel.Get(); }
+  Engine::RectTransform* SucceedPanel() const { return _succeedPanel.Get(); }
+  UI::CheatPanel* CheatPanel() const { return _cheatPanel.Get(); }
+
+ private:
+  Engine::Ref<Engine::Canvas> _canvas;
+  std::shared_ptr<const Engine::Template> _levelHudOrigin;
+  Engine::Ref<Engine::RectTransform> _rect;
+  Engine::Ref<Engine::RectTransform> _hudPanel;
+  Engine::Ref<UI::CheatPanel> _cheatPanel;
+  Engine::Ref<Engine::RectTransform> _tutorialPanel;
+  Engine::Ref<Engine::RectTransform> _succeedPanel;
+  Engine::Ref<UI::ScoreUI> _scoreUI;
+  Engine::Ref<UI::GaugeUI> _gaugeUI;
+  Engine::Ref<UI::HeadGaugeUI> _headGaugeUI;
+  std::vector<Engine::Ref<Engine::ParticleSystem>> _fxConfetties;
+};
+
+}  // namespace Zephlor::InGame::UI

@@ -1,0 +1,12 @@
+#include "game/ingame/ui/touch_area.h"
+
+#include "engine/core/game_object.h"
+
+namespace Zephlor::InGame::UI {
+
+void TouchArea::Reflect(Engine::TypeBuilder<TouchArea>& t) {
+  t.Base<Engine::Text>();
+}
+ENGINE_REGISTER_COMPONENT(TouchArea);
+
+}  // namespace Zephlor::InGame::UI
