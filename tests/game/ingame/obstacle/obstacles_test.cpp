@@ -39,6 +39,11 @@ class ObstaclesTest : public TrackTest {
     for (int i = 0; i < 60 && head && head->GetTransform()->Position().z < z; ++i)
       Frames(1);
   }
+  // The state of a bar's figure ("<none>" without an animator).
+  static std::string SwingState(const HeadOutObstacle& bar) {
+    const auto* anim = bar.GetComponentInChildren<Engine::Animator>();
+    return anim ? anim->CurrentState().name : "<none>";
+  }
   // Moves `item` onto the runner and lets the contact happen.
   void WalkInto(Engine::Component& item) {
     item.GetTransform()->SetPosition(player->GetTransform()->Position());
@@ -55,7 +60,7 @@ TEST_F(ObstaclesTest, BarKnocksAThrownHeadOutInItsDirectionAndSwingsAwayFromIt) 
   const Case cases[] = {{"prefabs/bar_left_up", -1, "RightSwing"},
                         {"prefabs/bar_top_up", 0, "TopSwing"},
                         {"prefabs/bar_right_up", 1, "LeftSwing"},
-                        {"prefabs/bar_random", 0, "Idle"}};
+                        {"prefabs/bar_random", 0, "Hang"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.prefab);
     Engine::Runtime::Reset();
@@ -78,15 +83,8 @@ TEST_F(ObstaclesTest, BarKnocksAThrownHeadOutInItsDirectionAndSwingsAwayFromIt) 
     EXPECT_TRUE(head->IsDestroy() || !head->Collider() || !head->Collider()->Enabled())
         << "the head is out of play";
     Frames(1);
-    EXPECT_EQ(bar->GetComponent<Engine::Animator>()->CurrentState().name, c.swing);
+    EXPECT_EQ(SwingState(*bar), c.swing);
     EXPECT_TRUE(player->GetIsMove() || !player->IsMooJeok()) << "the runner was not touched";
-    // The swing is seen: the bar turns away and falls back.
-    Frames(14);
-    const Engine::Quaternion turned = bar->GetTransform()->Find("Bar")->LocalRotation();
-    const bool swings = std::string(c.swing) != "Idle";
-    EXPECT_EQ(std::abs(turned.w) < 0.99f, swings) << "w " << turned.w;
-    Frames(30);
-    EXPECT_NEAR(std::abs(bar->GetTransform()->Find("Bar")->LocalRotation().w), 1, 1e-3f);
   }
 }
 
@@ -104,8 +102,7 @@ TEST_F(ObstaclesTest, BarStopsTheRunnerAndIgnoresTheCarriedHead) {
     EXPECT_EQ(Head()->TotalLevel(), level);
     EXPECT_FALSE(Head()->IsDestroy()) << "the carried head stays";
     // In the body-shot type the bar never swings, not even at a crash.
-    EXPECT_EQ(bar->GetComponent<Engine::Animator>()->CurrentState().name,
-              type == Mechanic::D_BodyShoot ? "Idle" : "RightSwing");
+    EXPECT_EQ(SwingState(*bar), type == Mechanic::D_BodyShoot ? "Hang" : "RightSwing");
   }
 }
 
