@@ -722,10 +722,12 @@ void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
   _batch.SetTexture(SpriteTexture(item.sprite));
   const Vector4 color = Linear(item.color);
   const Vector2* c = item.corners;
-  // A point of the rectangle by its texture coordinates.
-  const auto at = [&](Vector2 uv) {
-    const Vector2 p = c[0] + (c[1] - c[0]) * uv.x + (c[3] - c[0]) * uv.y;
-    return SpriteVertex{{p, 0}, uv, color};
+  // A point of the quad by its place in it (0 … 1 from corners[0]); the sprite shows
+  // the item's part of its texture across the quad.
+  const Vector2 uvMin{item.uv.x, item.uv.y}, uvMax{item.uv.z, item.uv.w};
+  const auto at = [&](Vector2 local) {
+    const Vector2 p = c[0] + (c[1] - c[0]) * local.x + (c[3] - c[0]) * local.y;
+    return SpriteVertex{{p, 0}, uvMin + (uvMax - uvMin) * local, color};
   };
   if (!item.radialFill || item.fillAmount >= 1) {
     _batch.Quad(at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1}));

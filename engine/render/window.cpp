@@ -81,9 +81,10 @@ bool Window::Open(const Options& options, std::string& error) {
     error = std::string("no OpenGL driver (") + SDL_GetError() + ")";
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      options.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -97,7 +98,9 @@ bool Window::Open(const Options& options, std::string& error) {
   }
   _context = SDL_GL_CreateContext(_window);
   if (!_context) {
-    error = std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    error =
+        std::string(options.es ? "no OpenGL ES 3.0 context (" : "no OpenGL 3.3 core context (") +
+        SDL_GetError() + ")";
     Close();
     return false;
   }
@@ -106,6 +109,7 @@ bool Window::Open(const Options& options, std::string& error) {
   SDL_GL_SetSwapInterval(0);
   GlRenderer::Options gl;
   gl.offscreen = options.hidden;
+  gl.es = options.es;
   gl.swap = [this] { SDL_GL_SwapWindow(_window); };
   _renderer = std::make_unique<GlRenderer>(gl);
   if (!_renderer->Init()) {

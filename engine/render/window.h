@@ -26,6 +26,9 @@ class Window final : public RuntimeSystem {
     // Never shown; the picture is drawn into a framebuffer of Screen's size
     // (captures of headless runs).
     bool hidden = false;
+    // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 (phones; a check of the
+    // shaders' ES form on the desktop).
+    bool es = false;
   };
 
   Window();

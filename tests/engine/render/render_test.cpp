@@ -9,6 +9,7 @@
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
 #include "engine/core/game_object.h"
+#include "engine/core/paths.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/gui.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/ui_draw_list.h"
 #include "tests/support/display.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -70,10 +72,11 @@ class RenderTest : public Testing::EngineTest {
     Engine::Screen::Reset();
   }
   // Opens the hidden window; fails the test when it cannot (a display exists).
-  bool OpenWindow() {
+  bool OpenWindow(bool es = false) {
     std::string error;
     Engine::Window::Options options;
     options.hidden = true;
+    options.es = es;
     const bool open = window.Open(options, error);
     EXPECT_TRUE(open) << error;
     return open;
@@ -112,9 +115,12 @@ class RenderTest : public Testing::EngineTest {
   Engine::Camera* camera = nullptr;
 };
 
-TEST_F(RenderTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
+class RenderBothProfilesTest : public RenderTest, public testing::WithParamInterface<bool> {};
+
+// Desktop OpenGL 3.3 and OpenGL ES 3.0: the same shaders under either version line.
+TEST_P(RenderBothProfilesTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
   RUNNER_NEEDS_DISPLAY();
-  if (!OpenWindow()) return;
+  if (!OpenWindow(GetParam())) return;
   ASSERT_TRUE(Engine::Graphics::Current().Draws());
   const Vector3 centre{1.5f, -1, 10};
   Ball(centre, 2, {1, 0, 0});
@@ -139,6 +145,10 @@ TEST_F(RenderTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
   EXPECT_THAT(PixelAt(picture, right), ColorNear(SkyFor(right), 4 / 255.0f));
   EXPECT_THAT(PixelAt(picture, left), ColorNear(SkyFor(left), 4 / 255.0f));
 }
+INSTANTIATE_TEST_SUITE_P(Profiles, RenderBothProfilesTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) {
+                           return p.param ? std::string("GLES") : std::string("Desktop");
+                         });
 
 TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
   RUNNER_NEEDS_DISPLAY();
@@ -290,6 +300,28 @@ TEST_F(RenderTest, CanvasQuadsWithRadialFillsAndText) {
     EXPECT_EQ(lit(62, 67), c.topRight);
     EXPECT_EQ(lit(62, 33), c.bottomRight);
   }
+
+  // A sprite shows the part of its texture the item names: the right half of a
+  // red | green picture covers the whole square in green.
+  const std::string root = Testing::FreshFolder("sprites");
+  Engine::Texture2D halves(2, 1);
+  halves.SetPixel(0, 0, {1, 0, 0});
+  halves.SetPixel(1, 0, {0, 1, 0});
+  const auto png = halves.EncodeToPNG();
+  Testing::WriteText(root + "/halves.png", std::string(png.begin(), png.end()));
+  Engine::Paths::SetAssetRoot(root);
+  square(1);
+  list.items[0].sprite = "halves";
+  list.items[0].uv = {0.5f, 0, 1, 1};
+  camera->Render();
+  Engine::Graphics::Current().DrawUI(list);
+  Engine::Paths::SetAssetRoot({});
+  Engine::Texture2D picture(kWidth, kHeight);
+  ASSERT_TRUE(picture.ReadPixels({0, 0, kWidth, kHeight}, 0, 0));
+  // (Filtered between texel centres: pure green from the quad's middle on.)
+  EXPECT_THAT(picture.GetPixel(60, 25), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_THAT(picture.GetPixel(70, 75), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_LT(picture.GetPixel(17, 50).r, 0.5f) << "the red half is not shown";
 }
 
 }  // namespace
