@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -83,6 +84,13 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   EXPECT_EQ(rows, static_cast<int>(types.size()) * 4);
   EXPECT_EQ(result.exitCode, madeForLost ? 1 : 0) << result.errorOutput;
   EXPECT_THAT(result.errorOutput, HasSubstr("validate-stages: [1/"));
+  // A failed validation keeps its runs for a look; this one's are not needed.
+  const std::string kept = "runs kept in ";
+  if (const auto at = result.errorOutput.find(kept); at != std::string::npos) {
+    const auto end = result.errorOutput.find('\n', at);
+    std::filesystem::remove_all(
+        result.errorOutput.substr(at + kept.size(), end - at - kept.size()));
+  }
 }
 
 }  // namespace
