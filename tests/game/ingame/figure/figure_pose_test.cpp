@@ -169,6 +169,29 @@ TEST_F(FigureTemplateTest, TheRunnerFollowsThePlayersParameters) {
   }
 }
 
+TEST_F(FigureTemplateTest, AnOwnerTemplateReachesTheNestedFiguresAnimatorAndHeadPoint) {
+  // How a runner or enemy template plugs a figure in: the figure nested under the owner,
+  // the owner's fields naming "<Owner>/Figure" (the Animator) and its joints by path. A
+  // second pose component stands in for the owner's controller here.
+  const auto owner = Engine::Template::FromText("owner", R"({"objects": [{"name": "Runner",
+      "components": [{"type": "FigurePose", "fields": {
+        "_animator": {"ref": "Runner/Figure"},
+        "_pivot": {"ref": "Runner/Figure/Pivot/Body/HeadPoint"}}}],
+      "children": [{"template": "figures/runner", "name": "Figure", "position": [0, 0, 0]}]}]})");
+  ASSERT_NE(owner, nullptr);
+  Engine::GameObject* runner = owner->Instantiate();
+  ASSERT_NE(runner, nullptr);
+  auto* anim = Joint(runner, "Figure")->GetGameObject()->GetComponent<Engine::Animator>();
+  Engine::Transform* headPoint = Joint(runner, "Figure/Pivot/Body/HeadPoint");
+  ASSERT_TRUE(anim && headPoint);
+  Frames(1);
+  const Vector3 rest = headPoint->LocalPosition();
+  anim->SetTrigger("DoStart");
+  Frames(8);  // mid-stride: the run lifts the figure
+  EXPECT_GT(headPoint->LocalPosition().y, rest.y + 0.01f);
+  EXPECT_FALSE(AnyErrors());
+}
+
 TEST_F(FigureTemplateTest, TheEnemyButtsAgainAndStaysDeadInGrey) {
   Engine::GameObject* enemy = Make("figures/enemy");
   ASSERT_NE(enemy, nullptr);
