@@ -11,9 +11,11 @@ namespace App {
 
 class AutoplayInput final : public Engine::RuntimeSystem {
  public:
-  // Where the finger first touches, and how many pixels of drag it gives per unit the
-  // runner is off its chosen x in a frame.
-  static constexpr float PRESS_X = 270, PRESS_Y = 300, DRAG_GAIN = 8, SCREEN_WIDTH = 540;
+  // How many pixels of drag the finger gives per unit the runner is off its chosen x
+  // in a frame, and the least and most it drags in one frame (a finger held still
+  // sends no moves).
+  static constexpr int START_DELAY_FRAMES = 30;
+  static constexpr float DRAG_GAIN = 8, MIN_DRAG = 0.5f, MAX_DRAG = 40;
 
   // Registers the state-dump section "autoplay" (the stage list's length, the held
   // head's level, the throws made) for as long as it lives.
@@ -27,7 +29,8 @@ class AutoplayInput final : public Engine::RuntimeSystem {
   const void* _stage = nullptr;  // the stage being played, compared only
   bool _down = false;
   int _throws = 0;
-  Engine::Vector2 _pointer{PRESS_X, PRESS_Y};
+  int _framesOnStage = 0;
+  Engine::Vector2 _pointer{0, 0};
 };
 
 }  // namespace App
