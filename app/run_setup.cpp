@@ -19,6 +19,7 @@
 #include "engine/render/render_system.h"
 #include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
+#include "game/ingame/player/runner_state_dump.h"
 #include "game/common/merge_type_helper.h"
 #include "game/ingame/scenery_state_dump.h"
 #include "game/ingame/ui/ui_state_dump.h"
@@ -78,6 +79,7 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::SceneryStateDump::Register();
   Zephlor::InGame::UI::UIStateDump::Register();
+  Zephlor::InGame::Player::RunnerStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
@@ -122,6 +124,7 @@ void CloseRun() {
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::InGame::SceneryStateDump::Unregister();
   Zephlor::InGame::UI::UIStateDump::Unregister();
+  Zephlor::InGame::Player::RunnerStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }

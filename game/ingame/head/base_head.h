@@ -1,0 +1,85 @@
+#pragma once
+// What every head shares, the runner's and the enemies': the basic, charge and total
+// levels, the ball's size by level, the floating level label on the camera's side, the
+// height that keeps a grown ball resting on its body, the camera's zoom hint and
+// destruction. A level's "value" is its share of the largest level, held to 0 … 1.
+
+#include <memory>
+
+#include "engine/assets/material.h"
+#include "engine/core/type_registry.h"
+#include "engine/math/math_types.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "game/common/behaviour_base.h"
+#include "game/ingame/follow_cam.h"
+#include "game/ingame/ui/stage_ui.h"
+
+namespace Zephlor::InGame::Head {
+
+class BaseHead : public Common::BehaviourBase {
+ public:
+  static constexpr float SCALE_TO_POSY_ADDOFFSET = 0.05f;
+  static inline int _minLevelNum = 0;
+  static inline int _maxLevelNum = 10000;
+
+  static void Reflect(Engine::TypeBuilder<BaseHead>& t);
+
+  // Finds the follow camera; keeps `ui` when given. The derived heads set the levels.
+  virtual void Init(int basicLevel, UI::StageUI* ui);
+  // Writes the total level on the label and places it on the camera's side of the ball.
+  virtual void SetLevelText();
+  // Lifts the head so that a larger ball still rests on its body.
+  void SetOffsetY();
+  // The camera pulls back as the head grows.
+  void SetCameraOfValue();
+  // The level value of `levelNum`: its share of 0 … 10000, held to 0 … 1.
+  static float GetLevelPerChargeValue(int levelNum);
+  // Destroys the head's object at the end of the frame; invokable by name.
+  void DestroyHead();
+
+  std::shared_ptr<Engine::Material> HeadMaterial() const;
+  void SetHeadMaterial(std::shared_ptr<Engine::Material> material);
+  Engine::Rigidbody* Rigid() const { return _rigid.Get(); }
+  Engine::TextMesh* LevelText() const { return _levelText.Get(); }
+  void SetLevelText(Engine::TextMesh* text) { _levelText = text; }
+  int LevelNum() const { return _totalLevel; }
+  Engine::Vector3 HeadMinScale() const { return _headMinScale; }
+  Engine::Vector3 HeadMaxScale() const { return _headMaxScale; }
+  Engine::SphereCollider* Collider() const { return _collider.Get(); }
+  float Radius() const { return _radius; }
+
+  // ---- inspection (state dump, tests) ----
+  int BasicLevel() const { return _basicLevel; }
+  int ChargeLevel() const { return _chargeLevel; }
+  int TotalLevel() const { return _totalLevel; }
+  float TotalValue() const { return _totalValue; }
+  bool IsDestroy() const { return _isDestroy; }
+
+ protected:
+  // Total level, level value, ball scale and label, in that order.
+  void UpdateHeadSize();
+  // Turns the label about the vertical axis to face the camera.
+  void LimitTextLookCam();
+  Engine::Ref<Engine::Rigidbody> _rigid;
+  Engine::Ref<Engine::SphereCollider> _collider;
+  Engine::Ref<UI::StageUI> _ui;
+  Engine::Ref<Engine::MeshRenderer> _headMesh;
+  Engine::Ref<InGame::FollowCam> _followCam;
+  Engine::Vector3 _headMinScale{1, 1, 1};
+  Engine::Vector3 _headMaxScale{0, 0, 0};
+  Engine::Vector3 _textMinScale{1, 1, 1};
+  Engine::Vector3 _textMaxScale{0, 0, 0};
+  Engine::Ref<Engine::TextMesh> _levelText;
+  float _scaleToPosYMultiplyValue = 0.3f;
+  int _basicLevel = 0;
+  int _chargeLevel = 0;
+  int _totalLevel = 0;
+  float _totalValue = 0;
+  bool _isDestroy = false;
+  float _radius = 0;
+};
+
+}  // namespace Zephlor::InGame::Head

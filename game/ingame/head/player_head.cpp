@@ -1,0 +1,405 @@
+#include "game/ingame/head/player_head.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/rigidbody.h"
+#include "framework/util/coroutine_util.h"
+#include "framework/util/math_util.h"
+#include "game/common/sfx_manager.h"
+#include "game/ingame/head/active_mechanic.h"
+#include "game/ingame/player/player_controller.h"
+#include "game/ingame/ui/gauge_ui.h"
+#include "game/ingame/ui/head_gauge_ui.h"
+
+namespace Zephlor::InGame::Head {
+namespace {
+
+using Common::MergeTypeHelper;
+using Common::SfxManager;
+using Engine::Quaternion;
+using Engine::Vector3;
+using Quillfen::Util::MathUtil;
+using Mechanic = MergeTypeHelper::MechanicType;
+
+float Lerp(float a, float b, float t) {
+  return static_cast<float>(MathUtil::Lerp(double{a}, double{b}, double{t}));
+}
+float Frame() {
+  return static_cast<float>(Engine::Time::DeltaTime());
+}
+
+void PlaySound(SfxManager::SoundKey key) {
+  if (SfxManager* sfx = SfxManager::Instance()) sfx->PlaySound(key);
+}
+
+// The direction turned by the fraction of the angle between the two, the length
+// interpolated linearly; the fraction held to 0 … 1.
+Vector3 Slerp(Vector3 from, Vector3 to, float t) {
+  t = static_cast<float>(MathUtil::Clamp01(t));
+  const float fromLength = glm::length(from);
+  const float toLength = glm::length(to);
+  if (fromLength < 1e-6f || toLength < 1e-6f) return from + (to - from) * t;
+  const Vector3 a = from / fromLength;
+  const Vector3 b = to / toLength;
+  const float angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+  const float length = fromLength + (toLength - fromLength) * t;
+  if (angle < 1e-5f) return glm::normalize(a + (b - a) * t) * length;
+  Vector3 axis = glm::cross(a, b);
+  if (glm::length(axis) < 1e-6f) {
+    // Opposite directions: turn about any axis square to them.
+    axis = glm::cross(a, std::abs(a.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
+  }
+  const Quaternion turn = glm::angleAxis(angle * t, glm::normalize(axis));
+  return (turn * a) * length;
+}
+
+Quaternion Nlerp(Quaternion from, Quaternion to, float t) {
+  t = static_cast<float>(MathUtil::Clamp01(t));
+  if (glm::dot(from, to) < 0) to = -to;
+  return glm::normalize(from * (1 - t) + to * t);
+}
+
+}  // namespace
+
+void PlayerHead::Reflect(Engine::TypeBuilder<PlayerHead>& t) {
+  t.Base<BaseHead>();
+  t.Field("_minThrowPower", &PlayerHead::_minThrowPower);
+  t.Field("_maxThrowPower", &PlayerHead::_maxThrowPower);
+  t.Field("_headUIPoint", &PlayerHead::_headUIPoint);
+  t.Field("_showLimitLevelText", &PlayerHead::_showLimitLevelText);
+  t.Field("_minSpeedLimit", &PlayerHead::_minSpeedLimit);
+  t.Field("_maxSpeedLimit", &PlayerHead::_maxSpeedLimit);
+  t.Field("_objectTrans", &PlayerHead::_objectTrans);
+  t.Field("_addMoveSpeed", &PlayerHead::_addMoveSpeed);
+  t.Field("_minRotSpeed", &PlayerHead::_minRotSpeed);
+  t.Field("_maxRotSpeed", &PlayerHead::_maxRotSpeed);
+  t.Field("_disableMat", &PlayerHead::_disableMat);
+  t.Field("_levelUpMat", &PlayerHead::_levelUpMat);
+}
+ENGINE_REGISTER_COMPONENT(PlayerHead);
+
+Player::PlayerController* PlayerHead::Owner() const {
+  return _owner.Get();
+}
+
+void PlayerHead::Init(int basicLevel, UI::StageUI* ui, Player::PlayerController* owner) {
+  BaseHead::Init(basicLevel, ui);
+  if (!owner) {
+    Engine::Debug::LogWarning("[PlayerHead - Init] owner 가 널입니다.");
+    return;
+  }
+  _owner = owner;
+  if (Engine::SphereCollider* collider = _collider.Get()) collider->SetEnabled(false);
+  if (ActiveMechanic() != Mechanic::B_Base) SetLabelVisible(false);
+  StartCoroutine(Co_CreateHead(basicLevel));
+}
+
+void PlayerHead::SetScaleUpTime(float min, float max) {
+  _minSizeUpTime = min;
+  _maxSizeUpTime = max;
+}
+
+void PlayerHead::SetLabelVisible(bool visible) {
+  if (Engine::TextMesh* label = _levelText.Get()) label->GetGameObject()->SetActive(visible);
+}
+
+float PlayerHead::ChargeFraction() const {
+  return _limitLevel != 0 ? static_cast<float>(_chargeLevel) / static_cast<float>(_limitLevel)
+                          : 0.0f;
+}
+
+void PlayerHead::SetLevelText() {
+  BaseHead::SetLevelText();
+  Engine::TextMesh* label = _levelText.Get();
+  if (!label || !_showLimitLevelText || _isThrow) return;
+  label->SetText(std::to_string(_totalLevel) +
+                 fmt::format("<size={0}>\n/ ", label->EffectiveFontSize() * 0.8f) +
+                 std::to_string(_limitLevel) + "</size>");
+}
+
+void PlayerHead::Update() {
+  UpdateHeadSize();
+  if (_isDestroy) return;
+  const Mechanic type = ActiveMechanic();
+  UI::StageUI* ui = _ui.Get();
+  if (ui && (type == Mechanic::C_Limit || type == Mechanic::D_BodyShoot)) {
+    if (UI::HeadGaugeUI* gauge = ui->HeadGaugeUI()) {
+      gauge->SetLimitLevel(_limitLevel);
+      gauge->SetFillGauge_Circle(ChargeFraction());
+    }
+  }
+  if (UI::GaugeUI* gauge = ui ? ui->GaugeUI() : nullptr) {
+    gauge->SetFillGauge(_totalValue);
+    gauge->SetLimitLevelText(_limitLevel);
+    gauge->SetLimitLine(GetLevelPerChargeValue(_limitLevel));
+  }
+  if (_isThrow) return;
+  SetOffsetY();
+  if (!_isGrow && type == Mechanic::B_Base) SetCameraOfValue();
+}
+
+Engine::Routine PlayerHead::Co_CreateHead(int playerBasicLevel) {
+  _isGrow = true;
+  float elapsed = 0;
+  while (elapsed < HEAD_CREATE_DURATION) {
+    elapsed += Frame();
+    _basicLevel = MathUtil::Lerp(0, playerBasicLevel, elapsed / HEAD_CREATE_DURATION);
+    _totalLevel = _basicLevel + _chargeLevel;
+    SetOffsetY();
+    co_await Engine::NextFrame{};
+  }
+  _isGrow = false;
+  if (Engine::SphereCollider* collider = _collider.Get()) collider->SetEnabled(true);
+}
+
+void PlayerHead::StartHeadSizeUp() {
+  SetLabelVisible(true);
+  _sizeUPelapsed = 0;
+  _sizeUPTime = Lerp(_minSizeUpTime, _maxSizeUpTime, GetLevelPerChargeValue(_limitLevel));
+}
+
+void PlayerHead::HeadSizeUp() {
+  _chargeLevel += 1;
+}
+
+void PlayerHead::HeadSizeUpForSpeed(float speed) {
+  _totalLevelPerSpeed += speed;
+  _chargeLevel = static_cast<int>(_totalLevelPerSpeed);
+}
+
+void PlayerHead::HeadSizeUp_LimitType() {
+  if (_chargeLevel >= _limitLevel) {
+    _chargeLevel = _limitLevel;
+    return;
+  }
+  _sizeUPelapsed += Frame();
+  if (_sizeUPelapsed > _sizeUPTime) {
+    _chargeLevel += 1;  // past the charge time, one level per step up to the limit
+  } else {
+    _chargeLevel = MathUtil::Lerp(0, _limitLevel, _sizeUPelapsed / _sizeUPTime);
+  }
+}
+
+void PlayerHead::OnThrow() {
+  OnThrowAction(ThrowType::Throw);
+}
+void PlayerHead::OnMiss() {
+  OnThrowAction(ThrowType::Miss);
+}
+void PlayerHead::OnEndThrow() {
+  OnThrowAction(ThrowType::EndThrow);
+}
+
+void PlayerHead::ApplyImpulse(Vector3 impulse) {
+  _lastThrowImpulse = impulse;
+  if (Engine::Rigidbody* body = _rigid.Get()) body->AddForce(impulse, Engine::ForceMode::Impulse);
+}
+
+void PlayerHead::OnThrowAction(ThrowType type) {
+  if (Engine::Rigidbody* body = _rigid.Get()) {
+    body->SetIsKinematic(false);
+    body->SetUseGravity(true);
+  }
+  _isThrow = true;
+  const float powerBy = ActiveMechanic() == Mechanic::D_BodyShoot ? ChargeFraction() : _totalValue;
+  const float power = Lerp(_minThrowPower, _maxThrowPower, powerBy);
+  _moveSpeedLimit = Lerp(_minSpeedLimit, _maxSpeedLimit, _totalValue);
+  switch (type) {
+    case ThrowType::Throw:
+      ApplyImpulse({0, 0.1f * power, power});
+      StartCoroutine(Co_AddMovePower());
+      break;
+    case ThrowType::Miss:
+      ApplyImpulse({0, 0, -5 * power});
+      ChangeDisable();
+      break;
+    case ThrowType::EndThrow:
+      ApplyImpulse({0, 0.1f * power, power});
+      StartCoroutine(Co_EndLevelAction());
+      break;
+  }
+}
+
+void PlayerHead::Roll() {
+  if (Engine::Transform* ball = _objectTrans.Get())
+    ball->Rotate({_rotSpeed * Frame(), 0, 0}, Engine::Space::Self);
+}
+
+Engine::Routine PlayerHead::Co_AddMovePower() {
+  _rotSpeed = Lerp(_minRotSpeed, _maxRotSpeed, _totalValue);
+  while (_isThrow) {
+    Engine::Rigidbody* body = _rigid.Get();
+    if (body && body->Velocity().z < _moveSpeedLimit)
+      body->AddForce(Vector3(0, 0, 1) * _addMoveSpeed, Engine::ForceMode::Acceleration);
+    Roll();
+    co_await Engine::NextFrame{};
+  }
+}
+
+Engine::Routine PlayerHead::Co_EndLevelAction() {
+  _rotSpeed = Lerp(_minRotSpeed, _maxRotSpeed, _totalValue);
+  while (!_endBreak) {
+    Roll();
+    SetCameraOfValue();
+    co_await Engine::NextFrame{};
+  }
+}
+
+void PlayerHead::AddBasicLevel(int basicLevel) {
+  StartCoroutine(Co_AddBasicLevel(basicLevel));
+}
+
+Engine::Routine PlayerHead::Co_AddBasicLevel(int basicLevel) {
+  while (_isGrow)
+    co_await Engine::NextFrame{};
+  _basicLevel = basicLevel;
+  SetOffsetY();
+  SetCameraOfValue();
+}
+
+void PlayerHead::OnLimitLevelUp() {
+  StartCoroutine(Co_LevelUpAction());
+}
+
+Engine::Routine PlayerHead::Co_LevelUpAction() {
+  const std::shared_ptr<Engine::Material> remembered = HeadMaterial();
+  SetHeadMaterial(_levelUpMat);
+  co_await Quillfen::Util::CoroutineUtil::WaitForSeconds(0.1);
+  SetHeadMaterial(remembered);
+}
+
+void PlayerHead::OnScaleMultiply(int value, Item::GateType type) {
+  const int total = _totalLevel;
+  const int q = value != 0 ? total / value : 0;
+  if (ActiveMechanic() == Mechanic::B_Base) {
+    // The gate raises the runner's base level, and with it the held head's; a thrown
+    // head carries no base level of the runner's.
+    if (_isThrow) return;
+    Player::PlayerController* owner = _owner.Get();
+    if (!owner) return;
+    switch (type) {
+      case Item::GateType::Plus:
+        owner->BasicLevelUp(value);
+        break;
+      case Item::GateType::Minus:
+        owner->BasicLevelUp(-value);
+        break;
+      case Item::GateType::Multiply:
+        owner->BasicLevelUp(value * total - total);
+        break;
+      case Item::GateType::Divide:
+        owner->BasicLevelUp(q - total);
+        break;
+    }
+  } else {
+    switch (type) {
+      case Item::GateType::Plus:
+        _chargeLevel += value;
+        break;
+      case Item::GateType::Minus:
+        MinusLevel(value);
+        break;
+      case Item::GateType::Multiply:
+        _chargeLevel = value * total - _basicLevel;
+        _totalLevel = value * total;
+        break;
+      case Item::GateType::Divide:
+        _totalLevel = q;
+        MinusLevel(total - q);
+        break;
+    }
+  }
+  if (_isDestroy) return;
+  UpdateHeadSize();
+  if (_isDestroy || _endBreak) return;
+  Engine::SphereCollider* collider = _collider.Get();
+  const float scaleY = collider ? collider->GetTransform()->LocalScale().y : 1.0f;
+  Engine::Transform* trans = GetTransform();
+  const Vector3 local = trans->LocalPosition();
+  trans->SetLocalPosition(
+      {local.x, scaleY * _scaleToPosYMultiplyValue + SCALE_TO_POSY_ADDOFFSET, local.z});
+}
+
+void PlayerHead::MinusLevel(int num) {
+  _chargeLevel -= num;
+  if (_chargeLevel < 0) {
+    _basicLevel += _chargeLevel;
+    _chargeLevel = 0;
+    if (ActiveMechanic() == Mechanic::B_Base && !_isThrow &&
+        _basicLevel < Player::PlayerController::BASETYPE_DEFAULT_HEAD_LEVELNUM)
+      _basicLevel = Player::PlayerController::BASETYPE_DEFAULT_HEAD_LEVELNUM;
+  }
+  _totalLevel = _basicLevel + _chargeLevel;
+  if (_totalLevel == 0 && _isThrow && ActiveMechanic() != Mechanic::D_BodyShoot) DestroyHead();
+}
+
+void PlayerHead::BodyShootToHead(Player::PlayerController* player) {
+  StartCoroutine(Co_BodyShootToHead(player));
+}
+
+Engine::Routine PlayerHead::Co_BodyShootToHead(Engine::Ref<Player::PlayerController> player) {
+  if (Engine::Rigidbody* body = _rigid.Get()) {
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 0, 0});
+  }
+  _isThrow = false;
+  float elapsed = 0;
+  const float retrieveTime = 0.1f;
+  Engine::Transform* trans = GetTransform();
+  const Vector3 fromPos = trans->Position();
+  const Quaternion fromRot = trans->Rotation();
+  while (elapsed < retrieveTime) {
+    elapsed += Frame();
+    const float t = elapsed / retrieveTime;
+    Player::PlayerController* owner = player.Get();
+    Engine::Transform* point = owner ? owner->HeadInitPoint() : nullptr;
+    if (point) trans->SetPosition(Slerp(fromPos, point->Position(), t));
+    if (Engine::Transform* ball = _objectTrans.Get())
+      ball->SetRotation(Nlerp(fromRot, Quaternion(1, 0, 0, 0), t));
+    co_await Engine::NextFrame{};
+  }
+  // A head that comes back from the container is held again: it goes back under the
+  // head point, where its ground offset is measured from.
+  Player::PlayerController* owner = player.Get();
+  Engine::Transform* point = owner ? owner->HeadInitPoint() : nullptr;
+  if (point && trans->Parent() != point) trans->SetParent(point, true);
+  SetOffsetY();
+}
+
+void PlayerHead::ChangeDisable() {
+  if (Engine::SphereCollider* collider = _collider.Get()) collider->SetEnabled(false);
+  if (_disableMat) SetHeadMaterial(_disableMat);
+  Invoke("DestroyHead", HEAD_OUT_DESTROY_DELAYTIME);
+}
+
+void PlayerHead::OnHeadOut(Obstacle::HeadOutType type) {
+  Vector3 d{0, 0, 0};
+  switch (type) {
+    case Obstacle::HeadOutType::LeftUp:
+      d = {-1, 1, 0};
+      break;
+    case Obstacle::HeadOutType::TopUp:
+      d = {0, 1.5f, 0};
+      break;
+    case Obstacle::HeadOutType::RightUp:
+      d = {1, 1, 0};
+      break;
+    case Obstacle::HeadOutType::Random:
+      d = {Engine::Random::Range(-1.0f, 1.0f) < 0 ? -1.0f : 1.0f, 0, -0.2f};
+      break;
+  }
+  PlaySound(SfxManager::SoundKey::HeadOut);
+  ApplyImpulse(d * HEAD_OUT_POWER);
+  ChangeDisable();
+}
+
+}  // namespace Zephlor::InGame::Head

@@ -1,0 +1,34 @@
+#include "game/ingame/player/player_head_ui_pos_set.h"
+
+#include "engine/core/transform.h"
+#include "game/ingame/head/active_mechanic.h"
+
+namespace Zephlor::InGame::Player {
+
+void PlayerHeadUIPosSet::Reflect(Engine::TypeBuilder<PlayerHeadUIPosSet>& t) {
+  t.Field("_aTypeHUDPos", &PlayerHeadUIPosSet::_aTypeHUDPos);
+  t.Field("_bTypeHUDPos", &PlayerHeadUIPosSet::_bTypeHUDPos);
+  t.Field("_cTypeHUDPos", &PlayerHeadUIPosSet::_cTypeHUDPos);
+  t.Field("_dTypeHUDPos", &PlayerHeadUIPosSet::_dTypeHUDPos);
+}
+ENGINE_REGISTER_COMPONENT(PlayerHeadUIPosSet);
+
+void PlayerHeadUIPosSet::Init() {
+  using Mechanic = Common::MergeTypeHelper::MechanicType;
+  switch (ActiveMechanic()) {
+    case Mechanic::A_Speed:
+      GetTransform()->SetPosition(_aTypeHUDPos);
+      break;
+    case Mechanic::B_Base:
+      GetTransform()->SetPosition(_bTypeHUDPos);
+      break;
+    case Mechanic::C_Limit:
+      GetTransform()->SetPosition(_cTypeHUDPos);
+      break;
+    case Mechanic::D_BodyShoot:
+      GetTransform()->SetPosition(_dTypeHUDPos);
+      break;
+  }
+}
+
+}  // namespace Zephlor::InGame::Player
