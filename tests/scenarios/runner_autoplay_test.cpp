@@ -40,7 +40,21 @@ TEST(RunnerAutoplayTest, TheSameAutoplayedRunEndsAlikeEveryTime) {
     EXPECT_EQ(dumps[i], dumps[0]);
     EXPECT_EQ(recordings[i], recordings[0]);
   }
+  // Its recording replays as a script to the same state.
+  const auto replay = RunRunner(
+      "--headless --scene GameScene --until-stage 2 --frames 600 --seed 7 "
+      "--data-dir " +
+      FreshFolder("runner-autoplay-data") + " --script " + folder + "/run0.jsonl --dump-state " +
+      folder + "/replay.json");
+  EXPECT_EQ(replay.exitCode, exits[0]) << replay.errorOutput;
+  auto replayed = nlohmann::json::parse(ReadText(folder + "/replay.json"), nullptr, false);
+  auto played = nlohmann::json::parse(dumps[0]);
+  ASSERT_TRUE(replayed.is_object());
+  played.erase("autoplay");
+  EXPECT_EQ(replayed.dump(), played.dump());
   const auto dump = nlohmann::json::parse(dumps[0]);
+  // The player charged the head it holds.
+  EXPECT_GT(dump["autoplay"]["headLevel"].get<int>(), 0);
   EXPECT_GT(dump["autoplay"]["stageCount"].get<int>(), 0);
   // The player touched the screen: its input went through Input like a finger's.
   EXPECT_THAT(recordings[0], HasSubstr("\"pointer\":\"down\""));
