@@ -6,7 +6,9 @@
 #include "engine/core/state_dump.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "framework/core/user.h"
 #include "game/common/autoplay_world.h"
+#include "game/common/stage.h"
 
 namespace App {
 
@@ -14,7 +16,8 @@ AutoplayInput::AutoplayInput() {
   Engine::StateDump::Register("autoplay", [this] {
     return nlohmann::json{{"stageCount", Zephlor::Common::AutoplayWorld::StageCount()},
                           {"headLevel", _view.headLevel},
-                          {"throws", _throws}};
+                          {"throws", _throws},
+                          {"losses", _losses}};
   });
 }
 
@@ -25,8 +28,12 @@ AutoplayInput::~AutoplayInput() {
 void AutoplayInput::PollInput() {
   using Engine::Input;
   Input::BeginFrame();
-  const void* stage = Zephlor::Common::AutoplayWorld::LiveStage();
-  if (stage != _stage) {
+  Zephlor::Common::Stage* stage = Zephlor::Common::AutoplayWorld::LiveStage();
+  if (stage != _stage.Get()) {
+    // A stage replaced by one of the same saved number was lost.
+    const int number = Quillfen::Core::User::IsInitialize() ? Quillfen::Core::User::Stage() : 0;
+    if (stage && _stageNumber && number == _stageNumber) ++_losses;
+    if (stage) _stageNumber = number;
     // A new stage waits for its own first touch: lift the finger of the last one.
     _stage = stage;
     _view.started = false;

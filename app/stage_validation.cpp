@@ -113,8 +113,8 @@ int ValidateStages(const RunOptions& options) {
   }
 
   const auto types = Engine::EnumTraits<Mechanic>::Names();
-  std::printf("%-6s %-12s %-8s %-4s %8s %10s %8s\n", "stage", "type", "result", "made", "seconds",
-              "headLevel", "throws");
+  std::printf("%-6s %-12s %-8s %-4s %8s %10s %8s %8s\n", "stage", "type", "result", "made",
+              "seconds", "headLevel", "throws", "losses");
   int failures = 0, run = 0;
   const int runs = stageCount * static_cast<int>(types.size());
   for (int stage = 1; stage <= stageCount; ++stage) {
@@ -150,9 +150,10 @@ int ValidateStages(const RunOptions& options) {
                   return std::string(text);
                 }()
               : std::string("-");
-      std::printf("%-6d %-12s %-8s %-4s %8s %10s %8s\n", stage, type.c_str(), result,
+      std::printf("%-6d %-12s %-8s %-4s %8s %10s %8s %8s\n", stage, type.c_str(), result,
                   madeFor ? "yes" : "", time.c_str(), Field(dump, "autoplay", "headLevel").c_str(),
-                  Field(dump, "autoplay", "throws").c_str());
+                  Field(dump, "autoplay", "throws").c_str(),
+                  Field(dump, "autoplay", "losses").c_str());
       std::fflush(stdout);
     }
   }

@@ -76,6 +76,7 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   std::string line;
   ASSERT_TRUE(std::getline(table, line));
   EXPECT_THAT(line, HasSubstr("stage"));
+  EXPECT_THAT(line, HasSubstr("losses"));
   std::map<int, std::set<std::string>> types;
   bool madeForLost = false;
   int rows = 0;
