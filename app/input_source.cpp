@@ -1,5 +1,6 @@
 #include "app/input_source.h"
 
+#include "app/autoplay_input.h"
 #include "engine/input/script_input.h"
 
 namespace App {
@@ -14,6 +15,8 @@ bool ChooseInputSource(const RunOptions& options, std::unique_ptr<Engine::Runtim
       return false;
     }
     source = std::make_unique<Engine::ScriptInput>(std::move(*events));
+  } else if (options.autoplay) {
+    source = std::make_unique<AutoplayInput>();
   } else if (options.headless) {
     // No window to listen to: the frames still begin with Input cleared.
     source = std::make_unique<Engine::ScriptInput>(std::vector<Engine::ScriptEvent>{});

@@ -1,7 +1,7 @@
 #pragma once
-// What feeds Input during a run, chosen once at start-up: the script of --script, or
-// else the window's own events (a headless run without a script gets no input). A
-// program that plays by itself would be one more choice here.
+// What feeds Input during a run, chosen once at start-up: the script of --script, the
+// built-in player of --autoplay, or else the window's own events (a headless run
+// without either gets no input).
 
 #include <memory>
 #include <string>

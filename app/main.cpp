@@ -2,12 +2,14 @@
 
 #include "app/headless_run.h"
 #include "app/run_options.h"
+#include "app/stage_validation.h"
 #include "app/window_run.h"
 
 int main(int argc, char** argv) {
   int exitCode = 0;
   const auto options = App::ParseCommandLine(argc, argv, exitCode);
   if (!options) return exitCode;
+  if (options->validateStages) return App::ValidateStages(*options);
   if (options->headless) return App::RunHeadless(*options);
   return App::RunWindowed(*options);
 }

@@ -66,8 +66,16 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_option("--data-dir", options.dataDir,
                  "folder for player data, preferences and logs (default: the user's data folder "
                  "or $RUNNER_DATA_DIR)");
-  cli.add_option("--script", options.script, "scripted input, one JSON object per line")
-      ->check(CLI::ExistingFile);
+  auto* script =
+      cli.add_option("--script", options.script, "scripted input, one JSON object per line")
+          ->check(CLI::ExistingFile);
+  cli.add_flag("--autoplay", options.autoplay,
+               "the built-in player plays: it charges, steers to the better gate, throws at "
+               "enemies it can beat")
+      ->excludes(script);
+  cli.add_flag("--validate-stages", options.validateStages,
+               "play every stage headless with --autoplay in every mechanic type, print a table "
+               "and exit 1 when a stage cannot be won in the type it is made for");
   cli.add_option("--record", options.record,
                  "write the run's input to FILE at exit, as a script for --script")
       ->check(kWritableFileFolder);

@@ -22,6 +22,8 @@ struct RunOptions {
   std::string record;      // the run's input, written as a script at exit
   std::optional<int> stage;       // the saved stage number to start from
   std::optional<int> untilStage;  // end the run once the saved stage number reaches this
+  bool autoplay = false;          // the built-in player feeds the input
+  bool validateStages = false;    // play every stage in every mechanic type and report
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

@@ -12,6 +12,7 @@
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
 #include "game/common/stage_manager_fsm.h"
+#include "game/ingame/track_state_dump.h"
 
 namespace Zephlor::Common {
 namespace {
@@ -64,12 +65,14 @@ void GameStateDump::Register() {
   Engine::StateDump::Register("stageFlow", StageFlow);
   Engine::StateDump::Register("user", UserSection);
   Engine::StateDump::Register("mechanic", Mechanic);
+  InGame::TrackStateDump::Register();
 }
 
 void GameStateDump::Unregister() {
   Engine::StateDump::Unregister("stageFlow");
   Engine::StateDump::Unregister("user");
   Engine::StateDump::Unregister("mechanic");
+  InGame::TrackStateDump::Unregister();
 }
 
 }  // namespace Zephlor::Common

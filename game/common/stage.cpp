@@ -16,6 +16,7 @@ void Stage::Reflect(Engine::TypeBuilder<Stage>& t) {
   t.Field("_player", &Stage::_player);
   t.Field("_enemiesList", &Stage::_enemiesList);
   t.Field("_itemList", &Stage::_itemList);
+  t.Field("_endLevelController", &Stage::_endLevelController);
 }
 ENGINE_REGISTER_COMPONENT(Stage);
 
@@ -62,6 +63,9 @@ void Stage::Init(bool isChangeBG) {
   const std::size_t itemCount = _itemList.size();
   for (std::size_t i = 0; i < itemCount; ++i)
     if (IStageItem* item = _itemList[i].Get()) item->Init_();
+  // The end zone compares contacts with a layer it looks up here, and arms blocks it
+  // sets up itself, so it must be ready before the runner can reach it.
+  if (IStageEndLevel* endLevel = _endLevelController.Get()) endLevel->Init();
 
   _followCam = FindFollowCam();
 }

@@ -43,6 +43,8 @@ class Stage : public BehaviourBase {
   InterfaceRef<IStagePlayer> _player;
   std::vector<InterfaceRef<IStageEnemy>> _enemiesList;
   std::vector<InterfaceRef<IStageItem>> _itemList;
+  // Optional: a stage without an end zone ends at its finish line.
+  InterfaceRef<IStageEndLevel> _endLevelController;
   InterfaceRef<IStageFollowCam> _followCam;
   std::function<void(bool)> _onFinishStage;
 };

@@ -63,6 +63,13 @@ class IStageItem {
   virtual void Init_() = 0;
 };
 
+// The stage's end zone; it sets up its own row of blocks.
+class IStageEndLevel {
+ public:
+  virtual ~IStageEndLevel() = default;
+  virtual void Init() = 0;
+};
+
 // The follow camera on the scene's main camera.
 class IStageFollowCam {
  public:

@@ -21,6 +21,7 @@ class TestStagePart final : public Zephlor::Common::BehaviourBase,
                             public Zephlor::Common::IStageUI,
                             public Zephlor::Common::IStageEnemy,
                             public Zephlor::Common::IStageItem,
+                            public Zephlor::Common::IStageEndLevel,
                             public Zephlor::Common::IStageFollowCam {
  public:
   static void Reflect(Engine::TypeBuilder<TestStagePart>& t);

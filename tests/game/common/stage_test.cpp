@@ -33,9 +33,10 @@ std::string StageDocument(const std::string& missing = "") {
       fields += std::string("\"") + field + "\": {\"ref\": \"S/" + child + "\"},";
   }
   fields += R"("_enemiesList": [{"ref": "S/Enemy1"}, null, {"ref": "S/Enemy2"}],)";
-  fields += R"("_itemList": [{"ref": "S/Gate"}])";
-  for (const char* child :
-       {"Scenery", "Background", "Input", "Runner", "UI", "Enemy1", "Enemy2", "Gate"}) {
+  fields += R"("_itemList": [{"ref": "S/Gate"}],)";
+  fields += R"("_endLevelController": {"ref": "S/EndZone"})";
+  for (const char* child : {"Scenery", "Background", "Input", "Runner", "UI", "Enemy1", "Enemy2",
+                            "Gate", "EndZone"}) {
     children += std::string(children.empty() ? "" : ",") + R"({"name": ")" + child +
                 R"(", "components": [{"type": "TestStagePart", "fields": {"label": ")" + child +
                 R"("}}]})";
@@ -83,7 +84,8 @@ TEST_F(StageTest, SetsUpStartsAndReleasesItsPartsInOrder) {
   stage->Init(true);
   EXPECT_THAT(TestStagePart::Calls(), ElementsAre("Scenery.Init(true)", "Background.Init",
                                                   "Input.Init", "Runner.Init(stage)", "UI.Init",
-                                                  "Enemy1.Init", "Enemy2.Init", "Gate.Init_"));
+                                                  "Enemy1.Init", "Enemy2.Init", "Gate.Init_",
+                                                  "EndZone.Init"));
   const auto* runner =
       stage->GetTransform()->Find("Runner")->GetGameObject()->GetComponent<TestStagePart>();
   EXPECT_EQ(runner->initStage.Get(), stage);

@@ -1,0 +1,77 @@
+#include "app/autoplay_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/state_dump.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+#include "framework/core/user.h"
+#include "game/common/autoplay_world.h"
+#include "game/common/stage.h"
+
+namespace App {
+
+AutoplayInput::AutoplayInput() {
+  Engine::StateDump::Register("autoplay", [this] {
+    return nlohmann::json{{"stageCount", Zephlor::Common::AutoplayWorld::StageCount()},
+                          {"headLevel", _view.headLevel},
+                          {"throws", _throws},
+                          {"losses", _losses}};
+  });
+}
+
+AutoplayInput::~AutoplayInput() {
+  Engine::StateDump::Unregister("autoplay");
+}
+
+void AutoplayInput::PollInput() {
+  using Engine::Input;
+  Input::BeginFrame();
+  Zephlor::Common::Stage* stage = Zephlor::Common::AutoplayWorld::LiveStage();
+  if (stage != _stage.Get()) {
+    // A stage replaced by one of the same saved number was lost.
+    const int number = Quillfen::Core::User::IsInitialize() ? Quillfen::Core::User::Stage() : 0;
+    if (stage && _stageNumber && number == _stageNumber) ++_losses;
+    if (stage) _stageNumber = number;
+    // A new stage waits for its own first touch: lift the finger of the last one.
+    _stage = stage;
+    _view.started = false;
+    _framesOnStage = 0;
+    if (_down) {
+      Input::PointerUp(_pointer);
+      Input::SetTouchCount(0);
+      _down = false;
+      return;
+    }
+  }
+  if (!stage) return;
+  // The stage takes its first touch once it is set up and playing, as a player waits
+  // for it to appear.
+  if (!_view.started && ++_framesOnStage <= START_DELAY_FRAMES) return;
+
+  Zephlor::Common::AutoplayWorld::Read(_view);
+  const auto decision = _brain.Decide(_view);
+  if (decision.hold && !_down) {
+    // The finger lands in the lower middle of the screen, where a thumb would.
+    _pointer = {Engine::Screen::Width() * 0.5f, Engine::Screen::Height() * 0.25f};
+    Input::SetTouchCount(1);
+    Input::PointerDown(_pointer);
+    _down = true;
+    _view.started = true;
+  } else if (decision.hold) {
+    const float drag =
+        std::clamp((decision.steerX - _view.runnerX) * DRAG_GAIN, -MAX_DRAG, MAX_DRAG);
+    if (std::fabs(drag) >= MIN_DRAG) {
+      _pointer.x = std::clamp(_pointer.x + drag, 0.0f, static_cast<float>(Engine::Screen::Width()));
+      Input::PointerMove(_pointer);
+    }
+  } else if (_down) {
+    ++_throws;
+    Input::PointerUp(_pointer);
+    Input::SetTouchCount(0);
+    _down = false;
+  }
+}
+
+}  // namespace App

@@ -1,0 +1,23 @@
+#pragma once
+// What the built-in player sees: the live stage and, through the game's components,
+// the runner, its held head and what stands on the track ahead, as an AutoplayBrain
+// view. Parts of the game that are not in the scene simply leave their part of the
+// view empty.
+
+#include "game/common/autoplay_brain.h"
+
+namespace Zephlor::Common {
+
+class Stage;
+
+class AutoplayWorld {
+ public:
+  // The live stage of the running stage manager, or null.
+  static Stage* LiveStage();
+  // The length of the running stage manager's stage list, 0 when none runs.
+  static int StageCount();
+  // Fills everything but `started`, which only the player knows.
+  static void Read(AutoplayBrain::View& view);
+};
+
+}  // namespace Zephlor::Common

@@ -1,0 +1,46 @@
+#include "game/ingame/endlevel/end_level_block.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/rigidbody.h"
+#include "game/ingame/head/player_head.h"
+
+namespace Zephlor::InGame::EndLevel {
+
+void EndLevelBlock::Reflect(Engine::TypeBuilder<EndLevelBlock>& t) {
+  t.Base<Item::ItemBase>();
+  t.Field("_text", &EndLevelBlock::_text);
+  t.Field("_collider", &EndLevelBlock::_collider);
+  t.Field("_textLevel", &EndLevelBlock::_textLevel);
+  t.Field("_levelNum", &EndLevelBlock::_levelNum);
+}
+ENGINE_REGISTER_COMPONENT(EndLevelBlock);
+
+void EndLevelBlock::Init() {
+  if (Engine::TextMesh* text = _text.Get()) text->SetText(std::to_string(_textLevel));
+  if (Engine::Collider* collider = _collider.Get()) collider->SetEnabled(false);
+}
+
+void EndLevelBlock::OnStartEndLevel() {
+  if (Engine::Collider* collider = _collider.Get()) collider->SetEnabled(true);
+}
+
+bool EndLevelBlock::IsBroken() const {
+  return !GetGameObject()->ActiveSelf();
+}
+
+void EndLevelBlock::OnCollisionHead(Head::PlayerHead& head) {
+  Engine::Rigidbody* rigid = head.Rigid();
+  if (head.TotalLevel() < _levelNum) {
+    head.EndBreak(true);
+    if (rigid) {
+      rigid->SetVelocity({0, 0, 0});
+      rigid->AddForce({0, 7, -3}, Engine::ForceMode::Impulse);
+    }
+    return;
+  }
+  head.MinusLevel(_levelNum);
+  if (rigid) rigid->AddForce(Engine::Vector3(0, 0, 1) * 100.0f, Engine::ForceMode::Acceleration);
+  GetGameObject()->SetActive(false);
+}
+
+}  // namespace Zephlor::InGame::EndLevel

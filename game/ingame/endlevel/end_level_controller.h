@@ -1,0 +1,37 @@
+#pragma once
+// The end zone: when the runner enters it, the runner is told (it stops and, in the
+// base type, throws its head at the row) and the row of blocks is armed. The stage sets
+// it up after its items; it sets up its own blocks.
+
+#include <vector>
+
+#include "engine/core/type_registry.h"
+#include "game/common/behaviour_base.h"
+#include "game/common/stage_parts.h"
+#include "game/ingame/endlevel/end_level_block.h"
+
+namespace Zephlor::InGame::Player {
+class PlayerController;
+}
+
+namespace Zephlor::InGame::EndLevel {
+
+class EndLevelController : public Common::BehaviourBase, public Common::IStageEndLevel {
+ public:
+  static void Reflect(Engine::TypeBuilder<EndLevelController>& t);
+
+  // Looks the runner's layer up and sets up every block, in list order.
+  void Init() override;
+  const std::vector<Engine::Ref<EndLevelBlock>>& BlockList() const { return _blockList; }
+
+  void OnTriggerEnter(Engine::Collider& other) override;
+
+ private:
+  void OnStartEndLevel();
+
+  std::vector<Engine::Ref<EndLevelBlock>> _blockList;
+  Engine::Ref<Player::PlayerController> _player;
+  int _playerLayer = -1;
+};
+
+}  // namespace Zephlor::InGame::EndLevel

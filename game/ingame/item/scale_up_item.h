@@ -1,0 +1,27 @@
+#pragma once
+// A pick-up that raises the runner's base level (B_Base) or level limit (C_Limit) when
+// the runner's body reaches it; in the other mechanic types it only disappears. Fallen
+// enemies drop them too.
+
+#include "game/ingame/item/item_base.h"
+
+namespace Zephlor::InGame::Item {
+
+class ScaleUpItem : public ItemBase {
+ public:
+  static void Reflect(Engine::TypeBuilder<ScaleUpItem>& t);
+
+  int ScaleUpValue() const { return _scaleUpValue; }
+  void SetScaleUpValue(int value) { _scaleUpValue = value; }
+  bool IsUsed() const { return _isUsed; }
+
+ protected:
+  void Init() override {}
+  void OnCollisionPlayer(Player::PlayerController& player) override;
+
+ private:
+  int _scaleUpValue = 0;
+  bool _isUsed = false;
+};
+
+}  // namespace Zephlor::InGame::Item

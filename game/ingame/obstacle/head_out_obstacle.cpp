@@ -1,0 +1,58 @@
+#include "game/ingame/obstacle/head_out_obstacle.h"
+
+#include "game/common/merge_type_helper.h"
+#include "game/ingame/head/player_head.h"
+#include "game/ingame/player/player_controller.h"
+
+namespace Zephlor::InGame::Obstacle {
+namespace {
+
+using Common::MergeTypeHelper;
+
+bool IsBodyShoot() {
+  const MergeTypeHelper* helper = MergeTypeHelper::Instance();
+  return helper && helper->GameMechanicType() == MergeTypeHelper::MechanicType::D_BodyShoot;
+}
+
+}  // namespace
+
+void HeadOutObstacle::Reflect(Engine::TypeBuilder<HeadOutObstacle>& t) {
+  t.Base<Item::ItemBase>();
+  t.Field("_headOutType", &HeadOutObstacle::_headOutType);
+  t.Field("_anim", &HeadOutObstacle::_anim);
+}
+ENGINE_REGISTER_COMPONENT(HeadOutObstacle);
+
+void HeadOutObstacle::PlayAnim() {
+  Engine::Animator* anim = _anim.Get();
+  if (!anim) return;
+  switch (_headOutType) {
+    case HeadOutType::LeftUp:
+      anim->SetTrigger(ANIM_RIGHTSWING);
+      break;
+    case HeadOutType::TopUp:
+      anim->SetTrigger(ANIM_TOPSWING);
+      break;
+    case HeadOutType::RightUp:
+      anim->SetTrigger(ANIM_LEFTSWING);
+      break;
+    case HeadOutType::Random:
+      break;
+  }
+}
+
+void HeadOutObstacle::OnCollisionPlayer(Player::PlayerController& player) {
+  if (player.OnCrashObstacle() && !IsBodyShoot()) PlayAnim();
+}
+
+void HeadOutObstacle::OnCollisionHead(Head::PlayerHead& head) {
+  if (IsBodyShoot()) {
+    if (Player::PlayerController* owner = head.Owner()) owner->IsRolling(false);
+    return;
+  }
+  if (!head.IsThrow()) return;
+  PlayAnim();
+  head.OnHeadOut(_headOutType);
+}
+
+}  // namespace Zephlor::InGame::Obstacle

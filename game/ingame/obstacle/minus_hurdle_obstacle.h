@@ -1,0 +1,31 @@
+#pragma once
+// A hurdle that costs the runner levels (or charge speed, in the speed type) and stops
+// it. It takes its cost once; a thrown head that flies into it is knocked away instead.
+
+#include "engine/anim/particle_system.h"
+#include "game/ingame/item/item_base.h"
+
+namespace Zephlor::InGame::Obstacle {
+
+class MinusHurdleObstacle : public Item::ItemBase {
+ public:
+  static void Reflect(Engine::TypeBuilder<MinusHurdleObstacle>& t);
+
+  int LevelNum() const { return _levelNum; }
+  bool IsUsed() const { return _isUsed; }
+
+ protected:
+  void Init() override {}
+  void OnCollisionPlayer(Player::PlayerController& player) override;
+  void OnCollisionHead(Head::PlayerHead& head) override;
+
+ private:
+  void PlayEffect();
+
+  int _levelNum = 0;
+  Engine::Ref<Engine::ParticleSystem> _effectFX;
+  bool _isUsed = false;
+  Engine::Ref<Head::PlayerHead> _tempHead;
+};
+
+}  // namespace Zephlor::InGame::Obstacle

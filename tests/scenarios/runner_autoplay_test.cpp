@@ -1,0 +1,111 @@
+// Whole runs of the built-in player: the same run twice gives the same state, and the
+// stage validation prints one row per stage and mechanic type.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using Testing::FreshFolder;
+using ::testing::HasSubstr;
+using Testing::ReadText;
+using Testing::RunRunner;
+
+TEST(RunnerAutoplayTest, TheSameAutoplayedRunEndsAlikeEveryTime) {
+  const std::string folder = FreshFolder("runner-autoplay");
+  std::string dumps[3], recordings[3];
+  int exits[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::string run = folder + "/run" + std::to_string(i);
+    const auto result = RunRunner(
+        "--headless --autoplay --scene GameScene --until-stage 2 "
+        "--frames 600 --seed 7 --data-dir " +
+        FreshFolder("runner-autoplay-data") + " --dump-state " + run + ".json --record " + run +
+        ".jsonl");
+    exits[i] = result.exitCode;
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 3) << result.errorOutput;
+    dumps[i] = ReadText(run + ".json");
+    recordings[i] = ReadText(run + ".jsonl");
+  }
+  ASSERT_FALSE(dumps[0].empty());
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_EQ(exits[i], exits[0]);
+    EXPECT_EQ(dumps[i], dumps[0]);
+    EXPECT_EQ(recordings[i], recordings[0]);
+  }
+  // Its recording replays as a script to the same state.
+  const auto replay = RunRunner(
+      "--headless --scene GameScene --until-stage 2 --frames 600 --seed 7 "
+      "--data-dir " +
+      FreshFolder("runner-autoplay-data") + " --script " + folder + "/run0.jsonl --dump-state " +
+      folder + "/replay.json");
+  EXPECT_EQ(replay.exitCode, exits[0]) << replay.errorOutput;
+  auto replayed = nlohmann::json::parse(ReadText(folder + "/replay.json"), nullptr, false);
+  auto played = nlohmann::json::parse(dumps[0]);
+  ASSERT_TRUE(replayed.is_object());
+  played.erase("autoplay");
+  EXPECT_EQ(replayed.dump(), played.dump());
+  const auto dump = nlohmann::json::parse(dumps[0]);
+  // The player charged the head it holds.
+  EXPECT_GT(dump["autoplay"]["headLevel"].get<int>(), 0);
+  EXPECT_GT(dump["autoplay"]["stageCount"].get<int>(), 0);
+  // The player touched the screen: its input went through Input like a finger's.
+  EXPECT_THAT(recordings[0], HasSubstr("\"pointer\":\"down\""));
+}
+
+TEST(RunnerAutoplayTest, AutoplayAndAScriptCannotBothFeedTheInput) {
+  const std::string folder = FreshFolder("runner-autoplay-script");
+  Testing::WriteText(folder + "/s.jsonl", "");
+  const auto result = RunRunner("--headless --autoplay --script " + folder + "/s.jsonl");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_THAT(result.errorOutput, HasSubstr("--autoplay"));
+}
+
+TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
+  const std::string folder = FreshFolder("runner-validate");
+  const auto result =
+      RunRunner("--validate-stages --seconds 1 --seed 3 > " + folder + "/table.txt");
+  std::istringstream table(ReadText(folder + "/table.txt"));
+  std::string line;
+  ASSERT_TRUE(std::getline(table, line));
+  EXPECT_THAT(line, HasSubstr("stage"));
+  EXPECT_THAT(line, HasSubstr("losses"));
+  std::map<int, std::set<std::string>> types;
+  bool madeForLost = false;
+  int rows = 0;
+  while (std::getline(table, line)) {
+    std::istringstream row(line);
+    int stage = 0;
+    std::string type, outcome, made;
+    row >> stage >> type >> outcome >> made;
+    ++rows;
+    EXPECT_TRUE(outcome == "won" || outcome == "lost") << line;
+    EXPECT_TRUE(types[stage].insert(type).second) << "a second row for " << line;
+    if (made == "yes" && outcome != "won") madeForLost = true;
+  }
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(types.begin()->first, 1);
+  EXPECT_EQ(types.rbegin()->first, static_cast<int>(types.size()));
+  for (const auto& [stage, names] : types)
+    EXPECT_EQ(names, (std::set<std::string>{"A_Speed", "B_Base", "C_Limit", "D_BodyShoot"}))
+        << "stage " << stage;
+  EXPECT_EQ(rows, static_cast<int>(types.size()) * 4);
+  EXPECT_EQ(result.exitCode, madeForLost ? 1 : 0) << result.errorOutput;
+  EXPECT_THAT(result.errorOutput, HasSubstr("validate-stages: [1/"));
+  // A failed validation keeps its runs for a look; this one's are not needed.
+  const std::string kept = "runs kept in ";
+  if (const auto at = result.errorOutput.find(kept); at != std::string::npos) {
+    const auto end = result.errorOutput.find('\n', at);
+    std::filesystem::remove_all(
+        result.errorOutput.substr(at + kept.size(), end - at - kept.size()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Whole headless runs of small stages built for one track object each: the runner
+// starts on a tap (which also throws a small head) and runs on by itself; the state dump
+// shows what the object did. Each run reads the game's assets with its own first stage
+// laid over them.
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Testing::FreshFolder;
+using Testing::ReadText;
+using Testing::RunRunner;
+using Testing::WriteText;
+
+// The first stage's frame: scenery, input, interface, the runner at z 0 and the given
+// road pieces ({centre z, length}); `items` are more children, `itemRefs` the stage's
+// item list and `endZone` its end zone reference ("null" for none).
+std::string StageDocument(const std::vector<std::pair<float, float>>& road,
+                          const std::string& items, const std::string& itemRefs,
+                          const std::string& endZone = "null") {
+  std::string pieces;
+  for (const auto& [z, length] : road) {
+    pieces +=
+        R"(,{"name": "Road", "layer": "Map", "position": [0, -0.5, )" + std::to_string(z) +
+        R"(], "scale": [8, 1, )" + std::to_string(length) +
+        R"(], "components": [{"type": "BoxCollider"}, {"type": "MeshFilter", "fields": {"_mesh": "Box"}},)"
+        R"( {"type": "MeshRenderer", "fields": {"_material": "materials/road"}}]})";
+  }
+  return R"({"objects": [{"name": "Stage_01", "components": [{"type": "Stage", "fields": {)"
+         R"("_backgroundSet": {"ref": "Stage_01/Scenery"}, "_bgChangeHelper": {"ref": "Stage_01/Scenery"},)"
+         R"("_input": {"ref": "Stage_01/Input"}, "_player": {"ref": "Stage_01/Runner"},)"
+         R"("_ui": {"ref": "Stage_01/UI"}, "_itemList": [)" +
+         itemRefs + R"(], "_endLevelController": )" + endZone +
+         R"(}}],)"
+         R"("children": [{"template": "ui/stage_ui", "name": "UI"},)"
+         R"({"name": "Track", "layer": "Map", "children": [{"name": "Start"})" +
+         pieces +
+         R"(]},)"
+         R"({"template": "prefabs/scenery", "name": "Scenery"},)"
+         R"({"name": "Input", "components": [{"type": "InputManager", "fields": {)"
+         R"("_stage": {"ref": "Stage_01"}, "_player": {"ref": "Stage_01/Runner"}}}]},)"
+         R"({"name": "Heads", "components": [{"type": "HeadsContainer"}]},)"
+         R"({"template": "prefabs/runner", "name": "Runner", "overrides": [{"path": "", "type": "PlayerController", "fields": {)"
+         R"("_ui": {"ref": "Stage_01/UI"}, "_headsContainer": {"ref": "Stage_01/Heads"},)"
+         R"("_bgChangeHelper": {"ref": "Stage_01/Scenery"}}}]})" +
+         items + "]}]}";
+}
+
+// A copy of the template at `path` named `name` at z `z`, with `overrides`.
+std::string Item(const std::string& name, const std::string& path, float z,
+                 const std::string& overrides = "[]", float x = 0) {
+  return R"(,{"template": ")" + path + R"(", "name": ")" + name + R"(", "position": [)" +
+         std::to_string(x) + ", 0, " + std::to_string(z) + R"(], "overrides": )" + overrides + "}";
+}
+
+// A gate pair whose left gate, on the runner's lane, is `type` `value`.
+std::string Gates(const std::string& name, float z, const char* type, int value) {
+  return Item(name, "prefabs/gate_pair", z,
+              R"([{"path": "Left", "type": "MultiplyingGate", "fields": {"_gateType": ")" +
+                  std::string(type) + R"(", "_scaleUpValue": )" + std::to_string(value) + "}}]",
+              2);
+}
+
+std::string Ref(const std::string& path) {
+  return R"({"ref": "Stage_01/)" + path + R"("})";
+}
+
+// A tap on frame 20, once the first head has appeared: the stage starts, and the charge
+// it starts is thrown at once.
+const char* const kTap =
+    "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+    "{\"frame\": 21, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
+
+class TrackScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = FreshFolder("track-scenario");
+    assets = folder + "/assets";
+    // The game's assets, with a stages folder of our own whose first stage is the test's.
+    const fs::path real = RUNNER_ASSET_DIR;
+    fs::create_directories(assets + "/stages");
+    for (const auto& entry : fs::directory_iterator(real))
+      if (entry.path().filename() != "stages")
+        fs::create_directory_symlink(entry.path(), assets + "/" + entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(real / "stages")) {
+      if (entry.path().filename() == "stage_01.json") continue;
+      const fs::path link = assets + "/stages/" + entry.path().filename().string();
+      if (entry.is_directory())
+        fs::create_directory_symlink(entry.path(), link);
+      else
+        fs::create_symlink(entry.path(), link);
+    }
+    setenv("RUNNER_ASSET_DIR", assets.c_str(), 1);
+  }
+  void TearDown() override { unsetenv("RUNNER_ASSET_DIR"); }
+
+  // Runs the game scene on `stage` for `frames` frames under `mechanic`; the dump.
+  Json Run(const std::string& stage, int frames, const char* mechanic,
+           const std::string& script = kTap) {
+    WriteText(assets + "/stages/stage_01.json", stage);
+    WriteText(folder + "/input.jsonl", script);
+    const std::string dump = folder + "/dump.json";
+    fs::remove(dump);
+    fs::remove_all(folder + "/data");
+    const auto result =
+        RunRunner("--headless --scene GameScene --frames " + std::to_string(frames) +
+                  " --data-dir " + folder + "/data --script " + folder +
+                  "/input.jsonl --mechanic " + mechanic + " --dump-state " + dump);
+    EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+    errors = result.errorOutput;
+    dumpText = ReadText(dump);
+    return Json::parse(dumpText, nullptr, false);
+  }
+
+  std::string folder, assets, errors, dumpText;
+};
+
+TEST_F(TrackScenarioTest, HeadBigEnoughRollsAcrossTheBridgeAndLandsOnTheFarSide) {
+  const std::string stage = StageDocument(
+      {{10, 40}, {100, 100}}, Gates("Gates", 10, "Plus", 50) + Item("Bridge", "prefabs/bridge", 30),
+      Ref("Gates/Left") + "," + Ref("Gates/Right") + "," + Ref("Bridge"));
+  const Json dump = Run(stage, 640, "B_Base");
+  ASSERT_TRUE(dump.is_object()) << dumpText << errors;
+  EXPECT_EQ(dump["runner"]["basicLevel"], 60) << "the gate raised the head to 60 of the 50 needed";
+  EXPECT_EQ(dump["stageFlow"]["lastFailed"], false) << dumpText;
+  const Json& p = dump["runner"]["position"];
+  EXPECT_GT(p[2].get<float>(), 51.5f) << "past the landing point at the far side: " << p;
+  EXPECT_NEAR(p[1].get<float>(), 0, 0.3f) << "on the road again";
+  EXPECT_EQ(dump["runner"]["isMove"], true) << "running again";
+}
+
+TEST_F(TrackScenarioTest, SmallerHeadGetsNoBridgeAndTheRunnerFallsAndLoses) {
+  const std::string stage =
+      StageDocument({{10, 40}, {100, 100}}, Item("Bridge", "prefabs/bridge", 30), Ref("Bridge"));
+  // A head of 10 against the 50 needed: the runner is pushed on into the gap and falls.
+  const Json falling = Run(stage, 465, "B_Base");
+  ASSERT_TRUE(falling.is_object()) << dumpText << errors;
+  const Json& p = falling["runner"]["position"];
+  EXPECT_LT(p[1].get<float>(), -5) << p;
+  EXPECT_GT(p[2].get<float>(), 30) << "in the gap: " << p;
+  EXPECT_LT(p[2].get<float>(), 50) << "short of the far side: " << p;
+  // Below -20 the stage is lost and built again for a replay.
+  const Json replay = Run(stage, 640, "B_Base");
+  EXPECT_EQ(replay["stageFlow"]["state"], "In_Game");
+  EXPECT_EQ(replay["user"]["stage"], 1) << "not won";
+  EXPECT_NEAR(replay["runner"]["position"][2].get<float>(), 0, 0.1f) << "back at the start";
+  EXPECT_EQ(replay["runner"]["isMove"], false);
+}
+
+// The bodies of the thrown heads in the physics section (the held head is kinematic).
+std::vector<Json> ThrownHeadBodies(const Json& dump) {
+  std::vector<Json> out;
+  for (const Json& body : dump["physics"]["bodies"])
+    if (body["name"] == "PlayerHead" && body["kinematic"] == false) out.push_back(body);
+  return out;
+}
+
+TEST_F(TrackScenarioTest, BarKnocksTheThrownHeadOutToItsSide) {
+  struct Case {
+    const char* prefab;
+    float side;  // sign of the knocked head's sideways speed
+  };
+  for (const Case& c : {Case{"prefabs/bar_left_up", -1}, Case{"prefabs/bar_right_up", 1}}) {
+    SCOPED_TRACE(c.prefab);
+    const std::string stage = StageDocument({{50, 120}}, Item("Bar", c.prefab, 12), Ref("Bar"));
+    // The tap throws the first head; it reaches the bar within a second.
+    const Json dump = Run(stage, 85, "B_Base");
+    ASSERT_TRUE(dump.is_object()) << dumpText << errors;
+    const std::vector<Json> thrown = ThrownHeadBodies(dump);
+    ASSERT_EQ(thrown.size(), 1u) << dumpText;
+    EXPECT_GT(thrown[0]["velocity"][0].get<float>() * c.side, 5) << thrown[0];
+    EXPECT_GT(thrown[0]["velocity"][1].get<float>(), 0) << "and up: " << thrown[0];
+    EXPECT_GT(thrown[0]["position"][0].get<float>() * c.side, 4) << "off the road: " << thrown[0];
+    EXPECT_EQ(dump["items"], Json::parse(R"([{"kind": "HeadOutObstacle", "present": true}])"));
+    // Out of play, the head is destroyed two seconds later.
+    const Json later = Run(stage, 85 + 150, "B_Base");
+    EXPECT_TRUE(ThrownHeadBodies(later).empty()) << dumpText;
+  }
+}
+
+TEST_F(TrackScenarioTest, HurdleCostsLevelsAndStopsTheRunner) {
+  const std::string stage = StageDocument(
+      {{50, 120}},
+      Gates("Gates", 5, "Plus", 50) +
+          Item("Hurdle", "prefabs/hurdle", 15,
+               R"([{"path": "", "type": "MinusHurdleObstacle", "fields": {"_levelNum": 30}}])"),
+      Ref("Gates/Left") + "," + Ref("Gates/Right") + "," + Ref("Hurdle"));
+  // The runner reaches the hurdle about three seconds after the tap.
+  const Json dump = Run(stage, 200, "B_Base");
+  ASSERT_TRUE(dump.is_object()) << dumpText << errors;
+  EXPECT_EQ(dump["runner"]["basicLevel"], 30) << "10 + 50 - 30";
+  EXPECT_EQ(dump["runner"]["isMove"], false) << "stopped by the crash";
+  EXPECT_LT(dump["runner"]["position"][2].get<float>(), 15) << "knocked back before the hurdle";
+  EXPECT_EQ(dump["items"][2], Json::parse(R"({"kind": "MinusHurdleObstacle", "present": true})"));
+  EXPECT_EQ(dump["items"][0]["present"], false) << "the gates are gone";
+  EXPECT_EQ(dump["items"][1]["present"], false);
+}
+
+TEST_F(TrackScenarioTest, FinishLinePullsTheRunnerOnAndTheSuccessPanelComesAboutThreeSecondsLater) {
+  const std::string stage =
+      StageDocument({{50, 120}}, Item("Finish", "prefabs/finish_line", 10), Ref("Finish"));
+  // The runner reaches the line about 2 s after the tap on frame 20.
+  const Json pulled = Run(stage, 215, "C_Limit");
+  ASSERT_TRUE(pulled.is_object()) << dumpText << errors;
+  const Json& p = pulled["runner"]["position"];
+  EXPECT_NEAR(p[0].get<float>(), 0, 0.1f);
+  EXPECT_NEAR(p[2].get<float>(), 12, 0.2f) << "on the finish point";
+  EXPECT_EQ(pulled["runner"]["isFinish"], true);
+  EXPECT_EQ(pulled["stageUI"]["succeedPanel"], false);
+  const Json shown = Run(stage, 215 + 180, "C_Limit");
+  EXPECT_EQ(shown["stageUI"]["succeedPanel"], true) << dumpText;
+}
+
+TEST_F(TrackScenarioTest, HeadOfFiftyBreaksTheTenAndTwentyBlocksAndStopsAtThirty) {
+  const std::string blocks =
+      R"([{"path": "Blocks/Block1", "type": "EndLevelBlock", "fields": {"_levelNum": 10, "_textLevel": 10}},)"
+      R"( {"path": "Blocks/Block2", "type": "EndLevelBlock", "fields": {"_levelNum": 20, "_textLevel": 20}},)"
+      R"( {"path": "Blocks/Block3", "type": "EndLevelBlock", "fields": {"_levelNum": 30, "_textLevel": 30}}])";
+  const std::string stage = StageDocument(
+      {{50, 120}}, Gates("Gates", 5, "Plus", 40) + Item("EndZone", "prefabs/end_zone", 15, blocks),
+      Ref("Gates/Left") + "," + Ref("Gates/Right"), Ref("EndZone"));
+  const Json dump = Run(stage, 495, "B_Base");
+  ASSERT_TRUE(dump.is_object()) << dumpText << errors;
+  ASSERT_GE(dump["endBlocks"].size(), 3u) << dumpText;
+  EXPECT_EQ(dump["endBlocks"][0], Json::parse(R"({"level": 10, "broken": true})"));
+  EXPECT_EQ(dump["endBlocks"][1], Json::parse(R"({"level": 20, "broken": true})"));
+  EXPECT_EQ(dump["endBlocks"][2], Json::parse(R"({"level": 30, "broken": false})"));
+  EXPECT_EQ(dump["head"]["totalLevel"], 20) << dumpText;
+}
+
+}  // namespace
