@@ -6,6 +6,7 @@
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
 #include "game/ingame/head/enemy_head.h"
+#include "game/ingame/item/multiplying_gate.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::Common {
@@ -49,6 +50,14 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     if (head->IsDestroy()) continue;
     const Engine::Vector3 p = head->GetTransform()->Position();
     view.enemies.push_back({p.x, p.z, head->TotalLevel()});
+  }
+  std::vector<InGame::Item::MultiplyingGate*> gates;
+  root->GetComponentsInChildren(gates, false);
+  for (const InGame::Item::MultiplyingGate* gate : gates) {
+    if (gate->GetGameObject()->IsDestroying()) continue;
+    const Engine::Vector3 p = gate->GetTransform()->Position();
+    view.gates.push_back(
+        {p.x, p.z, static_cast<AutoplayBrain::GateOp>(gate->GetGateType()), gate->ScaleUpValue()});
   }
 }
 
