@@ -46,6 +46,27 @@ void AutoplayInput::PollInput() {
     }
   }
   if (!stage) return;
+  // A won stage is reported by its success panel's button: lift any finger, then tap it.
+  if (_tapping) {
+    Input::PointerUp(_pointer);
+    Input::SetTouchCount(0);
+    _tapping = false;
+    return;
+  }
+  Engine::Vector2 button;
+  if (Zephlor::Common::AutoplayWorld::SuccessButton(button)) {
+    if (_down) {
+      Input::PointerUp(_pointer);
+      Input::SetTouchCount(0);
+      _down = false;
+      return;
+    }
+    _pointer = button;
+    Input::SetTouchCount(1);
+    Input::PointerDown(_pointer);
+    _tapping = true;
+    return;
+  }
   // The stage takes its first touch once it is set up and playing, as a player waits
   // for it to appear.
   if (!_view.started && ++_framesOnStage <= START_DELAY_FRAMES) return;

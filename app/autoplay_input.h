@@ -33,6 +33,7 @@ class AutoplayInput final : public Engine::RuntimeSystem {
   Zephlor::Common::AutoplayBrain::View _view;
   Engine::Ref<Zephlor::Common::Stage> _stage;  // the stage being played
   bool _down = false;
+  bool _tapping = false;  // a tap on the success panel's button is down
   int _throws = 0;
   int _framesOnStage = 0;
   int _stageNumber = 0;  // the saved stage number when the stage appeared

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
 #include "game/ingame/head/enemy_head.h"
+#include "game/ingame/item/multiplying_gate.h"
 #include "game/ingame/player/player_controller.h"
+#include "game/ingame/ui/stage_ui.h"
 
 namespace Zephlor::Common {
 
@@ -50,6 +54,34 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     const Engine::Vector3 p = head->GetTransform()->Position();
     view.enemies.push_back({p.x, p.z, head->TotalLevel()});
   }
+  std::vector<InGame::Item::MultiplyingGate*> gates;
+  root->GetComponentsInChildren(gates, false);
+  for (const InGame::Item::MultiplyingGate* gate : gates) {
+    if (gate->GetGameObject()->IsDestroying()) continue;
+    const Engine::Vector3 p = gate->GetTransform()->Position();
+    view.gates.push_back(
+        {p.x, p.z, static_cast<AutoplayBrain::GateOp>(gate->GetGateType()), gate->ScaleUpValue()});
+  }
+}
+
+bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
+  Stage* stage = LiveStage();
+  if (!stage) return false;
+  std::vector<InGame::UI::StageUI*> uis;
+  stage->GetGameObject()->GetComponentsInChildren(uis, false);
+  for (const InGame::UI::StageUI* ui : uis) {
+    const Engine::RectTransform* panel = ui->SucceedPanel();
+    if (!panel || !panel->GetGameObject()->ActiveInHierarchy()) continue;
+    std::vector<Engine::Button*> buttons;
+    panel->GetGameObject()->GetComponentsInChildren(buttons, false);
+    for (const Engine::Button* button : buttons) {
+      const auto* rect = button->GetGameObject()->GetComponent<Engine::RectTransform>();
+      if (!rect) continue;
+      screenPoint = rect->ScreenRect().Center();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace Zephlor::Common

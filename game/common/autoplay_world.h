@@ -1,4 +1,6 @@
 #pragma once
+
+#include "engine/math/math_types.h"
 // What the built-in player sees: the live stage and, through the game's components,
 // the runner, its held head and what stands on the track ahead, as an AutoplayBrain
 // view. Parts of the game that are not in the scene simply leave their part of the
@@ -18,6 +20,9 @@ class AutoplayWorld {
   static int StageCount();
   // Fills everything but `started`, which only the player knows.
   static void Read(AutoplayBrain::View& view);
+  // The centre, in screen pixels, of the success panel's button while the live stage
+  // shows the panel; false while it does not.
+  static bool SuccessButton(Engine::Vector2& screenPoint);
 };
 
 }  // namespace Zephlor::Common
