@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
+#include "tests/support/alloc_counter.h"
 
 namespace {
 
@@ -45,26 +45,20 @@ struct Waiter : Engine::Component {
   }
 };
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
 
-// A frame of 1,000 components with per-frame work against 1,000 virtual calls.
-void BM_UpdateDispatchRatio(benchmark::State& state) {
-  Engine::Runtime::Reset();
-  for (int i = 0; i < kCount; ++i) Engine::GameObject::Create("T")->AddComponent<Ticker>();
-  std::vector<std::unique_ptr<PlainBase>> plain;
-  for (int i = 0; i < kCount; ++i) plain.push_back(std::make_unique<PlainTicker>());
-  Engine::Runtime::Step(kFrame);  // every Start runs here
-
+// Times an engine frame and the plain work alternately in every iteration and reports
+// their ratio, so a busy machine slows both alike.
+template <class Plain>
+void RatioOfFrameTo(benchmark::State& state, Plain&& plain) {
   double engine = 0, baseline = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     Engine::Runtime::Step(kFrame);
     const auto t1 = Clock::now();
-    for (auto& p : plain) {
-      PlainBase* object = p.get();
-      benchmark::DoNotOptimize(object);
-      object->Update();
-    }
+    plain();
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
     engine += Seconds(t1 - t0);
@@ -73,6 +67,25 @@ void BM_UpdateDispatchRatio(benchmark::State& state) {
   state.counters["ratio"] = engine / baseline;
   state.counters["engine_us"] = 1e6 * engine / static_cast<double>(state.iterations());
   state.counters["plain_us"] = 1e6 * baseline / static_cast<double>(state.iterations());
+}
+
+// A frame of 1,000 components with per-frame work against 1,000 virtual calls.
+void BM_UpdateDispatchRatio(benchmark::State& state) {
+  Engine::Runtime::Reset();
+  for (int i = 0; i < kCount; ++i)
+    Engine::GameObject::Create("T")->AddComponent<Ticker>();
+  std::vector<std::unique_ptr<PlainBase>> plain;
+  for (int i = 0; i < kCount; ++i)
+    plain.push_back(std::make_unique<PlainTicker>());
+  Engine::Runtime::Step(kFrame);  // every Start runs here
+
+  RatioOfFrameTo(state, [&] {
+    for (auto& p : plain) {
+      PlainBase* object = p.get();
+      benchmark::DoNotOptimize(object);
+      object->Update();
+    }
+  });
   Engine::Runtime::Reset();
 }
 BENCHMARK(BM_UpdateDispatchRatio);
@@ -81,25 +94,16 @@ BENCHMARK(BM_UpdateDispatchRatio);
 void BM_RoutineResumeRatio(benchmark::State& state) {
   Engine::Runtime::Reset();
   auto* host = Engine::GameObject::Create("Host")->AddComponent<Waiter>();
-  for (int i = 0; i < kCount; ++i) host->StartCoroutine(host->Co_Wait());
+  for (int i = 0; i < kCount; ++i)
+    host->StartCoroutine(host->Co_Wait());
   std::vector<std::function<void()>> callbacks(kCount, [] { ++sink; });
   benchmark::DoNotOptimize(callbacks.data());
   Engine::Runtime::Step(kFrame);
 
-  double engine = 0, baseline = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    Engine::Runtime::Step(kFrame);
-    const auto t1 = Clock::now();
-    for (auto& f : callbacks) f();
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    engine += Seconds(t1 - t0);
-    baseline += Seconds(t2 - t1);
-  }
-  state.counters["ratio"] = engine / baseline;
-  state.counters["engine_us"] = 1e6 * engine / static_cast<double>(state.iterations());
-  state.counters["plain_us"] = 1e6 * baseline / static_cast<double>(state.iterations());
+  RatioOfFrameTo(state, [&] {
+    for (auto& f : callbacks)
+      f();
+  });
   Engine::Runtime::Reset();
 }
 BENCHMARK(BM_RoutineResumeRatio);
@@ -107,10 +111,13 @@ BENCHMARK(BM_RoutineResumeRatio);
 // Heap allocations in a steady frame (nothing made, destroyed or started): must be 0.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
   Engine::Runtime::Reset();
-  for (int i = 0; i < kCount; ++i) Engine::GameObject::Create("T")->AddComponent<Ticker>();
+  for (int i = 0; i < kCount; ++i)
+    Engine::GameObject::Create("T")->AddComponent<Ticker>();
   auto* host = Engine::GameObject::Create("Host")->AddComponent<Waiter>();
-  for (int i = 0; i < kCount; ++i) host->StartCoroutine(host->Co_Wait());
-  for (int i = 0; i < 10; ++i) Engine::Runtime::Step(kFrame);  // lists reach their size
+  for (int i = 0; i < kCount; ++i)
+    host->StartCoroutine(host->Co_Wait());
+  for (int i = 0; i < 10; ++i)
+    Engine::Runtime::Step(kFrame);  // lists reach their size
 
   Testing::allocations = 0;
   Testing::countAllocations = true;
