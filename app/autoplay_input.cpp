@@ -88,7 +88,7 @@ void AutoplayInput::PollInput() {
       Input::PointerMove(_pointer);
     }
   } else if (_down) {
-    ++_throws;
+    if (decision.throwing) ++_throws;
     Input::PointerUp(_pointer);
     Input::SetTouchCount(0);
     _down = false;

@@ -58,7 +58,7 @@ std::optional<AutoplayBrain::Enemy> AutoplayBrain::ThrowTarget(const View& view)
   std::optional<Enemy> target;
   for (const Enemy& e : view.enemies) {
     if (e.z <= view.runnerZ || e.z - view.runnerZ > THROW_RANGE) continue;
-    if (std::fabs(e.x - view.runnerX) > LANE_HALF_WIDTH || !CanBeat(view.headLevel, e.level))
+    if (std::fabs(e.x - view.runnerX) > THROW_ALIGN || !CanBeat(view.headLevel, e.level))
       continue;
     if (!target || e.z < target->z) target = e;
   }
@@ -72,6 +72,7 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
     // The first touch starts the stage and the charge.
     d.hold = true;
     d.steerX = 0;
+    _heldLastFrame = true;
     return d;
   }
 
@@ -115,9 +116,14 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
 
   // Throwing: lift for one frame when a beatable enemy is in range; press again at once
   // for the next head.
-  const bool throwNow = !_threwLastFrame && ThrowTarget(view).has_value();
-  d.hold = !throwNow;
+  // A press that found no head ready (a new head is still growing) charges nothing:
+  // lift and press again.
+  const bool throwNow = !_threwLastFrame && view.charging && ThrowTarget(view).has_value();
+  const bool pressAgain = _heldLastFrame && !view.charging;
+  d.hold = !throwNow && !pressAgain;
+  d.throwing = throwNow;
   _threwLastFrame = throwNow;
+  _heldLastFrame = d.hold;
   return d;
 }
 

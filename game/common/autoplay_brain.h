@@ -27,6 +27,7 @@ class AutoplayBrain {
   };
   struct View {
     bool started = false;  // the runner has had its first touch
+    bool charging = false;  // the runner is charging its held head
     float runnerX = 0, runnerZ = 0;
     int headLevel = 0;  // the held head's total level, 0 when none is held
     float trackHalfWidth = 3;
@@ -37,6 +38,7 @@ class AutoplayBrain {
   struct Decision {
     bool hold = false;  // the finger is on the screen
     float steerX = 0;   // the runner's x to steer toward
+    bool throwing = false;  // this frame's lift throws the charged head
   };
 
   // How far ahead gates and enemies are looked at, and how near an enemy must be to
@@ -44,6 +46,9 @@ class AutoplayBrain {
   static constexpr float LOOK_AHEAD = 25;
   static constexpr float THROW_RANGE = 12;
   static constexpr float LANE_HALF_WIDTH = 1.2f;
+  // A head flies straight ahead, so it is thrown once the runner is this close to the
+  // enemy's line.
+  static constexpr float THROW_ALIGN = 0.35f;
 
   // The level a gate leaves; dividing by zero or less leaves the level as it is.
   static int ApplyGate(int level, GateOp op, int value);
@@ -62,6 +67,7 @@ class AutoplayBrain {
 
  private:
   bool _threwLastFrame = false;
+  bool _heldLastFrame = false;
 };
 
 }  // namespace Zephlor::Common

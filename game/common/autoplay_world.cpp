@@ -43,6 +43,7 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     const Engine::Vector3 p = runner->GetTransform()->Position();
     view.runnerX = p.x;
     view.runnerZ = p.z;
+    view.charging = runner->IsCharge();
     const InGame::Head::PlayerHead* head = runner->CurrHead();
     if (head && !head->IsDestroy()) view.headLevel = head->TotalLevel();
   }

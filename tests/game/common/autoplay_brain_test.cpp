@@ -16,6 +16,7 @@ using Op = Brain::GateOp;
 Brain::View Running(int level) {
   Brain::View view;
   view.started = true;
+  view.charging = level > 0;
   view.headLevel = level;
   return view;
 }
@@ -94,7 +95,8 @@ TEST(AutoplayBrainTest, ThrowsOnlyAtEnemiesItCanBeatInRangeAndLane) {
       {10, {0, 6, 11}, false},  // stronger
       {10, {0, 6, 3}, true},
       {10, {0, Brain::THROW_RANGE + 1, 3}, false},         // out of range
-      {10, {Brain::LANE_HALF_WIDTH + 0.5f, 6, 3}, false},  // out of the lane
+      {10, {Brain::THROW_ALIGN + 0.1f, 6, 3}, false},  // off the head's line
+      {10, {Brain::THROW_ALIGN - 0.1f, 6, 3}, true},
       {10, {0, -1, 3}, false},                             // behind
       {0, {0, 6, 0}, false},                               // no head held
   };
@@ -121,6 +123,24 @@ TEST(AutoplayBrainTest, PressesToStartLiftsForOneFrameToThrowThenPressesAgain) {
   view.enemies = {{0, 5, 12}};
   EXPECT_FALSE(brain.Decide(view).hold);
   // The enemy is still there in the next frame: the new head is charged first.
+  EXPECT_TRUE(brain.Decide(view).hold);
+}
+
+TEST(AutoplayBrainTest, PressesAgainWhenAPressFoundNoHeadToCharge) {
+  // A new head is still growing when the finger comes back, so that press charges
+  // nothing; the player lifts and presses again until the charge starts.
+  Brain brain;
+  Brain::View view = Running(0);
+  view.charging = false;
+  brain.Decide(Brain::View{});
+  const auto lift = brain.Decide(view);
+  EXPECT_FALSE(lift.hold);
+  EXPECT_FALSE(lift.throwing);
+  EXPECT_TRUE(brain.Decide(view).hold);
+  EXPECT_FALSE(brain.Decide(view).hold);
+  view.charging = true;
+  view.headLevel = 5;
+  EXPECT_TRUE(brain.Decide(view).hold);
   EXPECT_TRUE(brain.Decide(view).hold);
 }
 
