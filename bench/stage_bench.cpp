@@ -160,8 +160,11 @@ void BM_FullStageHeadless(benchmark::State& state) {
   state.counters["after_startup_game_s_per_wall_s"] =
       gameSeconds / std::max(1e-9, wallSeconds - startupSeconds);
   state.counters["peak_MB"] = peak;
-  // Near 1 on the one processor: the run was busy computing, not waiting.
+  // Near 1 on the one processor: the run was busy computing, not waiting or crowded out
+  // by other programs; below it, the figure per processor second shows the program's own
+  // pace on a busy machine.
   state.counters["cpu_s_per_wall_s"] = cpuSeconds / wallSeconds;
+  state.counters["game_s_per_cpu_s"] = gameSeconds / std::max(1e-9, cpuSeconds);
   state.counters["game_s"] = gameSeconds / n;
   state.counters["wall_ms"] = 1e3 * wallSeconds / n;
   state.counters["startup_ms"] = 1e3 * startupSeconds / n;
