@@ -56,6 +56,21 @@ float HalfWidth(const Engine::Component& obstacle, float trackHalfWidth) {
 
 }  // namespace
 
+int AutoplayWorld::EnemyCount() {
+  Stage* stage = LiveStage();
+  return stage
+             ? static_cast<int>(Live<InGame::Enemy::EnemyController>(stage->GetGameObject()).size())
+             : 0;
+}
+
+int AutoplayWorld::EnemiesBeaten() {
+  Stage* stage = LiveStage();
+  if (!stage) return 0;
+  const auto enemies = Live<InGame::Enemy::EnemyController>(stage->GetGameObject());
+  return static_cast<int>(
+      std::count_if(enemies.begin(), enemies.end(), [](const auto* e) { return e->IsDead(); }));
+}
+
 void AutoplayWorld::Read(AutoplayBrain::View& view) {
   using Brain = AutoplayBrain;
   const bool started = view.started;
