@@ -186,6 +186,43 @@ TEST_F(TrackScenarioTest, BarKnocksTheThrownHeadOutToItsSide) {
   }
 }
 
+TEST_F(TrackScenarioTest, RunnerCrashingIntoABarOrAStrongerEnemyIsKnockedBackAStepAndGetsPast) {
+  // The runner reaches z 12 about 2.5 s after the tap; it crashes, stands for 0.2 s and,
+  // still protected, runs through. It must not slide away and crash for ever.
+  struct Case {
+    const char* name;
+    std::string item;
+  };
+  const Case cases[] = {
+      {"bar", Item("Thing", "prefabs/bar_top_up", 12)},
+      {"enemy",
+       Item(
+           "Thing", "prefabs/enemy", 12,
+           R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 90, "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool enemy = std::string(c.name) == "enemy";
+    std::string stage = StageDocument({{50, 120}}, c.item, enemy ? "" : Ref("Thing"));
+    if (enemy) {
+      const std::string key = R"("_itemList": [)";
+      stage.replace(stage.find(key), key.size(),
+                    R"("_enemiesList": [{"ref": "Stage_01/Thing/Body"}], "_itemList": [)");
+    }
+    const Json crashed = Run(stage, 175, "C_Limit");
+    ASSERT_TRUE(crashed.is_object()) << dumpText << errors;
+    const float crashZ = crashed["runner"]["position"][2].get<float>();
+    EXPECT_LT(crashZ, 12) << "stopped in front of it";
+    EXPECT_GT(crashZ, 9) << "knocked back a step, not flung away";
+    const Json past = Run(stage, 400, "C_Limit");
+    EXPECT_GT(past["runner"]["position"][2].get<float>(), 16) << dumpText;
+    EXPECT_EQ(past["runner"]["isMove"], true);
+    if (enemy) {
+      EXPECT_EQ(past["enemies"][0], Json::parse(R"({"level": 90, "dead": false, "faded": true})"));
+    }
+  }
+}
+
 TEST_F(TrackScenarioTest, HurdleCostsLevelsAndStopsTheRunner) {
   const std::string stage = StageDocument(
       {{50, 120}},
