@@ -69,6 +69,12 @@ std::string Gates(const std::string& name, float z, const char* type, int value)
               2);
 }
 
+// `stage` with `enemies` (references to enemy bodies) as its enemy list.
+std::string WithEnemies(std::string stage, const std::string& enemies) {
+  const std::string key = R"("_itemList": [)";
+  return stage.replace(stage.find(key), key.size(), R"("_enemiesList": [)" + enemies + "], " + key);
+}
+
 std::string Ref(const std::string& path) {
   return R"({"ref": "Stage_01/)" + path + R"("})";
 }
@@ -184,6 +190,61 @@ TEST_F(TrackScenarioTest, BarKnocksTheThrownHeadOutToItsSide) {
     const Json later = Run(stage, 85 + 150, "B_Base");
     EXPECT_TRUE(ThrownHeadBodies(later).empty()) << dumpText;
   }
+}
+
+TEST_F(TrackScenarioTest, RunnerCrashingIntoABarOrAStrongerEnemyIsKnockedBackAStepAndGetsPast) {
+  // The runner reaches z 12 about 2.5 s after the tap; it crashes, stands for 0.2 s and,
+  // still protected, runs through. It must not slide away and crash for ever.
+  struct Case {
+    const char* name;
+    std::string item;
+  };
+  const Case cases[] = {
+      {"bar", Item("Thing", "prefabs/bar_top_up", 12)},
+      {"enemy",
+       Item(
+           "Thing", "prefabs/enemy", 12,
+           R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 90, "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool enemy = std::string(c.name) == "enemy";
+    std::string stage = StageDocument({{50, 120}}, c.item, enemy ? "" : Ref("Thing"));
+    if (enemy) stage = WithEnemies(stage, Ref("Thing/Body"));
+    const Json crashed = Run(stage, 175, "C_Limit");
+    ASSERT_TRUE(crashed.is_object()) << dumpText << errors;
+    const float crashZ = crashed["runner"]["position"][2].get<float>();
+    EXPECT_LT(crashZ, 12) << "stopped in front of it";
+    EXPECT_GT(crashZ, 9) << "knocked back a step, not flung away";
+    const Json past = Run(stage, 400, "C_Limit");
+    EXPECT_GT(past["runner"]["position"][2].get<float>(), 16) << dumpText;
+    EXPECT_EQ(past["runner"]["isMove"], true);
+    if (enemy) {
+      EXPECT_EQ(past["enemies"][0], Json::parse(R"({"level": 90, "dead": false, "faded": true})"));
+    }
+  }
+}
+
+TEST_F(TrackScenarioTest, ThrownHeadBeatsTheEnemyAheadAndItsDropsAreCollected) {
+  const std::string stage = WithEnemies(
+      StageDocument(
+          {{50, 120}},
+          Item("Enemy", "prefabs/enemy", 14,
+               R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 10,)"
+               R"( "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])"),
+          ""),
+      Ref("Enemy/Body"));
+  // Half a second of charge (a full head of 30), thrown straight at the enemy.
+  const char* const script =
+      "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+      "{\"frame\": 55, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
+  const Json standing = Run(stage, 40, "C_Limit", script);
+  ASSERT_TRUE(standing.is_object()) << dumpText << errors;
+  EXPECT_EQ(standing["enemies"], Json::parse(R"([{"level": 10, "dead": false, "faded": false}])"));
+  const Json dump = Run(stage, 330, "C_Limit", script);
+  EXPECT_EQ(dump["enemies"][0]["dead"], true) << dumpText;
+  // The limit of 30, the enemy's 10 as the reward and its 10 again from its drops.
+  EXPECT_EQ(dump["runner"]["limitLevel"], 50) << dumpText;
 }
 
 TEST_F(TrackScenarioTest, HurdleCostsLevelsAndStopsTheRunner) {

@@ -78,6 +78,7 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   Engine::Transform* HeadInitPoint() const { return _headInitPoint.Get(); }
   Engine::Rigidbody* Rigid() const { return _rigid.Get(); }
   void MoveSpeed(float speed) { _moveSpeed = speed; }
+  float GetMoveSpeed() const { return _moveSpeed; }
   void IsMove(bool isMove) { _isMove = isMove; }
   void IsRolling(bool isRolling) { _isRolling = isRolling; }
 
