@@ -86,7 +86,6 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   int BasicLevel() const { return _basicLevel; }
   int LimitLevel() const { return _limitLevel; }
   float ChargeSpeed() const { return _chargeSpeed; }
-  float GetMoveSpeed() const { return _moveSpeed; }
   float MinSizeUpTime() const { return _minSizeUpTime; }
   float MaxSizeUpTime() const { return _maxSizeUpTime; }
   bool GetIsMove() const { return _isMove; }
