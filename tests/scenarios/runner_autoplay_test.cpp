@@ -76,6 +76,7 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   std::string line;
   ASSERT_TRUE(std::getline(table, line));
   EXPECT_THAT(line, HasSubstr("stage"));
+  EXPECT_THAT(line, HasSubstr("enemiesBeaten"));
   EXPECT_THAT(line, HasSubstr("losses"));
   std::map<int, std::set<std::string>> types;
   bool madeForLost = false;
@@ -83,9 +84,24 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   while (std::getline(table, line)) {
     std::istringstream row(line);
     int stage = 0;
-    std::string type, outcome, made;
-    row >> stage >> type >> outcome >> made;
+    std::string type, outcome, made, seconds, headLevel, beaten;
+    row >> stage >> type >> outcome;
+    // The "made" column is empty for the types a stage is not made for.
+    row >> made;
+    if (made != "yes")
+      seconds = made, made.clear();
+    else
+      row >> seconds;
+    row >> headLevel >> beaten;
     ++rows;
+    // Enemies beaten of the stage's enemies, as "2/3".
+    int beatenCount = -1, enemyCount = -1;
+    char slash = 0;
+    std::istringstream(beaten) >> beatenCount >> slash >> enemyCount;
+    EXPECT_EQ(slash, '/') << line;
+    EXPECT_GT(enemyCount, 0) << line;
+    EXPECT_GE(beatenCount, 0) << line;
+    EXPECT_LE(beatenCount, enemyCount) << line;
     EXPECT_TRUE(outcome == "won" || outcome == "lost") << line;
     EXPECT_TRUE(types[stage].insert(type).second) << "a second row for " << line;
     if (made == "yes" && outcome != "won") madeForLost = true;

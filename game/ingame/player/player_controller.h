@@ -86,6 +86,8 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   int BasicLevel() const { return _basicLevel; }
   int LimitLevel() const { return _limitLevel; }
   float ChargeSpeed() const { return _chargeSpeed; }
+  float MinSizeUpTime() const { return _minSizeUpTime; }
+  float MaxSizeUpTime() const { return _maxSizeUpTime; }
   bool GetIsMove() const { return _isMove; }
   bool IsCharge() const { return _isCharge; }
   bool IsFinish() const { return _isFinish; }
