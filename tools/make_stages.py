@@ -39,11 +39,6 @@ ROAD_PAST_FINISH = 170
 BAR_PREFABS = {'left': 'bar_left_up', 'right': 'bar_right_up', 'top': 'bar_top_up',
                'random': 'bar_random'}
 DEFAULT_BLOCKS = [10, 20, 30, 40, 50, 60, 70, 80, 90, 100]
-# The finish line's trigger reaches back 1.25 units: a runner sped up by a beaten finish
-# enemy moves 1.2 units a physics step and would pass the prefab's thin trigger between
-# two steps, stopping in the end zone without ever finishing.
-FINISH_OVERRIDES = [{"path": "", "type": "BoxCollider",
-                     "fields": {"_size": [8, 3, 1.5], "_center": [0, 1.5, -0.5]}}]
 
 # ---- the stages ----
 # made_for: the mechanic type a stage is made for (stages 1-4 are the cheat panel's
@@ -395,7 +390,7 @@ class Builder:
       getattr(self, kind)(z, params)
     if self.finish_z is None: sys.exit(f'{self.name}: no finish row')
     if len(self.blocks) != 10: sys.exit(f'{self.name}: the end zone has ten blocks')
-    self.item('finish_line', 'Finish', 0, self.finish_z, FINISH_OVERRIDES)
+    self.item('finish_line', 'Finish', 0, self.finish_z)
     self.item_refs.append('Finish')
     self.items.append(self.end_zone())
     runner = {"template": "prefabs/runner", "name": "Runner", "position": [0, 0, 0],
