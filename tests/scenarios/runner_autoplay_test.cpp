@@ -53,11 +53,37 @@ TEST(RunnerAutoplayTest, TheSameAutoplayedRunEndsAlikeEveryTime) {
   played.erase("autoplay");
   EXPECT_EQ(replayed.dump(), played.dump());
   const auto dump = nlohmann::json::parse(dumps[0]);
-  // The player charged the head it holds.
-  EXPECT_GT(dump["autoplay"]["headLevel"].get<int>(), 0);
+  // The player charged its heads: one of them beat an enemy. (The held head's level at
+  // the last frame depends on where in a throw the run stops.)
+  EXPECT_GT(dump["autoplay"]["stage"]["enemiesBeaten"].get<int>(), 0) << dumps[0];
   EXPECT_GT(dump["autoplay"]["stageCount"].get<int>(), 0);
   // The player touched the screen: its input went through Input like a finger's.
   EXPECT_THAT(recordings[0], HasSubstr("\"pointer\":\"down\""));
+}
+
+TEST(RunnerAutoplayTest, WinsTheBridgeStagesInTheTypeTheyAreMadeFor) {
+  // Stages 3 and 5 each have a bridge that only a head charged to the limit crosses,
+  // and stage 5's limit only gets there by throwing through a gate at an enemy.
+  for (const char* stage : {"3", "5"}) {
+    const std::string folder = FreshFolder("runner-autoplay-bridge");
+    const auto result = RunRunner(
+        "--headless --autoplay --scene GameScene --mechanic C_Limit --stage " + std::string(stage) +
+        " --until-stage " + std::to_string(std::stoi(stage) + 1) + " --seconds 60 --data-dir " +
+        folder + "/data --dump-state " + folder + "/dump.json");
+    EXPECT_EQ(result.exitCode, 0) << "stage " << stage << ": " << result.errorOutput;
+    const auto dump = nlohmann::json::parse(ReadText(folder + "/dump.json"), nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << "stage " << stage;
+    EXPECT_EQ(dump["autoplay"]["losses"], 0) << "stage " << stage << " was lost on the way";
+    // The won stage's record: the one played, or the one before once the next is built.
+    const auto& autoplay = dump["autoplay"];
+    const auto& record =
+        autoplay["stage"].is_object() && autoplay["stage"]["number"] == std::stoi(stage)
+            ? autoplay["stage"]
+            : autoplay["lastStage"];
+    ASSERT_TRUE(record.is_object()) << dump.dump();
+    EXPECT_EQ(record["number"], std::stoi(stage));
+    EXPECT_GT(record["enemiesBeaten"].get<int>(), 0) << "stage " << stage;
+  }
 }
 
 TEST(RunnerAutoplayTest, AutoplayAndAScriptCannotBothFeedTheInput) {
@@ -76,6 +102,7 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   std::string line;
   ASSERT_TRUE(std::getline(table, line));
   EXPECT_THAT(line, HasSubstr("stage"));
+  EXPECT_THAT(line, HasSubstr("enemiesBeaten"));
   EXPECT_THAT(line, HasSubstr("losses"));
   std::map<int, std::set<std::string>> types;
   bool madeForLost = false;
@@ -83,9 +110,24 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   while (std::getline(table, line)) {
     std::istringstream row(line);
     int stage = 0;
-    std::string type, outcome, made;
-    row >> stage >> type >> outcome >> made;
+    std::string type, outcome, made, seconds, headLevel, beaten;
+    row >> stage >> type >> outcome;
+    // The "made" column is empty for the types a stage is not made for.
+    row >> made;
+    if (made != "yes")
+      seconds = made, made.clear();
+    else
+      row >> seconds;
+    row >> headLevel >> beaten;
     ++rows;
+    // Enemies beaten of the stage's enemies, as "2/3".
+    int beatenCount = -1, enemyCount = -1;
+    char slash = 0;
+    std::istringstream(beaten) >> beatenCount >> slash >> enemyCount;
+    EXPECT_EQ(slash, '/') << line;
+    EXPECT_GT(enemyCount, 0) << line;
+    EXPECT_GE(beatenCount, 0) << line;
+    EXPECT_LE(beatenCount, enemyCount) << line;
     EXPECT_TRUE(outcome == "won" || outcome == "lost") << line;
     EXPECT_TRUE(types[stage].insert(type).second) << "a second row for " << line;
     if (made == "yes" && outcome != "won") madeForLost = true;

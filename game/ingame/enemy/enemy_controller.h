@@ -45,10 +45,15 @@ class EnemyController : public Common::BehaviourBase,
   // Decides the hit of a thrown head; the same head is decided once.
   void OnHeadCollision(Head::PlayerHead* colHead) override;
   int LevelNum() const { return _levelNum; }
+  int DecreaseNum() const { return _decreaseNum; }
+  bool IsStrongEnemy() const { return _isStrongEnemy; }
 
   // ---- inspection (state dump, tests) ----
   bool IsDead() const { return _isDead; }
   bool IsChangeAlpha() const { return _isChangeAlpha; }
+  bool IsFinishEnemy() const { return _finishEnemy; }
+  // True when the enemy drops one pick-up worth its whole level instead of several.
+  bool IsDropMixType() const { return _dropMixType; }
   float LevelValue() const { return _levelValue; }
   Head::EnemyHead* CurrentHead() const { return _currentHead.Get(); }
   Engine::Transform* DropsTrans() const { return _dropsTrans.Get(); }
