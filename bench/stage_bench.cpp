@@ -170,7 +170,7 @@ void BM_FullStageHeadless(benchmark::State& state) {
   state.counters["startup_ms"] = 1e3 * startupSeconds / n;
 }
 BENCHMARK(BM_FullStageHeadless)
-    ->DenseRange(1, 5)
+    ->DenseRange(1, 10)
     ->ArgName("stage")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
