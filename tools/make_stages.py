@@ -13,8 +13,8 @@ Kinds and their parameters (x is across the track, -4 … 4; z runs forward):
   gates    left=(op, value), right=(op, value); patrol=(dx, speed) moves both gates
            dx to the side and back; a pair stands at x -2 and +2
   pickup   value, x
-  enemy    level, x; decrease, strong, finish, mix (one drop worth the whole level),
-           drops=(min, max)
+  enemy    level, x; decrease, strong, finish (drops nothing), mix (one drop worth
+           the whole level), drops=(min, max)
   bridge   level (the head level that crosses), length (of the gap, 20 by default)
   bar      side: left, right, top or random (where the bar knocks a thrown head)
   hurdle   cost
@@ -106,6 +106,8 @@ STAGES = [
   ]),
   # From here on the stages mix the types' objects, and each is harder than the last.
   # 5: the first bar, and a bridge that wants the enemies before it beaten.
+  # The enemy before a finish enemy stands 20 units or more before it, so that its drops
+  # reach the runner before the sprint to the finish.
   dict(made_for='C_Limit', rows=[
     (15, 'gates', dict(left=('Plus', 40), right=('Plus', 20))),
     (28, 'enemy', dict(level=30, x=1.5)),
@@ -115,9 +117,9 @@ STAGES = [
     (80, 'pickup', dict(value=20)),
     (95, 'bridge', dict(level=100)),
     (125, 'enemy', dict(level=120, x=0)),
-    (140, 'gates', dict(left=('Multiply', 2), right=('Minus', 20), patrol=(1.5, 1.5))),
-    (152, 'hurdle', dict(cost=30)),
-    (165, 'enemy', dict(level=200, x=1.5, mix=True)),
+    (135, 'gates', dict(left=('Multiply', 2), right=('Minus', 20), patrol=(1.5, 1.5))),
+    (145, 'hurdle', dict(cost=30)),
+    (155, 'enemy', dict(level=200, x=1.5, mix=True)),
     (180, 'enemy', dict(level=250, x=-1.5, finish=True)),
     (200, 'finish', {}),
   ]),
@@ -132,11 +134,11 @@ STAGES = [
     (80, 'enemy', dict(level=100, x=-1.5, decrease=20)),
     (100, 'pickup', dict(value=30)),
     (115, 'bridge', dict(level=180)),
-    (145, 'enemy', dict(level=150, x=1.5)),
+    (145, 'enemy', dict(level=150, x=1.5, mix=True)),
     (158, 'bar', dict(side='right')),
     (170, 'gates', dict(left=('Plus', 50), right=('Minus', 50), patrol=(2, 2))),
     (182, 'hurdle', dict(cost=40)),
-    (195, 'enemy', dict(level=300, x=0, finish=True, mix=True)),
+    (195, 'enemy', dict(level=300, x=0, finish=True)),
     (210, 'finish', {}),
   ]),
   # 7: two bridges, the second higher; a patrolling times-or-minus pair between them.
@@ -149,11 +151,11 @@ STAGES = [
     (105, 'enemy', dict(level=80, x=1.5)),
     (118, 'bar', dict(side='top')),
     (130, 'gates', dict(left=('Multiply', 3), right=('Minus', 30), patrol=(1.5, 2))),
-    (142, 'enemy', dict(level=200, x=-1.5, decrease=20)),
+    (142, 'enemy', dict(level=200, x=-1.5, decrease=20, mix=True)),
     (152, 'hurdle', dict(cost=30)),
     (160, 'pickup', dict(value=40)),
     (175, 'bridge', dict(level=400)),
-    (205, 'enemy', dict(level=350, x=0, finish=True, mix=True)),
+    (205, 'enemy', dict(level=350, x=0, finish=True)),
     (230, 'finish', {}),
   ]),
   # 8: enemies side by side, bars of every side, divides on both sides of a choice.
@@ -171,10 +173,10 @@ STAGES = [
     (125, 'pickup', dict(value=40)),
     (135, 'bridge', dict(level=400)),
     (165, 'enemy', dict(level=250, x=0, decrease=30)),
-    (178, 'bar', dict(side='left')),
-    (190, 'gates', dict(left=('Multiply', 2), right=('Divide', 3))),
-    (202, 'enemy', dict(level=400, x=-1.5)),
-    (215, 'enemy', dict(level=500, x=1.5, finish=True, mix=True)),
+    (175, 'bar', dict(side='left')),
+    (185, 'gates', dict(left=('Multiply', 2), right=('Divide', 3))),
+    (195, 'enemy', dict(level=400, x=-1.5, mix=True)),
+    (220, 'enemy', dict(level=500, x=1.5, finish=True)),
     (240, 'finish', {}),
   ]),
   # 9: two high bridges, strong enemies before each, a wide patrol of plus or minus.
@@ -191,12 +193,12 @@ STAGES = [
     (110, 'bridge', dict(level=300)),
     (140, 'enemy', dict(level=250, x=0)),
     (152, 'bar', dict(side='right')),
-    (165, 'enemy', dict(level=350, x=-1.5, strong=True)),
+    (165, 'enemy', dict(level=350, x=-1.5, strong=True, mix=True)),
     (175, 'gates', dict(left=('Plus', 100), right=('Minus', 100), patrol=(2, 3))),
     (188, 'hurdle', dict(cost=60)),
     (200, 'pickup', dict(value=60)),
     (215, 'bridge', dict(level=800)),
-    (245, 'enemy', dict(level=600, x=0, finish=True, mix=True)),
+    (245, 'enemy', dict(level=600, x=0, finish=True)),
     (260, 'finish', {}),
   ]),
   # 10: the longest run: crowds of enemies, every obstacle twice, the highest bridges.
@@ -214,13 +216,13 @@ STAGES = [
     (112, 'pickup', dict(value=50)),
     (125, 'bridge', dict(level=400)),
     (155, 'enemy', dict(level=250, x=1.5, strong=True)),
-    (165, 'enemy', dict(level=300, x=-1.5)),
+    (165, 'enemy', dict(level=300, x=-1.5, mix=True)),
     (175, 'bar', dict(side='top')),
     (185, 'gates', dict(left=('Multiply', 2), right=('Minus', 200), patrol=(2, 3))),
     (195, 'hurdle', dict(cost=80)),
     (205, 'pickup', dict(value=100)),
     (225, 'bridge', dict(level=1000)),
-    (255, 'enemy', dict(level=800, x=0, finish=True, mix=True)),
+    (255, 'enemy', dict(level=800, x=0, finish=True)),
     (270, 'finish', {}),
   ]),
 ]
@@ -232,7 +234,7 @@ def good_run(rows, mechanic):
   """The level a player carries past each row who takes the better gate and beats every
   enemy the level allows (one of several standing side by side): the runner's base level
   in B_Base, the level limit in C_Limit. A beaten enemy gives its level, and its drops
-  give it again. Gates count in B_Base only: elsewhere they change the held head, which
+  (if it has any) give it again. Gates count in B_Base only: elsewhere they change the held head, which
   its charge sets again. Returns the final level and the rows' notes."""
   base = mechanic == 'B_Base'
   level = 10 if base else 30
@@ -245,7 +247,8 @@ def good_run(rows, mechanic):
       level += p['value']
     elif kind == 'enemy' and z not in beaten_at and level >= p['level'] - p.get('decrease', 0):
       beaten_at.add(z)
-      level += 2 * p['level']
+      drops = p.get('drops', (0, 0) if p.get('finish') else (1, 1))
+      level += p['level'] * (2 if p.get('mix') or drops[1] > 0 else 1)
     elif kind == 'hurdle':
       level -= p['cost']
     elif kind == 'bridge':
@@ -346,7 +349,11 @@ class Builder:
     if p.get('strong'): fields["_isStrongEnemy"] = True
     if p.get('finish'): fields["_finishEnemy"] = True
     if p.get('mix'): fields["_dropMixType"] = True
-    if 'drops' in p: fields["_minItemDropNum"], fields["_maxItemDropNum"] = p['drops']
+    # A finish enemy drops nothing: the runner it speeds up is at the finish before its
+    # drops would reach it, and they would arrive after the end throw.
+    drops = p.get('drops', (0, 0) if p.get('finish') else None)
+    if p.get('finish') and p.get('mix'): sys.exit(f'{self.name}: a finish enemy drops nothing')
+    if drops: fields["_minItemDropNum"], fields["_maxItemDropNum"] = drops
     fields["_player"] = self.ref('Runner')
     fields["_ui"] = self.ref('UI')
     self.enemies.append({"template": "prefabs/enemy", "name": name,
