@@ -186,6 +186,12 @@ AutoplayBrain::View AutoplayBrain::AfterBeating(const View& view, const Enemy& e
 bool AutoplayBrain::BridgeForbidsThrow(const View& view, const Enemy* target) {
   const std::optional<Bridge> bridge = NextBridge(view);
   if (!bridge) return false;
+  // The runner crashes into a bar, or a hurdle outside the body-shot type, on the way
+  // and drops the head it charges: there is no keeping it for the bridge.
+  for (const Obstacle& o : view.obstacles)
+    if (o.z > view.runnerZ && o.z < bridge->z && InLane(o.x, o.halfWidth, view.runnerX) &&
+        (o.kind == ObstacleKind::Bar || view.mechanic != Mechanic::D_BodyShoot))
+      return false;
   const float seconds = (bridge->z - view.runnerZ) / std::max(view.runSpeed, 0.1f);
   // The held head's level when it reaches the bridge; a speed-type head grows on.
   int arriving = PotentialLevel(view);

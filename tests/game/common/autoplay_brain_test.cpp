@@ -277,6 +277,18 @@ TEST(AutoplayBrainPathTest, KeepsTheHeadForABridgeUnlessANewOneGrowsInTime) {
     Brain brain;
     EXPECT_EQ(brain.Decide(view).throwing, c.expectThrow) << c.what;
   }
+  // A crash on the way drops the charged head anyway: keeping it is no use.
+  for (const auto kind : {Brain::ObstacleKind::Bar, Brain::ObstacleKind::Hurdle}) {
+    Brain::View view = Limited(10, 40);
+    view.enemies = {{0, 1.5f, 10}};
+    view.bridges = {{0, 20, 30}};
+    view.obstacles = {{0, 10, 4, kind, 5}};
+    EXPECT_FALSE(Brain::BridgeForbidsThrow(view)) << static_cast<int>(kind);
+    // In the body-shot type a hurdle costs no crash.
+    view.mechanic = Mech::D_BodyShoot;
+    EXPECT_EQ(Brain::BridgeForbidsThrow(view), kind == Brain::ObstacleKind::Hurdle)
+        << static_cast<int>(kind);
+  }
 }
 
 TEST(AutoplayBrainPathTest, LinesUpWithABridgeAheadOverEverythingElse) {
