@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/state_dump.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "framework/core/user.h"
@@ -17,8 +18,19 @@ AutoplayInput::AutoplayInput() {
     return nlohmann::json{{"stageCount", Zephlor::Common::AutoplayWorld::StageCount()},
                           {"headLevel", _view.headLevel},
                           {"throws", _throws},
-                          {"losses", _losses}};
+                          {"losses", _losses},
+                          {"stage", ToJson(_current)},
+                          {"lastStage", ToJson(_last)}};
   });
+}
+
+nlohmann::json AutoplayInput::ToJson(const StageRecord& record) {
+  if (!record.number) return nullptr;
+  return {{"number", record.number},
+          {"seconds", record.seconds},
+          {"enemies", record.enemies},
+          {"enemiesBeaten", record.enemiesBeaten},
+          {"headLevel", record.headLevel}};
 }
 
 AutoplayInput::~AutoplayInput() {
@@ -34,6 +46,9 @@ void AutoplayInput::PollInput() {
     const int number = Quillfen::Core::User::IsInitialize() ? Quillfen::Core::User::Stage() : 0;
     if (stage && _stageNumber && number == _stageNumber) ++_losses;
     if (stage) _stageNumber = number;
+    if (_current.number) _last = _current;
+    _current = StageRecord{};
+    if (stage) _current = {number, Engine::Time::GetTime()};
     // A new stage waits for its own first touch: lift the finger of the last one.
     _stage = stage;
     _view.started = false;
@@ -46,6 +61,10 @@ void AutoplayInput::PollInput() {
     }
   }
   if (!stage) return;
+  // The stage as it stands, kept for the dump after the stage has gone.
+  _current.seconds = Engine::Time::GetTime() - _current.startTime;
+  _current.enemies = Zephlor::Common::AutoplayWorld::EnemyCount();
+  _current.enemiesBeaten = Zephlor::Common::AutoplayWorld::EnemiesBeaten();
   // A won stage is reported by its success panel's button: lift any finger, then tap it.
   if (_tapping) {
     Input::PointerUp(_pointer);
@@ -72,6 +91,7 @@ void AutoplayInput::PollInput() {
   if (!_view.started && ++_framesOnStage <= START_DELAY_FRAMES) return;
 
   Zephlor::Common::AutoplayWorld::Read(_view);
+  _current.headLevel = _view.headLevel;
   const auto decision = _brain.Decide(_view);
   if (decision.hold && !_down) {
     // The finger lands in the lower middle of the screen, where a thumb would.

@@ -3,6 +3,8 @@
 // what to do and feeds Input's pointer the way a finger would (down, drag, up), so a
 // recording of an autoplayed run replays like any other.
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/math/math_types.h"
@@ -23,12 +25,22 @@ class AutoplayInput final : public Engine::RuntimeSystem {
   static constexpr float DRAG_GAIN = 8, MIN_DRAG = 0.5f, MAX_DRAG = 40;
 
   // Registers the state-dump section "autoplay" (the stage list's length, the held
-  // head's level, the throws made, the stages lost) for as long as it lives.
+  // head's level, the throws made, the stages lost, and the stage being played and the
+  // one before it: number, seconds on it, enemies and enemies beaten, the held head's
+  // last level) for as long as it lives.
   AutoplayInput();
   ~AutoplayInput() override;
   void PollInput() override;
 
  private:
+  // One attempt at a stage, as it stands or as it ended.
+  struct StageRecord {
+    int number = 0;
+    double startTime = 0, seconds = 0;
+    int enemies = 0, enemiesBeaten = 0, headLevel = 0;
+  };
+  static nlohmann::json ToJson(const StageRecord& record);
+
   Zephlor::Common::AutoplayBrain _brain;
   Zephlor::Common::AutoplayBrain::View _view;
   Engine::Ref<Zephlor::Common::Stage> _stage;  // the stage being played
@@ -38,6 +50,7 @@ class AutoplayInput final : public Engine::RuntimeSystem {
   int _framesOnStage = 0;
   int _stageNumber = 0;  // the saved stage number when the stage appeared
   int _losses = 0;
+  StageRecord _current, _last;
   Engine::Vector2 _pointer{0, 0};
 };
 

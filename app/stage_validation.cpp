@@ -79,6 +79,27 @@ std::string Field(const Json& dump, const char* section, const char* key) {
   return (*s)[key].dump();
 }
 
+// The built-in player's record of its last attempt at `stage`: the stage it plays, or
+// the one it played before (a won stage is replaced by the next one at once).
+Json StageRecord(const Json& dump, int stage) {
+  if (!dump.is_object() || !dump.contains("autoplay") || !dump["autoplay"].is_object()) return {};
+  const Json& autoplay = dump["autoplay"];
+  for (const char* key : {"stage", "lastStage"})
+    if (autoplay.contains(key) && autoplay[key].is_object() &&
+        autoplay[key].value("number", 0) == stage)
+      return autoplay[key];
+  return {};
+}
+
+std::string RecordField(const Json& record, const char* key) {
+  return record.is_object() && record.contains(key) ? record[key].dump() : "-";
+}
+
+std::string Beaten(const Json& record) {
+  if (!record.is_object() || !record.contains("enemiesBeaten")) return "-";
+  return record["enemiesBeaten"].dump() + "/" + record.value("enemies", Json(0)).dump();
+}
+
 }  // namespace
 
 int ValidateStages(const RunOptions& options) {
@@ -113,8 +134,8 @@ int ValidateStages(const RunOptions& options) {
   }
 
   const auto types = Engine::EnumTraits<Mechanic>::Names();
-  std::printf("%-6s %-12s %-8s %-4s %8s %10s %8s %8s\n", "stage", "type", "result", "made",
-              "seconds", "headLevel", "throws", "losses");
+  std::printf("%-6s %-12s %-8s %-4s %8s %10s %14s %8s %8s\n", "stage", "type", "result", "made",
+              "seconds", "headLevel", "enemiesBeaten", "throws", "losses");
   int failures = 0, run = 0;
   const int runs = stageCount * static_cast<int>(types.size());
   for (int stage = 1; stage <= stageCount; ++stage) {
@@ -150,9 +171,10 @@ int ValidateStages(const RunOptions& options) {
                   return std::string(text);
                 }()
               : std::string("-");
-      std::printf("%-6d %-12s %-8s %-4s %8s %10s %8s %8s\n", stage, type.c_str(), result,
-                  madeFor ? "yes" : "", time.c_str(), Field(dump, "autoplay", "headLevel").c_str(),
-                  Field(dump, "autoplay", "throws").c_str(),
+      const Json record = StageRecord(dump, stage);
+      std::printf("%-6d %-12s %-8s %-4s %8s %10s %14s %8s %8s\n", stage, type.c_str(), result,
+                  madeFor ? "yes" : "", time.c_str(), RecordField(record, "headLevel").c_str(),
+                  Beaten(record).c_str(), Field(dump, "autoplay", "throws").c_str(),
                   Field(dump, "autoplay", "losses").c_str());
       std::fflush(stdout);
     }

@@ -1,11 +1,16 @@
 #include "engine/core/file_util.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -57,6 +62,36 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
+// A writer killed between creating its temporary file and renaming it leaves the file
+// behind. The first write of a target in this process removes the ones whose writer
+// process is gone; a live writer's file is left alone.
+void SweepDeadWritersTemporaries(const std::filesystem::path& target) {
+  static std::mutex mutex;
+  static std::set<std::filesystem::path> swept;
+  {
+    std::lock_guard lock(mutex);
+    if (!swept.insert(target).second) return;
+  }
+  const std::string prefix = "." + target.filename().string() + ".tmp-";
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::error_code error;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    pid_t pid = 0;
+    const auto [next, parsed] = std::from_chars(first, last, pid);
+    if (parsed != std::errc() || next == last || *next != '-' || pid <= 0) continue;
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    stale.push_back(it->path());
+  }
+  for (const std::filesystem::path& path : stale)
+    std::filesystem::remove(path, error);
+}
+
 }  // namespace
 
 bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data) {
@@ -64,6 +99,7 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::
     LogFailure("WriteAtomic", path, "not a file path", 0);
     return false;
   }
+  SweepDeadWritersTemporaries(path);
   const std::filesystem::path temporary = TemporaryPath(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {

@@ -15,6 +15,7 @@ class Files {
  public:
   // Replaces `path` with `data`. On failure logs an error naming the path and the
   // cause, leaves any old file untouched and returns false. The folder must exist.
+  // The first write of a path also removes temporaries that killed writers left.
   static bool WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data);
   static bool WriteAtomic(const std::filesystem::path& path, std::string_view text);
   // The whole file; empty when it does not exist (silently) or cannot be read (logged).

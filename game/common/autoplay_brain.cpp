@@ -7,11 +7,48 @@
 namespace Zephlor::Common {
 namespace {
 
+using Brain = AutoplayBrain;
+
 // Gates this close in z stand side by side as one choice.
 constexpr float kRowDepth = 1.5f;
+// A head is about this wide, so it meets what stands this much beyond an object's edge.
+constexpr float kHeadHalfWidth = 0.5f;
+// The runner stands still this long after a crash.
+constexpr float kCrashPause = 0.2f;
 
-bool Ahead(float z, const AutoplayBrain::View& view) {
-  return z > view.runnerZ && z - view.runnerZ <= AutoplayBrain::LOOK_AHEAD;
+bool Ahead(float z, const Brain::View& view) {
+  return z > view.runnerZ && z - view.runnerZ <= Brain::LOOK_AHEAD;
+}
+
+bool InLane(float objectX, float halfWidth, float x) {
+  return std::fabs(objectX - x) < halfWidth;
+}
+
+// The gate of the row at `rowZ` that a head rolling along `x` passes, if any: the
+// panel nearest its line, since taking one gate removes its mate.
+const Brain::Gate* GateOfRow(const Brain::View& view, float rowZ, float x) {
+  const Brain::Gate* best = nullptr;
+  for (const Brain::Gate& g : view.gates)
+    if (std::fabs(g.z - rowZ) <= kRowDepth && InLane(g.x, Brain::GATE_HALF_WIDTH, x) &&
+        (!best || std::fabs(g.x - x) < std::fabs(best->x - x)))
+      best = &g;
+  return best;
+}
+
+// The rows of gates between `fromZ` and `toZ`, each by the z of its nearest gate.
+std::vector<float> GateRows(const Brain::View& view, float fromZ, float toZ) {
+  std::vector<float> zs;
+  for (const Brain::Gate& g : view.gates)
+    if (g.z > fromZ && g.z < toZ) zs.push_back(g.z);
+  std::sort(zs.begin(), zs.end());
+  std::vector<float> rows;
+  for (float z : zs)
+    if (rows.empty() || z - rows.back() > kRowDepth) rows.push_back(z);
+  return rows;
+}
+
+bool GatesChangeThrownHeads(const Brain::View& view) {
+  return view.mechanic != Brain::Mechanic::B_Base;
 }
 
 }  // namespace
@@ -54,15 +91,149 @@ std::optional<AutoplayBrain::Gate> AutoplayBrain::BetterGate(const View& view) {
   return best;
 }
 
+std::optional<int> AutoplayBrain::ThrownLevelAt(const View& view, float x, float z, int level) {
+  const float from = view.runnerZ;
+  auto between = [&](float oz) { return oz > from && oz < z; };
+  for (const Obstacle& o : view.obstacles)
+    if (between(o.z) && InLane(o.x, o.halfWidth + kHeadHalfWidth, x)) return std::nullopt;
+  for (const Bridge& b : view.bridges)
+    if (between(b.z)) return std::nullopt;
+  for (const Enemy& e : view.enemies)
+    if (between(e.z) && InLane(e.x, ENEMY_HIT_HALF_WIDTH, x)) return std::nullopt;
+  if (GatesChangeThrownHeads(view))
+    for (float row : GateRows(view, from, z))
+      if (const Gate* g = GateOfRow(view, row, x)) level = ApplyGate(level, g->op, g->value);
+  return level;
+}
+
+std::optional<AutoplayBrain::Enemy> AutoplayBrain::BeatableEnemy(const View& view, int level) {
+  std::optional<Enemy> best;
+  for (const Enemy& e : view.enemies) {
+    if (!Ahead(e.z, view) || (best && e.z >= best->z)) continue;
+    const std::optional<int> reached = ThrownLevelAt(view, e.x, e.z, level);
+    if (reached && CanBeat(*reached, e.level)) best = e;
+  }
+  return best;
+}
+
 std::optional<AutoplayBrain::Enemy> AutoplayBrain::ThrowTarget(const View& view) {
   std::optional<Enemy> target;
   for (const Enemy& e : view.enemies) {
     if (e.z <= view.runnerZ || e.z - view.runnerZ > THROW_RANGE) continue;
-    if (std::fabs(e.x - view.runnerX) > THROW_ALIGN || !CanBeat(view.headLevel, e.level))
-      continue;
-    if (!target || e.z < target->z) target = e;
+    if (std::fabs(e.x - view.runnerX) > THROW_ALIGN || (target && e.z >= target->z)) continue;
+    const std::optional<int> reached = ThrownLevelAt(view, view.runnerX, e.z, view.headLevel);
+    if (reached && CanBeat(*reached, e.level)) target = e;
   }
   return target;
+}
+
+int AutoplayBrain::PotentialLevel(const View& view) {
+  switch (view.mechanic) {
+    case Mechanic::B_Base:
+      return std::max(view.headLevel, view.basicLevel);
+    case Mechanic::C_Limit:
+    case Mechanic::D_BodyShoot:
+      return std::max(view.headLevel, view.basicLevel + view.limitLevel);
+    case Mechanic::A_Speed:
+      break;
+  }
+  return view.headLevel;
+}
+
+float AutoplayBrain::RegrowSeconds(const View& view, int level) {
+  // A new head starts at the runner's base level with nothing charged.
+  const int need = level - view.basicLevel;
+  if (need <= 0) return REGROW_DELAY;
+  switch (view.mechanic) {
+    case Mechanic::A_Speed:
+      return view.chargePerSecond > 0 ? REGROW_DELAY + need / view.chargePerSecond : -1;
+    case Mechanic::B_Base:
+      return -1;
+    case Mechanic::C_Limit:
+    case Mechanic::D_BodyShoot:
+      if (need > view.limitLevel || view.limitLevel <= 0) return -1;
+      return REGROW_DELAY + view.chargeSeconds * static_cast<float>(need) / view.limitLevel;
+  }
+  return -1;
+}
+
+std::optional<AutoplayBrain::Bridge> AutoplayBrain::NextBridge(const View& view) {
+  std::optional<Bridge> next;
+  for (const Bridge& b : view.bridges)
+    if (b.z > view.runnerZ && (!next || b.z < next->z)) next = b;
+  return next;
+}
+
+bool AutoplayBrain::BridgeForbidsThrow(const View& view) {
+  const std::optional<Bridge> bridge = NextBridge(view);
+  if (!bridge) return false;
+  const float seconds = (bridge->z - view.runnerZ) / std::max(view.runSpeed, 0.1f);
+  // The held head's level when it reaches the bridge; a speed-type head grows on.
+  int arriving = PotentialLevel(view);
+  if (view.mechanic == Mechanic::A_Speed && view.charging)
+    arriving += static_cast<int>(view.chargePerSecond * seconds);
+  // A head that cannot cross anyway may as well knock enemies down: that raises levels.
+  if (arriving < bridge->level) return false;
+  const float regrow = RegrowSeconds(view, bridge->level);
+  return regrow < 0 || seconds < regrow + BRIDGE_MARGIN;
+}
+
+bool AutoplayBrain::RideEndsSafely(const View& view) {
+  // Walk the head's line in z order: gates change it, beaten enemies take what they
+  // need (and raise the limit), and the first thing that stops it ends the ride.
+  enum Kind { kGate, kEnemy, kStop, kGap };
+  struct Event {
+    float z;
+    Kind kind;
+    const void* what;
+  };
+  const float x = view.runnerX;
+  std::vector<Event> events;
+  for (float row : GateRows(view, view.runnerZ, 1e30f))
+    if (const Gate* g = GateOfRow(view, row, x)) events.push_back({row, kGate, g});
+  for (const Enemy& e : view.enemies)
+    if (e.z > view.runnerZ && InLane(e.x, ENEMY_HIT_HALF_WIDTH, x))
+      events.push_back({e.z, kEnemy, &e});
+  for (const Obstacle& o : view.obstacles)
+    if (o.z > view.runnerZ && InLane(o.x, o.halfWidth + kHeadHalfWidth, x))
+      events.push_back({o.z, kStop, nullptr});
+  for (const Bridge& b : view.bridges)
+    if (b.z > view.runnerZ) events.push_back({b.z, kGap, nullptr});
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Event& a, const Event& b) { return a.z < b.z; });
+
+  int level = view.headLevel;
+  View after = view;
+  for (const Event& ev : events) {
+    if (ev.kind == kGate) {
+      const Gate* g = static_cast<const Gate*>(ev.what);
+      level = ApplyGate(level, g->op, g->value);
+      continue;
+    }
+    if (ev.kind == kGap) return false;
+    if (ev.kind == kEnemy) {
+      const Enemy* e = static_cast<const Enemy*>(ev.what);
+      if (level >= e->level && level >= 0) {
+        after.limitLevel += e->level;
+        if (!e->strong) {
+          level -= e->level;
+          continue;
+        }
+      }
+    }
+    // The ride ends here; the next head must still be ready for the bridge after it.
+    after.runnerZ = ev.z;
+    after.headLevel = 0;
+    after.charging = false;
+    const std::optional<Bridge> bridge = NextBridge(after);
+    if (!bridge) return true;
+    const float regrow = RegrowSeconds(after, bridge->level);
+    if (regrow < 0) return PotentialLevel(view) < bridge->level;
+    const float seconds = (bridge->z - ev.z) / std::max(view.runSpeed, 0.1f) - kCrashPause;
+    return seconds >= regrow + BRIDGE_MARGIN;
+  }
+  // Nothing stops the head: the body would ride it off the end of the track.
+  return false;
 }
 
 AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
@@ -76,32 +247,46 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
     return d;
   }
 
-  // Steering: the better gate first, then an enemy to throw at, away from the
-  // stronger enemies and obstacles in the lane, else the middle of the track.
+  // Steering: a bridge close ahead first (its rails only meet a centred head); then the
+  // better gate, unless an enemy is only beaten by throwing through a gate; then an
+  // enemy to throw at; then a pick-up that raises a level; else the middle, away from
+  // stronger enemies and obstacles.
+  const int potential = PotentialLevel(view);
+  const std::optional<Bridge> bridge = NextBridge(view);
   const std::optional<Gate> gate = BetterGate(view);
-  std::optional<Enemy> weak;
-  for (const Enemy& e : view.enemies)
-    if (Ahead(e.z, view) && CanBeat(view.headLevel, e.level) && (!weak || e.z < weak->z)) weak = e;
-  if (gate && (!weak || gate->z <= weak->z)) {
+  const std::optional<Enemy> target = BeatableEnemy(view, potential);
+  const bool targetNeedsGate = target && !CanBeat(potential, target->level);
+  bool free = false;
+  if (bridge && bridge->z - view.runnerZ <= BRIDGE_APPROACH) {
+    d.steerX = bridge->x;
+  } else if (gate && (!target || gate->z <= target->z) && !targetNeedsGate) {
     d.steerX = gate->x;
-  } else if (weak) {
-    d.steerX = weak->x;
+  } else if (target) {
+    d.steerX = target->x;
   } else {
+    free = true;
     d.steerX = 0;
+    const bool pickupsCount =
+        view.mechanic == Mechanic::B_Base || view.mechanic == Mechanic::C_Limit;
+    std::optional<Pickup> pickup;
+    for (const Pickup& p : view.pickups)
+      if (pickupsCount && p.value > 0 && Ahead(p.z, view) && (!pickup || p.z < pickup->z))
+        pickup = p;
+    if (pickup) d.steerX = pickup->x;
   }
   // Keep clear of whatever in the chosen lane would cost a head.
   auto blocked = [&](float x) {
     for (const Enemy& e : view.enemies)
-      if (Ahead(e.z, view) && e.z - view.runnerZ < THROW_RANGE &&
-          !CanBeat(view.headLevel, e.level) && std::fabs(e.x - x) < LANE_HALF_WIDTH)
+      if (Ahead(e.z, view) && e.z - view.runnerZ < LOOK_AHEAD * 0.5f &&
+          !CanBeat(potential, e.level) && std::fabs(e.x - x) < LANE_HALF_WIDTH)
         return true;
     for (const Obstacle& o : view.obstacles)
-      if (Ahead(o.z, view) && o.z - view.runnerZ < THROW_RANGE &&
+      if (Ahead(o.z, view) && o.z - view.runnerZ < LOOK_AHEAD * 0.5f &&
           std::fabs(o.x - x) < o.halfWidth + LANE_HALF_WIDTH * 0.5f)
         return true;
     return false;
   };
-  if (!gate && blocked(d.steerX)) {
+  if (free && blocked(d.steerX)) {
     // The first free lane out of a few across the track, nearest first.
     const float w = view.trackHalfWidth;
     for (float step : {1.0f, -1.0f, 2.0f, -2.0f, 3.0f, -3.0f}) {
@@ -114,11 +299,13 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   }
   d.steerX = std::clamp(d.steerX, -view.trackHalfWidth, view.trackHalfWidth);
 
-  // Throwing: lift for one frame when a beatable enemy is in range; press again at once
-  // for the next head.
-  // A press that found no head ready (a new head is still growing) charges nothing:
-  // lift and press again.
-  const bool throwNow = !_threwLastFrame && view.charging && ThrowTarget(view).has_value();
+  // Throwing: lift for one frame when an enemy the head beats is in range and the throw
+  // costs nothing later (a bridge needing this head, a body shot riding into a gap);
+  // press again at once for the next head. A press that found no head ready (a new
+  // head is still growing, the body still rides) charges nothing: lift and press again.
+  const bool throwNow = !_threwLastFrame && view.charging && !view.riding && !view.onBridge &&
+                        ThrowTarget(view).has_value() && !BridgeForbidsThrow(view) &&
+                        (view.mechanic != Mechanic::D_BodyShoot || RideEndsSafely(view));
   const bool pressAgain = _heldLastFrame && !view.charging;
   d.hold = !throwNow && !pressAgain;
   d.throwing = throwNow;

@@ -10,7 +10,8 @@ namespace Zephlor::Common {
 
 class AutoplayBrain {
  public:
-  // In the order of the gates' own operation type.
+  // In the order of the game's own mechanic types and gate operations.
+  enum class Mechanic : int { A_Speed = 0, B_Base = 1, C_Limit = 2, D_BodyShoot = 3 };
   enum class GateOp : int { Plus = 0, Minus = 1, Multiply = 2, Divide = 3 };
   struct Gate {
     float x = 0, z = 0;  // world position; the track runs toward +z
@@ -19,36 +20,69 @@ class AutoplayBrain {
   };
   struct Enemy {
     float x = 0, z = 0;
-    int level = 0;
+    int level = 0;        // the level a thrown head needs to knock it down
+    bool strong = false;  // a beaten strong enemy spends the head that beat it
   };
-  // Something on the track that costs the head or the runner (a hurdle, a bar).
+  // Something on the track that stops a thrown head (and the body's ride) and costs the
+  // runner when its body meets it.
+  enum class ObstacleKind : int { Bar = 0, Hurdle = 1 };
   struct Obstacle {
     float x = 0, z = 0, halfWidth = 0;
+    ObstacleKind kind = ObstacleKind::Bar;
+    int cost = 0;  // a hurdle's levels (or charge speed); a bar costs the head only
+  };
+  // A gap crossed only by a runner whose held head has at least `level`.
+  struct Bridge {
+    float x = 0, z = 0;
+    int level = 0;
+  };
+  // A pick-up lying on the track, taken by the body.
+  struct Pickup {
+    float x = 0, z = 0;
+    int value = 0;
   };
   struct View {
-    bool started = false;  // the runner has had its first touch
+    bool started = false;   // the runner has had its first touch
     bool charging = false;  // the runner is charging its held head
+    bool riding = false;    // the body rides its thrown head
+    bool onBridge = false;  // the runner is crossing a bridge
+    Mechanic mechanic = Mechanic::C_Limit;
     float runnerX = 0, runnerZ = 0;
-    int headLevel = 0;  // the held head's total level, 0 when none is held
+    float runSpeed = 5;                  // units per second along the track
+    int headLevel = 0;                   // the held head's total level, 0 when none is held
+    int basicLevel = 0, limitLevel = 0;  // the runner's own levels
+    float chargePerSecond = 0;           // speed type: levels a charge adds each second
+    float chargeSeconds = 0.5f;          // limit types: how long a charge up to the limit takes
     float trackHalfWidth = 3;
     std::vector<Gate> gates;
-    std::vector<Enemy> enemies;
+    std::vector<Enemy> enemies;  // only the living ones
     std::vector<Obstacle> obstacles;
+    std::vector<Bridge> bridges;
+    std::vector<Pickup> pickups;
   };
   struct Decision {
-    bool hold = false;  // the finger is on the screen
-    float steerX = 0;   // the runner's x to steer toward
+    bool hold = false;      // the finger is on the screen
+    float steerX = 0;       // the runner's x to steer toward
     bool throwing = false;  // this frame's lift throws the charged head
   };
 
-  // How far ahead gates and enemies are looked at, and how near an enemy must be to
-  // be thrown at.
+  // How far ahead the track is looked at, and how far a head is thrown at an enemy.
   static constexpr float LOOK_AHEAD = 25;
-  static constexpr float THROW_RANGE = 12;
+  static constexpr float THROW_RANGE = 25;
   static constexpr float LANE_HALF_WIDTH = 1.2f;
   // A head flies straight ahead, so it is thrown once the runner is this close to the
   // enemy's line.
   static constexpr float THROW_ALIGN = 0.35f;
+  // A head rolling along a line meets a gate whose panel is this close, and an enemy
+  // standing this close.
+  static constexpr float GATE_HALF_WIDTH = 1.9f;
+  static constexpr float ENEMY_HIT_HALF_WIDTH = 0.9f;
+  // The runner lines up with a bridge from this far; its rails only meet a centred head.
+  static constexpr float BRIDGE_APPROACH = 12;
+  // Seconds a new head takes to appear and be pressed again, and the spare time kept
+  // before a bridge.
+  static constexpr float REGROW_DELAY = 0.25f;
+  static constexpr float BRIDGE_MARGIN = 0.5f;
 
   // The level a gate leaves; dividing by zero or less leaves the level as it is.
   static int ApplyGate(int level, GateOp op, int value);
@@ -59,8 +93,28 @@ class AutoplayBrain {
   static bool CanBeat(int headLevel, int enemyLevel) {
     return headLevel > 0 && headLevel >= enemyLevel;
   }
-  // The nearest enemy ahead in throwing range that the held head can beat, if any.
+  // The level a head thrown now along `x` has when it reaches `z` (gates on the way
+  // change it, except in the base type), or none when something on the way stops it
+  // first: a bar, a hurdle, a bridge's gap or another enemy.
+  static std::optional<int> ThrownLevelAt(const View& view, float x, float z, int level);
+  // The nearest enemy ahead that a head of `level` thrown along the enemy's line knocks
+  // down, if any.
+  static std::optional<Enemy> BeatableEnemy(const View& view, int level);
+  // The nearest enemy ahead in throwing range and on the head's line that the held head
+  // knocks down, if any.
   static std::optional<Enemy> ThrowTarget(const View& view);
+  // The highest level the held head can reach by charging now.
+  static int PotentialLevel(const View& view);
+  // Seconds from a throw until the next head has `level`; negative when it never does.
+  static float RegrowSeconds(const View& view, int level);
+  // The nearest bridge ahead, if any.
+  static std::optional<Bridge> NextBridge(const View& view);
+  // True when throwing now would leave no head big enough for the bridge ahead that the
+  // held head can cross.
+  static bool BridgeForbidsThrow(const View& view);
+  // Body shot: the ride on a head thrown now along the runner's line ends on something
+  // that stops it (an enemy it cannot beat, a bar, a hurdle) in time for the next bridge.
+  static bool RideEndsSafely(const View& view);
 
   // This frame's decision; a lift is a frame with hold false after one with hold true.
   Decision Decide(const View& view);

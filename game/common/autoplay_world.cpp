@@ -1,14 +1,23 @@
 #include "game/common/autoplay_world.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
-#include "game/ingame/head/enemy_head.h"
+#include "game/ingame/enemy/enemy_controller.h"
+#include "game/ingame/head/active_mechanic.h"
 #include "game/ingame/item/multiplying_gate.h"
+#include "game/ingame/item/scale_up_item.h"
+#include "game/ingame/obstacle/bridge_obstacle.h"
+#include "game/ingame/obstacle/head_out_obstacle.h"
+#include "game/ingame/obstacle/minus_hurdle_obstacle.h"
 #include "game/ingame/player/player_controller.h"
 #include "game/ingame/ui/stage_ui.h"
 
@@ -27,11 +36,48 @@ int AutoplayWorld::StageCount() {
   return static_cast<int>(manager->GetFields()->StageSettings.size());
 }
 
+namespace {
+
+template <class T>
+std::vector<T*> Live(Engine::GameObject* root) {
+  std::vector<T*> found;
+  root->GetComponentsInChildren(found, false);
+  std::erase_if(found, [](const T* c) { return c->GetGameObject()->IsDestroying(); });
+  return found;
+}
+
+// Half the width across the track of an obstacle's trigger box; without one it stands
+// across the whole track.
+float HalfWidth(const Engine::Component& obstacle, float trackHalfWidth) {
+  const auto* box = obstacle.GetGameObject()->GetComponent<Engine::BoxCollider>();
+  if (!box) return trackHalfWidth + 1;
+  return std::fabs(box->Size().x * obstacle.GetTransform()->LossyScale().x) * 0.5f;
+}
+
+}  // namespace
+
+int AutoplayWorld::EnemyCount() {
+  Stage* stage = LiveStage();
+  return stage
+             ? static_cast<int>(Live<InGame::Enemy::EnemyController>(stage->GetGameObject()).size())
+             : 0;
+}
+
+int AutoplayWorld::EnemiesBeaten() {
+  Stage* stage = LiveStage();
+  if (!stage) return 0;
+  const auto enemies = Live<InGame::Enemy::EnemyController>(stage->GetGameObject());
+  return static_cast<int>(
+      std::count_if(enemies.begin(), enemies.end(), [](const auto* e) { return e->IsDead(); }));
+}
+
 void AutoplayWorld::Read(AutoplayBrain::View& view) {
+  using Brain = AutoplayBrain;
   const bool started = view.started;
-  view = AutoplayBrain::View{};
+  view = Brain::View{};
   view.started = started;
   view.trackHalfWidth = InGame::Player::PlayerController::MAX_SWERVE_DIST;
+  view.mechanic = static_cast<Brain::Mechanic>(InGame::ActiveMechanic());
   Stage* stage = LiveStage();
   if (!stage) return;
   Engine::GameObject* root = stage->GetGameObject();
@@ -44,24 +90,53 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     view.runnerX = p.x;
     view.runnerZ = p.z;
     view.charging = runner->IsCharge();
+    view.riding = runner->GetIsRolling();
+    view.onBridge = runner->IsBridgePlaying();
+    view.runSpeed = runner->GetMoveSpeed();
+    view.basicLevel = runner->BasicLevel();
+    view.limitLevel = runner->LimitLevel();
+    const double step = Engine::Time::FixedDeltaTime();
+    view.chargePerSecond = step > 0 ? static_cast<float>(runner->ChargeSpeed() / step) : 0;
+    // A charge up to the limit takes from the shortest to the longest time by the
+    // limit's share of the highest level.
+    const float share =
+        std::clamp(InGame::Head::BaseHead::GetLevelPerChargeValue(view.limitLevel), 0.0f, 1.0f);
+    view.chargeSeconds =
+        runner->MinSizeUpTime() + (runner->MaxSizeUpTime() - runner->MinSizeUpTime()) * share;
     const InGame::Head::PlayerHead* head = runner->CurrHead();
     if (head && !head->IsDestroy()) view.headLevel = head->TotalLevel();
   }
-  // An enemy is seen through the head it carries: where it stands and its level.
-  std::vector<InGame::Head::EnemyHead*> heads;
-  root->GetComponentsInChildren(heads, false);
-  for (const InGame::Head::EnemyHead* head : heads) {
-    if (head->IsDestroy()) continue;
-    const Engine::Vector3 p = head->GetTransform()->Position();
-    view.enemies.push_back({p.x, p.z, head->TotalLevel()});
+  // Beaten and passed enemies no longer take part.
+  for (const auto* enemy : Live<InGame::Enemy::EnemyController>(root)) {
+    if (enemy->IsDead() || enemy->IsChangeAlpha()) continue;
+    const Engine::Vector3 p = enemy->GetTransform()->Position();
+    view.enemies.push_back(
+        {p.x, p.z, enemy->LevelNum() - enemy->DecreaseNum(), enemy->IsStrongEnemy()});
   }
-  std::vector<InGame::Item::MultiplyingGate*> gates;
-  root->GetComponentsInChildren(gates, false);
-  for (const InGame::Item::MultiplyingGate* gate : gates) {
-    if (gate->GetGameObject()->IsDestroying()) continue;
+  for (const auto* gate : Live<InGame::Item::MultiplyingGate>(root)) {
     const Engine::Vector3 p = gate->GetTransform()->Position();
     view.gates.push_back(
-        {p.x, p.z, static_cast<AutoplayBrain::GateOp>(gate->GetGateType()), gate->ScaleUpValue()});
+        {p.x, p.z, static_cast<Brain::GateOp>(gate->GetGateType()), gate->ScaleUpValue()});
+  }
+  for (const auto* hurdle : Live<InGame::Obstacle::MinusHurdleObstacle>(root)) {
+    if (hurdle->IsUsed()) continue;
+    const Engine::Vector3 p = hurdle->GetTransform()->Position();
+    view.obstacles.push_back({p.x, p.z, HalfWidth(*hurdle, view.trackHalfWidth),
+                              Brain::ObstacleKind::Hurdle, hurdle->LevelNum()});
+  }
+  for (const auto* bar : Live<InGame::Obstacle::HeadOutObstacle>(root)) {
+    const Engine::Vector3 p = bar->GetTransform()->Position();
+    view.obstacles.push_back(
+        {p.x, p.z, HalfWidth(*bar, view.trackHalfWidth), Brain::ObstacleKind::Bar, 0});
+  }
+  for (const auto* bridge : Live<InGame::Obstacle::BridgeObstacle>(root)) {
+    const Engine::Vector3 p = bridge->GetTransform()->Position();
+    view.bridges.push_back({p.x, p.z, bridge->LevelNum()});
+  }
+  for (const auto* item : Live<InGame::Item::ScaleUpItem>(root)) {
+    if (item->IsUsed()) continue;
+    const Engine::Vector3 p = item->GetTransform()->Position();
+    view.pickups.push_back({p.x, p.z, item->ScaleUpValue()});
   }
 }
 

@@ -18,6 +18,9 @@ class AutoplayWorld {
   static Stage* LiveStage();
   // The length of the running stage manager's stage list, 0 when none runs.
   static int StageCount();
+  // The live stage's enemies, and how many of them have been knocked down.
+  static int EnemyCount();
+  static int EnemiesBeaten();
   // Fills everything but `started`, which only the player knows.
   static void Read(AutoplayBrain::View& view);
   // The centre, in screen pixels, of the success panel's button while the live stage

@@ -60,6 +60,31 @@ TEST(RunnerAutoplayTest, TheSameAutoplayedRunEndsAlikeEveryTime) {
   EXPECT_THAT(recordings[0], HasSubstr("\"pointer\":\"down\""));
 }
 
+TEST(RunnerAutoplayTest, WinsTheBridgeStagesInTheTypeTheyAreMadeFor) {
+  // Stages 3 and 5 each have a bridge that only a head charged to the limit crosses,
+  // and stage 5's limit only gets there by throwing through a gate at an enemy.
+  for (const char* stage : {"3", "5"}) {
+    const std::string folder = FreshFolder("runner-autoplay-bridge");
+    const auto result = RunRunner(
+        "--headless --autoplay --scene GameScene --mechanic C_Limit --stage " + std::string(stage) +
+        " --until-stage " + std::to_string(std::stoi(stage) + 1) + " --seconds 60 --data-dir " +
+        folder + "/data --dump-state " + folder + "/dump.json");
+    EXPECT_EQ(result.exitCode, 0) << "stage " << stage << ": " << result.errorOutput;
+    const auto dump = nlohmann::json::parse(ReadText(folder + "/dump.json"), nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << "stage " << stage;
+    EXPECT_EQ(dump["autoplay"]["losses"], 0) << "stage " << stage << " was lost on the way";
+    // The won stage's record: the one played, or the one before once the next is built.
+    const auto& autoplay = dump["autoplay"];
+    const auto& record =
+        autoplay["stage"].is_object() && autoplay["stage"]["number"] == std::stoi(stage)
+            ? autoplay["stage"]
+            : autoplay["lastStage"];
+    ASSERT_TRUE(record.is_object()) << dump.dump();
+    EXPECT_EQ(record["number"], std::stoi(stage));
+    EXPECT_GT(record["enemiesBeaten"].get<int>(), 0) << "stage " << stage;
+  }
+}
+
 TEST(RunnerAutoplayTest, AutoplayAndAScriptCannotBothFeedTheInput) {
   const std::string folder = FreshFolder("runner-autoplay-script");
   Testing::WriteText(folder + "/s.jsonl", "");
@@ -76,6 +101,7 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   std::string line;
   ASSERT_TRUE(std::getline(table, line));
   EXPECT_THAT(line, HasSubstr("stage"));
+  EXPECT_THAT(line, HasSubstr("enemiesBeaten"));
   EXPECT_THAT(line, HasSubstr("losses"));
   std::map<int, std::set<std::string>> types;
   bool madeForLost = false;
@@ -83,9 +109,24 @@ TEST(RunnerAutoplayTest, ValidateStagesPrintsOneRowPerStageAndType) {
   while (std::getline(table, line)) {
     std::istringstream row(line);
     int stage = 0;
-    std::string type, outcome, made;
-    row >> stage >> type >> outcome >> made;
+    std::string type, outcome, made, seconds, headLevel, beaten;
+    row >> stage >> type >> outcome;
+    // The "made" column is empty for the types a stage is not made for.
+    row >> made;
+    if (made != "yes")
+      seconds = made, made.clear();
+    else
+      row >> seconds;
+    row >> headLevel >> beaten;
     ++rows;
+    // Enemies beaten of the stage's enemies, as "2/3".
+    int beatenCount = -1, enemyCount = -1;
+    char slash = 0;
+    std::istringstream(beaten) >> beatenCount >> slash >> enemyCount;
+    EXPECT_EQ(slash, '/') << line;
+    EXPECT_GT(enemyCount, 0) << line;
+    EXPECT_GE(beatenCount, 0) << line;
+    EXPECT_LE(beatenCount, enemyCount) << line;
     EXPECT_TRUE(outcome == "won" || outcome == "lost") << line;
     EXPECT_TRUE(types[stage].insert(type).second) << "a second row for " << line;
     if (made == "yes" && outcome != "won") madeForLost = true;

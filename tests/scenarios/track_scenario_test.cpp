@@ -69,6 +69,20 @@ std::string Gates(const std::string& name, float z, const char* type, int value)
               2);
 }
 
+// `stage` with `enemies` (references to enemy bodies) as its enemy list.
+std::string WithEnemies(std::string stage, const std::string& enemies) {
+  const std::string key = R"("_itemList": [)";
+  return stage.replace(stage.find(key), key.size(), R"("_enemiesList": [)" + enemies + "], " + key);
+}
+
+// `stage` with its runner running at `speed` units per second.
+std::string WithMoveSpeed(std::string stage, float speed) {
+  // The runner's own field list is the last to name the scenery.
+  const std::string key = R"("_bgChangeHelper": {"ref": "Stage_01/Scenery"})";
+  return stage.replace(stage.rfind(key), key.size(),
+                       key + R"(, "_moveSpeed": )" + std::to_string(speed));
+}
+
 std::string Ref(const std::string& path) {
   return R"({"ref": "Stage_01/)" + path + R"("})";
 }
@@ -186,6 +200,61 @@ TEST_F(TrackScenarioTest, BarKnocksTheThrownHeadOutToItsSide) {
   }
 }
 
+TEST_F(TrackScenarioTest, RunnerCrashingIntoABarOrAStrongerEnemyIsKnockedBackAStepAndGetsPast) {
+  // The runner reaches z 12 about 2.5 s after the tap; it crashes, stands for 0.2 s and,
+  // still protected, runs through. It must not slide away and crash for ever.
+  struct Case {
+    const char* name;
+    std::string item;
+  };
+  const Case cases[] = {
+      {"bar", Item("Thing", "prefabs/bar_top_up", 12)},
+      {"enemy",
+       Item(
+           "Thing", "prefabs/enemy", 12,
+           R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 90, "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool enemy = std::string(c.name) == "enemy";
+    std::string stage = StageDocument({{50, 120}}, c.item, enemy ? "" : Ref("Thing"));
+    if (enemy) stage = WithEnemies(stage, Ref("Thing/Body"));
+    const Json crashed = Run(stage, 175, "C_Limit");
+    ASSERT_TRUE(crashed.is_object()) << dumpText << errors;
+    const float crashZ = crashed["runner"]["position"][2].get<float>();
+    EXPECT_LT(crashZ, 12) << "stopped in front of it";
+    EXPECT_GT(crashZ, 9) << "knocked back a step, not flung away";
+    const Json past = Run(stage, 400, "C_Limit");
+    EXPECT_GT(past["runner"]["position"][2].get<float>(), 16) << dumpText;
+    EXPECT_EQ(past["runner"]["isMove"], true);
+    if (enemy) {
+      EXPECT_EQ(past["enemies"][0], Json::parse(R"({"level": 90, "dead": false, "faded": true})"));
+    }
+  }
+}
+
+TEST_F(TrackScenarioTest, ThrownHeadBeatsTheEnemyAheadAndItsDropsAreCollected) {
+  const std::string stage = WithEnemies(
+      StageDocument(
+          {{50, 120}},
+          Item("Enemy", "prefabs/enemy", 14,
+               R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 10,)"
+               R"( "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])"),
+          ""),
+      Ref("Enemy/Body"));
+  // Half a second of charge (a full head of 30), thrown straight at the enemy.
+  const char* const script =
+      "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+      "{\"frame\": 55, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
+  const Json standing = Run(stage, 40, "C_Limit", script);
+  ASSERT_TRUE(standing.is_object()) << dumpText << errors;
+  EXPECT_EQ(standing["enemies"], Json::parse(R"([{"level": 10, "dead": false, "faded": false}])"));
+  const Json dump = Run(stage, 330, "C_Limit", script);
+  EXPECT_EQ(dump["enemies"][0]["dead"], true) << dumpText;
+  // The limit of 30, the enemy's 10 as the reward and its 10 again from its drops.
+  EXPECT_EQ(dump["runner"]["limitLevel"], 50) << dumpText;
+}
+
 TEST_F(TrackScenarioTest, HurdleCostsLevelsAndStopsTheRunner) {
   const std::string stage = StageDocument(
       {{50, 120}},
@@ -205,18 +274,25 @@ TEST_F(TrackScenarioTest, HurdleCostsLevelsAndStopsTheRunner) {
 }
 
 TEST_F(TrackScenarioTest, FinishLinePullsTheRunnerOnAndTheSuccessPanelComesAboutThreeSecondsLater) {
-  const std::string stage =
-      StageDocument({{50, 120}}, Item("Finish", "prefabs/finish_line", 10), Ref("Finish"));
-  // The runner reaches the line about 2 s after the tap on frame 20.
-  const Json pulled = Run(stage, 215, "C_Limit");
-  ASSERT_TRUE(pulled.is_object()) << dumpText << errors;
-  const Json& p = pulled["runner"]["position"];
-  EXPECT_NEAR(p[0].get<float>(), 0, 0.1f);
-  EXPECT_NEAR(p[2].get<float>(), 12, 0.2f) << "on the finish point";
-  EXPECT_EQ(pulled["runner"]["isFinish"], true);
-  EXPECT_EQ(pulled["stageUI"]["succeedPanel"], false);
-  const Json shown = Run(stage, 215 + 180, "C_Limit");
-  EXPECT_EQ(shown["stageUI"]["succeedPanel"], true) << dumpText;
+  // The runner reaches the line about 2 s after the tap on frame 20; after a beaten
+  // finish enemy (60 units/s, 1.2 units a physics step) it must not run through it.
+  for (const float speed : {5.0f, 60.0f}) {
+    SCOPED_TRACE("move speed " + std::to_string(speed));
+    const std::string stage = WithMoveSpeed(
+        StageDocument({{50, 120}}, Item("Finish", "prefabs/finish_line", 10), Ref("Finish")),
+        speed);
+    const Json pulled = Run(stage, 215, "C_Limit");
+    ASSERT_TRUE(pulled.is_object()) << dumpText << errors;
+    const Json& p = pulled["runner"]["position"];
+    EXPECT_NEAR(p[0].get<float>(), 0, 0.1f);
+    EXPECT_NEAR(p[2].get<float>(), 12, 0.2f) << "on the finish point";
+    EXPECT_EQ(pulled["runner"]["isFinish"], true);
+    if (speed == 5.0f) {
+      EXPECT_EQ(pulled["stageUI"]["succeedPanel"], false);
+    }
+    const Json shown = Run(stage, 215 + 180, "C_Limit");
+    EXPECT_EQ(shown["stageUI"]["succeedPanel"], true) << dumpText;
+  }
 }
 
 TEST_F(TrackScenarioTest, HeadOfFiftyBreaksTheTenAndTwentyBlocksAndStopsAtThirty) {
@@ -224,16 +300,28 @@ TEST_F(TrackScenarioTest, HeadOfFiftyBreaksTheTenAndTwentyBlocksAndStopsAtThirty
       R"([{"path": "Blocks/Block1", "type": "EndLevelBlock", "fields": {"_levelNum": 10, "_textLevel": 10}},)"
       R"( {"path": "Blocks/Block2", "type": "EndLevelBlock", "fields": {"_levelNum": 20, "_textLevel": 20}},)"
       R"( {"path": "Blocks/Block3", "type": "EndLevelBlock", "fields": {"_levelNum": 30, "_textLevel": 30}}])";
-  const std::string stage = StageDocument(
-      {{50, 120}}, Gates("Gates", 5, "Plus", 40) + Item("EndZone", "prefabs/end_zone", 15, blocks),
-      Ref("Gates/Left") + "," + Ref("Gates/Right"), Ref("EndZone"));
-  const Json dump = Run(stage, 495, "B_Base");
-  ASSERT_TRUE(dump.is_object()) << dumpText << errors;
-  ASSERT_GE(dump["endBlocks"].size(), 3u) << dumpText;
-  EXPECT_EQ(dump["endBlocks"][0], Json::parse(R"({"level": 10, "broken": true})"));
-  EXPECT_EQ(dump["endBlocks"][1], Json::parse(R"({"level": 20, "broken": true})"));
-  EXPECT_EQ(dump["endBlocks"][2], Json::parse(R"({"level": 30, "broken": false})"));
-  EXPECT_EQ(dump["head"]["totalLevel"], 20) << dumpText;
+  // Also at the speed a beaten finish enemy gives the runner (60 units/s), which reaches
+  // the zone far from where its head was made.
+  struct Case {
+    float moveSpeed, zoneZ;
+    int frames;
+  };
+  for (const Case& c : {Case{5, 15, 495}, Case{60, 150, 495}}) {
+    SCOPED_TRACE("move speed " + std::to_string(c.moveSpeed));
+    const std::string stage =
+        WithMoveSpeed(StageDocument({{100, 240}},
+                                    Gates("Gates", 5, "Plus", 40) +
+                                        Item("EndZone", "prefabs/end_zone", c.zoneZ, blocks),
+                                    Ref("Gates/Left") + "," + Ref("Gates/Right"), Ref("EndZone")),
+                      c.moveSpeed);
+    const Json dump = Run(stage, c.frames, "B_Base");
+    ASSERT_TRUE(dump.is_object()) << dumpText << errors;
+    ASSERT_GE(dump["endBlocks"].size(), 3u) << dumpText;
+    EXPECT_EQ(dump["endBlocks"][0], Json::parse(R"({"level": 10, "broken": true})"));
+    EXPECT_EQ(dump["endBlocks"][1], Json::parse(R"({"level": 20, "broken": true})"));
+    EXPECT_EQ(dump["endBlocks"][2], Json::parse(R"({"level": 30, "broken": false})"));
+    EXPECT_EQ(dump["head"]["totalLevel"], 20) << dumpText;
+  }
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ class EnemyController : public Common::BehaviourBase,
   // Decides the hit of a thrown head; the same head is decided once.
   void OnHeadCollision(Head::PlayerHead* colHead) override;
   int LevelNum() const { return _levelNum; }
+  int DecreaseNum() const { return _decreaseNum; }
+  bool IsStrongEnemy() const { return _isStrongEnemy; }
 
   // ---- inspection (state dump, tests) ----
   bool IsDead() const { return _isDead; }

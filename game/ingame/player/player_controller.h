@@ -78,6 +78,7 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   Engine::Transform* HeadInitPoint() const { return _headInitPoint.Get(); }
   Engine::Rigidbody* Rigid() const { return _rigid.Get(); }
   void MoveSpeed(float speed) { _moveSpeed = speed; }
+  float GetMoveSpeed() const { return _moveSpeed; }
   void IsMove(bool isMove) { _isMove = isMove; }
   void IsRolling(bool isRolling) { _isRolling = isRolling; }
 
@@ -85,6 +86,8 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   int BasicLevel() const { return _basicLevel; }
   int LimitLevel() const { return _limitLevel; }
   float ChargeSpeed() const { return _chargeSpeed; }
+  float MinSizeUpTime() const { return _minSizeUpTime; }
+  float MaxSizeUpTime() const { return _maxSizeUpTime; }
   bool GetIsMove() const { return _isMove; }
   bool IsCharge() const { return _isCharge; }
   bool IsFinish() const { return _isFinish; }

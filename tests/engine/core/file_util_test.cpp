@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -80,6 +81,26 @@ TEST_F(FilesTest, WriteReplacesTheWholeFileAndLeavesNoTemporary) {
   EXPECT_TRUE(Files::WriteAtomic(target, std::string_view()));
   EXPECT_EQ(Files::ReadAll(target), std::optional<std::string>(""));
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FilesTest, FirstWriteRemovesTemporariesOfDeadWritersOnly) {
+  // A writer that has ended: a child that exits at once.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::filesystem::path target = dir / "swept.json";
+  const std::string dead = ".swept.json.tmp-" + std::to_string(child) + "-3";
+  const std::string live = ".swept.json.tmp-" + std::to_string(::getppid()) + "-0";
+  const std::string other = ".other.json.tmp-" + std::to_string(child) + "-0";
+  for (const std::string& name : {dead, live, other})
+    WritePlain(dir / name, "half");
+
+  EXPECT_TRUE(Files::WriteAtomic(target, std::string_view("whole")));
+  std::vector<std::string> expected = {live, other, "swept.json"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir), expected);
+  EXPECT_EQ(ReadPlain(target), "whole");
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndReportsThePath) {

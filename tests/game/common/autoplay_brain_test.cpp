@@ -94,11 +94,11 @@ TEST(AutoplayBrainTest, ThrowsOnlyAtEnemiesItCanBeatInRangeAndLane) {
       {10, {0, 6, 10}, true},   // equal level wins
       {10, {0, 6, 11}, false},  // stronger
       {10, {0, 6, 3}, true},
-      {10, {0, Brain::THROW_RANGE + 1, 3}, false},         // out of range
+      {10, {0, Brain::THROW_RANGE + 1, 3}, false},     // out of range
       {10, {Brain::THROW_ALIGN + 0.1f, 6, 3}, false},  // off the head's line
       {10, {Brain::THROW_ALIGN - 0.1f, 6, 3}, true},
-      {10, {0, -1, 3}, false},                             // behind
-      {0, {0, 6, 0}, false},                               // no head held
+      {10, {0, -1, 3}, false},  // behind
+      {0, {0, 6, 0}, false},    // no head held
   };
   for (const Case& c : cases) {
     Brain::View view = Running(c.head);
@@ -162,6 +162,170 @@ TEST(AutoplayBrainTest, SteersAroundStrongerEnemiesAndObstacles) {
   EXPECT_EQ(brain.Decide(view).steerX, 2);
   view.gates = {{-1.5f, 8, Op::Plus, 5}, {1.5f, 8, Op::Minus, 5}};
   EXPECT_EQ(brain.Decide(view).steerX, -1.5f);
+}
+
+}  // namespace
+}  // namespace Zephlor::Common
+
+namespace Zephlor::Common {
+namespace {
+
+using Brain = AutoplayBrain;
+using Op = Brain::GateOp;
+using Mech = Brain::Mechanic;
+
+Brain::View Limited(int limit, int head) {
+  Brain::View view;
+  view.started = true;
+  view.charging = true;
+  view.mechanic = Mech::C_Limit;
+  view.limitLevel = limit;
+  view.headLevel = head;
+  return view;
+}
+
+TEST(AutoplayBrainPathTest, AThrownHeadIsChangedByGatesAndStoppedByWhatStandsInItsLine) {
+  // Gates of the pair stand at x -2 and 2 at z 10; the enemy stands at z 20.
+  struct Case {
+    const char* what;
+    Mech mechanic;
+    float x;
+    std::vector<Brain::Obstacle> obstacles;
+    std::vector<Brain::Bridge> bridges;
+    std::vector<Brain::Enemy> others;
+    std::optional<int> expect;
+  };
+  const Brain::Obstacle bar{0, 15, 4, Brain::ObstacleKind::Bar, 0};
+  const Brain::Obstacle hurdle{0, 15, 4, Brain::ObstacleKind::Hurdle, 10};
+  const Case cases[] = {
+      {"left gate", Mech::C_Limit, -1.5f, {}, {}, {}, 60},
+      {"right gate", Mech::C_Limit, 1.5f, {}, {}, {}, 40},
+      {"the base type's gates ignore thrown heads", Mech::B_Base, -1.5f, {}, {}, {}, 30},
+      {"a bar knocks it out", Mech::C_Limit, -1.5f, {bar}, {}, {}, std::nullopt},
+      {"a hurdle knocks it out", Mech::A_Speed, -1.5f, {hurdle}, {}, {}, std::nullopt},
+      {"a narrow bar beside its line", Mech::C_Limit, -1.5f, {{2, 15, 0.5f}}, {}, {}, 60},
+      {"it falls into a bridge's gap", Mech::C_Limit, 1.5f, {}, {{0, 15, 5}}, {}, std::nullopt},
+      {"an enemy in its line meets it first",
+       Mech::C_Limit,
+       1.5f,
+       {},
+       {},
+       {{1.8f, 15, 1}},
+       std::nullopt},
+      {"an enemy in another line", Mech::C_Limit, 1.5f, {}, {}, {{-1.5f, 15, 1}}, 40},
+  };
+  for (const Case& c : cases) {
+    Brain::View view = Limited(30, 30);
+    view.mechanic = c.mechanic;
+    view.gates = {{-2, 10, Op::Multiply, 2}, {2, 10, Op::Plus, 10}};
+    view.obstacles = c.obstacles;
+    view.bridges = c.bridges;
+    view.enemies = c.others;
+    EXPECT_EQ(Brain::ThrownLevelAt(view, c.x, 20, 30), c.expect) << c.what;
+  }
+}
+
+TEST(AutoplayBrainPathTest, SteersToTheEnemyThatOnlyAGateMakesBeatableAndThrowsBeforeTheGate) {
+  // A limit of 30 cannot beat 50, but 30 through the +30 gate can.
+  Brain::View view = Limited(30, 30);
+  view.gates = {{-2, 15, Op::Plus, 40}, {2, 15, Op::Plus, 30}};
+  view.enemies = {{1.5f, 30, 50}, {-1.5f, 60, 90}};
+  view.runnerZ = 6;
+  Brain brain;
+  EXPECT_EQ(brain.Decide(view).steerX, 1.5f);
+  view.runnerX = 1.5f;
+  view.runnerZ = 8;
+  const auto lift = brain.Decide(view);
+  EXPECT_TRUE(lift.throwing);
+  EXPECT_FALSE(lift.hold);
+  // Past the gate the same head is too weak for it.
+  Brain after;
+  view.runnerZ = 16;
+  view.gates.clear();
+  EXPECT_FALSE(after.Decide(view).throwing);
+}
+
+TEST(AutoplayBrainPathTest, KeepsTheHeadForABridgeUnlessANewOneGrowsInTime) {
+  struct Case {
+    const char* what;
+    Mech mechanic;
+    int limit, basic, head;
+    float chargePerSecond;
+    float bridgeZ;  // the runner stands at z 0 and runs 5 units a second
+    bool expectThrow;
+  };
+  const Case cases[] = {
+      {"a new head charges to 30 well before the bridge", Mech::C_Limit, 60, 0, 60, 0, 20, true},
+      {"too close for a new head", Mech::C_Limit, 60, 0, 60, 0, 2.5f, false},
+      {"only the held head is big enough", Mech::C_Limit, 20, 0, 40, 0, 20, false},
+      {"no head crosses: knocking enemies down may raise the limit", Mech::C_Limit, 20, 0, 20, 0,
+       20, true},
+      {"base type: the new head has the base level", Mech::B_Base, 0, 40, 40, 0, 5, true},
+      {"speed type: a new head grows too slowly", Mech::A_Speed, 0, 0, 40, 2.5f, 20, false},
+      {"speed type: a new head grows fast enough", Mech::A_Speed, 0, 0, 40, 25, 20, true},
+  };
+  for (const Case& c : cases) {
+    Brain::View view = Limited(c.limit, c.head);
+    view.mechanic = c.mechanic;
+    view.basicLevel = c.basic;
+    view.chargePerSecond = c.chargePerSecond;
+    view.enemies = {{0, 1.5f, 10}};
+    view.bridges = {{0, c.bridgeZ, 30}};
+    Brain brain;
+    EXPECT_EQ(brain.Decide(view).throwing, c.expectThrow) << c.what;
+  }
+}
+
+TEST(AutoplayBrainPathTest, LinesUpWithABridgeAheadOverEverythingElse) {
+  Brain::View view = Limited(30, 30);
+  view.runnerX = 2;
+  view.runnerZ = 50;
+  view.bridges = {{0, 60, 30}};
+  view.enemies = {{2.5f, 58, 10}};
+  view.gates = {{2, 55, Op::Plus, 5}};
+  Brain brain;
+  EXPECT_EQ(brain.Decide(view).steerX, 0);
+  // While it crosses, the finger stays down: a lift would wait for the end anyway.
+  view.onBridge = true;
+  view.runnerX = 2.5f;
+  view.runnerZ = 55;
+  EXPECT_TRUE(brain.Decide(view).hold);
+  EXPECT_TRUE(brain.Decide(view).hold);
+}
+
+TEST(AutoplayBrainPathTest, ABodyShotIsRiddenOnlyIntoSomethingThatStopsIt) {
+  struct Case {
+    const char* what;
+    std::vector<Brain::Enemy> enemies;
+    std::vector<Brain::Obstacle> obstacles;
+    std::vector<Brain::Bridge> bridges;
+    bool expectSafe;
+  };
+  const Brain::Obstacle bar{0, 40, 4, Brain::ObstacleKind::Bar, 0};
+  const Case cases[] = {
+      {"an enemy it cannot beat stops it", {{0, 10, 10}, {0, 30, 50}}, {}, {}, true},
+      {"nothing stops it", {{0, 10, 10}}, {}, {}, false},
+      {"the levels beaten enemies take leave it too weak for the next",
+       {{0, 10, 20}, {0, 20, 15}},
+       {},
+       {},
+       true},
+      {"a bar stops it", {{0, 10, 10}}, {bar}, {}, true},
+      {"it rolls into a bridge's gap", {{0, 10, 10}}, {}, {{0, 20, 30}}, false},
+      {"it stops in time for the bridge", {{0, 10, 10}, {0, 12, 90}}, {}, {{0, 40, 30}}, true},
+      {"it stops too close to the bridge", {{0, 10, 10}, {0, 38, 90}}, {}, {{0, 40, 30}}, false},
+      {"a strong enemy spends the head", {{0, 10, 10, true}}, {}, {}, true},
+  };
+  for (const Case& c : cases) {
+    Brain::View view = Limited(30, 30);
+    view.mechanic = Mech::D_BodyShoot;
+    view.enemies = c.enemies;
+    view.obstacles = c.obstacles;
+    view.bridges = c.bridges;
+    EXPECT_EQ(Brain::RideEndsSafely(view), c.expectSafe) << c.what;
+    Brain brain;
+    EXPECT_EQ(brain.Decide(view).throwing, c.expectSafe) << c.what;
+  }
 }
 
 }  // namespace

@@ -149,6 +149,24 @@ TEST_F(EnemyControllerTest, StrongEnemyAlsoKnocksTheWinningHeadBackAndSpendsIt) 
   EXPECT_GT(head->Rigid()->Velocity().y, 0);
 }
 
+TEST_F(EnemyControllerTest, OnlyABeatenFinishEnemySpeedsTheRunnerUpForTheFinish) {
+  struct Case {
+    bool finishEnemy;
+    int headLevel;
+    float speedAfter;
+  };
+  for (const Case& c : {Case{true, 30, 60}, Case{true, 10, 5}, Case{false, 30, 5}}) {
+    SCOPED_TRACE("finish enemy " + std::to_string(c.finishEnemy) + " head " +
+                 std::to_string(c.headLevel));
+    Engine::Runtime::Reset();
+    UseMechanic(Mechanic::C_Limit);
+    Build({{"_levelNum", 20}, {"_finishEnemy", c.finishEnemy}});
+    ASSERT_EQ(runner->GetMoveSpeed(), 5);
+    enemy->OnHeadCollision(MakeHead(c.headLevel, kHeadBeside));
+    EXPECT_EQ(runner->GetMoveSpeed(), c.speedAfter);
+  }
+}
+
 TEST_F(EnemyControllerTest, HeadTouchingBodyAndHeadInOneStepIsDecidedOnce) {
   // Where the thrown head overlaps the body's trigger and the enemy head's in the same
   // physics step; both report it.
