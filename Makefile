@@ -5,8 +5,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
-# The logo scene does not move on to the game by itself yet, so play starts in the game.
-RUN_ARGS   ?= --scene GameScene
+RUN_ARGS   ?=
 
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 

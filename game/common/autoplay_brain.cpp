@@ -164,9 +164,34 @@ std::optional<AutoplayBrain::Bridge> AutoplayBrain::NextBridge(const View& view)
   return next;
 }
 
-bool AutoplayBrain::BridgeForbidsThrow(const View& view) {
+AutoplayBrain::View AutoplayBrain::AfterBeating(const View& view, const Enemy& enemy) {
+  View after = view;
+  const int reward = enemy.reward > 0 ? enemy.reward : enemy.level;
+  switch (view.mechanic) {
+    case Mechanic::A_Speed:
+      // Each level of the enemy adds 0.005 to every physics step's growth.
+      after.chargePerSecond += 0.005f * static_cast<float>(reward) * view.stepsPerSecond;
+      break;
+    case Mechanic::B_Base:
+      after.basicLevel += reward;
+      break;
+    case Mechanic::C_Limit:
+    case Mechanic::D_BodyShoot:
+      after.limitLevel += reward;
+      break;
+  }
+  return after;
+}
+
+bool AutoplayBrain::BridgeForbidsThrow(const View& view, const Enemy* target) {
   const std::optional<Bridge> bridge = NextBridge(view);
   if (!bridge) return false;
+  // The runner crashes into a bar, or a hurdle outside the body-shot type, on the way
+  // and drops the head it charges: there is no keeping it for the bridge.
+  for (const Obstacle& o : view.obstacles)
+    if (o.z > view.runnerZ && o.z < bridge->z && InLane(o.x, o.halfWidth, view.runnerX) &&
+        (o.kind == ObstacleKind::Bar || view.mechanic != Mechanic::D_BodyShoot))
+      return false;
   const float seconds = (bridge->z - view.runnerZ) / std::max(view.runSpeed, 0.1f);
   // The held head's level when it reaches the bridge; a speed-type head grows on.
   int arriving = PotentialLevel(view);
@@ -174,7 +199,7 @@ bool AutoplayBrain::BridgeForbidsThrow(const View& view) {
     arriving += static_cast<int>(view.chargePerSecond * seconds);
   // A head that cannot cross anyway may as well knock enemies down: that raises levels.
   if (arriving < bridge->level) return false;
-  const float regrow = RegrowSeconds(view, bridge->level);
+  const float regrow = RegrowSeconds(target ? AfterBeating(view, *target) : view, bridge->level);
   return regrow < 0 || seconds < regrow + BRIDGE_MARGIN;
 }
 
@@ -214,7 +239,7 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
     if (ev.kind == kEnemy) {
       const Enemy* e = static_cast<const Enemy*>(ev.what);
       if (level >= e->level && level >= 0) {
-        after.limitLevel += e->level;
+        after = AfterBeating(after, *e);
         if (!e->strong) {
           level -= e->level;
           continue;
@@ -236,6 +261,11 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
   return false;
 }
 
+bool AutoplayBrain::IsPending(const Enemy& enemy, double time) const {
+  return time < _pending.until && std::fabs(enemy.x - _pending.x) < 0.5f &&
+         std::fabs(enemy.z - _pending.z) < 0.5f;
+}
+
 AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   Decision d;
   d.steerX = view.runnerX;
@@ -254,7 +284,19 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   const int potential = PotentialLevel(view);
   const std::optional<Bridge> bridge = NextBridge(view);
   const std::optional<Gate> gate = BetterGate(view);
-  const std::optional<Enemy> target = BeatableEnemy(view, potential);
+  std::optional<Enemy> target = BeatableEnemy(view, potential);
+  // An enemy the runner may not throw at (the head is kept for a bridge, a body shot
+  // would ride into a gap) is passed by like a stronger one: running into it would
+  // cost the head.
+  auto mayThrowAt = [&](const Enemy& e, float fromX) {
+    if (BridgeForbidsThrow(view, &e)) return false;
+    if (view.mechanic != Mechanic::D_BodyShoot) return true;
+    View from = view;
+    from.runnerX = fromX;
+    return RideEndsSafely(from);
+  };
+  const bool keepHead = target && !mayThrowAt(*target, target->x);
+  if (keepHead) target.reset();
   const bool targetNeedsGate = target && !CanBeat(potential, target->level);
   bool free = false;
   if (bridge && bridge->z - view.runnerZ <= BRIDGE_APPROACH) {
@@ -274,11 +316,12 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
         pickup = p;
     if (pickup) d.steerX = pickup->x;
   }
-  // Keep clear of whatever in the chosen lane would cost a head.
+  // Keep clear of whatever in the chosen lane would cost a head: with no enemy to throw
+  // at, running into any of them is a crash.
   auto blocked = [&](float x) {
     for (const Enemy& e : view.enemies)
       if (Ahead(e.z, view) && e.z - view.runnerZ < LOOK_AHEAD * 0.5f &&
-          !CanBeat(potential, e.level) && std::fabs(e.x - x) < LANE_HALF_WIDTH)
+          std::fabs(e.x - x) < LANE_HALF_WIDTH)
         return true;
     for (const Obstacle& o : view.obstacles)
       if (Ahead(o.z, view) && o.z - view.runnerZ < LOOK_AHEAD * 0.5f &&
@@ -303,9 +346,13 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   // costs nothing later (a bridge needing this head, a body shot riding into a gap);
   // press again at once for the next head. A press that found no head ready (a new
   // head is still growing, the body still rides) charges nothing: lift and press again.
+  const std::optional<Enemy> aim = ThrowTarget(view);
   const bool throwNow = !_threwLastFrame && view.charging && !view.riding && !view.onBridge &&
-                        ThrowTarget(view).has_value() && !BridgeForbidsThrow(view) &&
-                        (view.mechanic != Mechanic::D_BodyShoot || RideEndsSafely(view));
+                        aim && !IsPending(*aim, view.time) && mayThrowAt(*aim, view.runnerX);
+  if (throwNow) {
+    // A thrown head rolls at 20 units a second or more.
+    _pending = {aim->x, aim->z, view.time + (aim->z - view.runnerZ) / 20 + 0.5};
+  }
   const bool pressAgain = _heldLastFrame && !view.charging;
   d.hold = !throwNow && !pressAgain;
   d.throwing = throwNow;

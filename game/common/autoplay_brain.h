@@ -22,6 +22,7 @@ class AutoplayBrain {
     float x = 0, z = 0;
     int level = 0;        // the level a thrown head needs to knock it down
     bool strong = false;  // a beaten strong enemy spends the head that beat it
+    int reward = 0;       // the level it rewards the runner with; 0: `level`
   };
   // Something on the track that stops a thrown head (and the body's ride) and costs the
   // runner when its body meets it.
@@ -54,6 +55,8 @@ class AutoplayBrain {
     float chargePerSecond = 0;           // speed type: levels a charge adds each second
     float chargeSeconds = 0.5f;          // limit types: how long a charge up to the limit takes
     float trackHalfWidth = 3;
+    double time = 0;            // seconds of game time
+    float stepsPerSecond = 50;  // physics steps: a speed-type reward is per step
     std::vector<Gate> gates;
     std::vector<Enemy> enemies;  // only the living ones
     std::vector<Obstacle> obstacles;
@@ -109,9 +112,11 @@ class AutoplayBrain {
   static float RegrowSeconds(const View& view, int level);
   // The nearest bridge ahead, if any.
   static std::optional<Bridge> NextBridge(const View& view);
-  // True when throwing now would leave no head big enough for the bridge ahead that the
-  // held head can cross.
-  static bool BridgeForbidsThrow(const View& view);
+  // The runner's levels once `enemy` is knocked down, by the mechanic type's reward.
+  static View AfterBeating(const View& view, const Enemy& enemy);
+  // True when throwing now (at `target`, whose reward counts for the next head) would
+  // leave no head big enough for the bridge ahead that the held head can cross.
+  static bool BridgeForbidsThrow(const View& view, const Enemy* target = nullptr);
   // Body shot: the ride on a head thrown now along the runner's line ends on something
   // that stops it (an enemy it cannot beat, a bar, a hurdle) in time for the next bridge.
   static bool RideEndsSafely(const View& view);
@@ -120,6 +125,15 @@ class AutoplayBrain {
   Decision Decide(const View& view);
 
  private:
+  // The enemy thrown at last and when the head should have reached it: no second head
+  // goes after it before then.
+  struct Pending {
+    float x = 0, z = 0;
+    double until = -1;
+  };
+  bool IsPending(const Enemy& enemy, double time) const;
+
+  Pending _pending;
   bool _threwLastFrame = false;
   bool _heldLastFrame = false;
 };

@@ -78,6 +78,7 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   view.started = started;
   view.trackHalfWidth = InGame::Player::PlayerController::MAX_SWERVE_DIST;
   view.mechanic = static_cast<Brain::Mechanic>(InGame::ActiveMechanic());
+  view.time = Engine::Time::GetTime();
   Stage* stage = LiveStage();
   if (!stage) return;
   Engine::GameObject* root = stage->GetGameObject();
@@ -96,7 +97,8 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     view.basicLevel = runner->BasicLevel();
     view.limitLevel = runner->LimitLevel();
     const double step = Engine::Time::FixedDeltaTime();
-    view.chargePerSecond = step > 0 ? static_cast<float>(runner->ChargeSpeed() / step) : 0;
+    view.stepsPerSecond = step > 0 ? static_cast<float>(1 / step) : 0;
+    view.chargePerSecond = runner->ChargeSpeed() * view.stepsPerSecond;
     // A charge up to the limit takes from the shortest to the longest time by the
     // limit's share of the highest level.
     const float share =
@@ -110,8 +112,8 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   for (const auto* enemy : Live<InGame::Enemy::EnemyController>(root)) {
     if (enemy->IsDead() || enemy->IsChangeAlpha()) continue;
     const Engine::Vector3 p = enemy->GetTransform()->Position();
-    view.enemies.push_back(
-        {p.x, p.z, enemy->LevelNum() - enemy->DecreaseNum(), enemy->IsStrongEnemy()});
+    view.enemies.push_back({p.x, p.z, enemy->LevelNum() - enemy->DecreaseNum(),
+                            enemy->IsStrongEnemy(), enemy->LevelNum()});
   }
   for (const auto* gate : Live<InGame::Item::MultiplyingGate>(root)) {
     const Engine::Vector3 p = gate->GetTransform()->Position();

@@ -53,8 +53,9 @@ TEST(RunnerAutoplayTest, TheSameAutoplayedRunEndsAlikeEveryTime) {
   played.erase("autoplay");
   EXPECT_EQ(replayed.dump(), played.dump());
   const auto dump = nlohmann::json::parse(dumps[0]);
-  // The player charged the head it holds.
-  EXPECT_GT(dump["autoplay"]["headLevel"].get<int>(), 0);
+  // The player charged its heads: one of them beat an enemy. (The held head's level at
+  // the last frame depends on where in a throw the run stops.)
+  EXPECT_GT(dump["autoplay"]["stage"]["enemiesBeaten"].get<int>(), 0) << dumps[0];
   EXPECT_GT(dump["autoplay"]["stageCount"].get<int>(), 0);
   // The player touched the screen: its input went through Input like a finger's.
   EXPECT_THAT(recordings[0], HasSubstr("\"pointer\":\"down\""));

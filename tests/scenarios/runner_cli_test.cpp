@@ -90,7 +90,7 @@ TEST(RunnerCommandTest, SecondsCountGameTime) {
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string dump = ReadText(folder + "/d.json");
   EXPECT_THAT(dump, HasSubstr("\"frame\": 120"));
-  EXPECT_THAT(dump, HasSubstr("\"scene\": \"LogoScene\""));
+  EXPECT_THAT(dump, HasSubstr("\"scene\": \"GameScene\"")) << "the game starts in the game scene";
 }
 
 }  // namespace

@@ -86,11 +86,13 @@ TEST_F(StageFlowScenarioTest, ThreeDeveloperWinsAreSavedAndTheNextRunGoesOn) {
 
 TEST_F(StageFlowScenarioTest, EveryStageOfTheListIsPlayedThenDrawnOnes) {
   std::string wins;
-  for (int frame = 10; frame <= 90; frame += 10)
-    wins += "{\"frame\": " + std::to_string(frame) + ", \"key\": \"4\"}\n";
-  const Json dump = Run(wins, 100);
-  EXPECT_EQ(dump["user"]["stage"], 10);
-  EXPECT_EQ(SavedRecord()["stage"], 10);
+  // More wins than the list holds stages (ten).
+  const int count = 14;
+  for (int k = 1; k <= count; ++k)
+    wins += "{\"frame\": " + std::to_string(k * 10) + ", \"key\": \"4\"}\n";
+  const Json dump = Run(wins, count * 10 + 10);
+  EXPECT_EQ(dump["user"]["stage"], count + 1);
+  EXPECT_EQ(SavedRecord()["stage"], count + 1);
   const std::string log = ReadText(data + "/runner.log");
   EXPECT_THAT(log, ::testing::Not(HasSubstr("origin is null"))) << log;
   EXPECT_THAT(log, ::testing::Not(HasSubstr("is invalid"))) << log;

@@ -255,6 +255,28 @@ TEST_F(TrackScenarioTest, ThrownHeadBeatsTheEnemyAheadAndItsDropsAreCollected) {
   EXPECT_EQ(dump["runner"]["limitLevel"], 50) << dumpText;
 }
 
+TEST_F(TrackScenarioTest, RiddenHeadBeatsTheEnemyItRollsInto) {
+  // The body rolls round its head; the enemy ahead is met by the head, whatever side of
+  // the ball the body is on at that moment.
+  for (const float enemyZ : {12.0f, 13.0f, 14.0f, 15.0f}) {
+    SCOPED_TRACE("enemy at z " + std::to_string(enemyZ));
+    const std::string stage = WithEnemies(
+        StageDocument(
+            {{50, 120}},
+            Item("Enemy", "prefabs/enemy", enemyZ,
+                 R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 10,)"
+                 R"( "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])"),
+            ""),
+        Ref("Enemy/Body"));
+    const char* const script =
+        "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+        "{\"frame\": 55, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
+    const Json dump = Run(stage, 200, "D_BodyShoot", script);
+    ASSERT_TRUE(dump.is_object()) << dumpText << errors;
+    EXPECT_EQ(dump["enemies"][0]["dead"], true) << dumpText;
+  }
+}
+
 TEST_F(TrackScenarioTest, HurdleCostsLevelsAndStopsTheRunner) {
   const std::string stage = StageDocument(
       {{50, 120}},

@@ -166,8 +166,7 @@ void EnemyController::OnEnemyDead() {
 void EnemyController::Update() {
   if (_isDead || _isChangeAlpha) return;
   const Player::PlayerController* player = _player.Get();
-  if (player && player->GetTransform()->Position().z > GetTransform()->Position().z)
-    StartCoroutine(Co_MaterialAlpha());
+  if (player && player->TrackZ() > GetTransform()->Position().z) StartCoroutine(Co_MaterialAlpha());
 }
 
 Engine::Routine EnemyController::Co_MaterialAlpha() {

@@ -51,6 +51,9 @@ class EnemyController : public Common::BehaviourBase,
   // ---- inspection (state dump, tests) ----
   bool IsDead() const { return _isDead; }
   bool IsChangeAlpha() const { return _isChangeAlpha; }
+  bool IsFinishEnemy() const { return _finishEnemy; }
+  // True when the enemy drops one pick-up worth its whole level instead of several.
+  bool IsDropMixType() const { return _dropMixType; }
   float LevelValue() const { return _levelValue; }
   Head::EnemyHead* CurrentHead() const { return _currentHead.Get(); }
   Engine::Transform* DropsTrans() const { return _dropsTrans.Get(); }

@@ -114,8 +114,12 @@ void BaseHead::SetOffsetY() {
   if (_isDestroy) return;
   Engine::SphereCollider* collider = _collider.Get();
   const float scaleY = collider ? collider->GetTransform()->LocalScale().y : 1.0f;
-  GetTransform()->SetLocalPosition(
-      {0, scaleY * _scaleToPosYMultiplyValue + SCALE_TO_POSY_ADDOFFSET, 0});
+  Engine::Transform* trans = GetTransform();
+  // Measured from the head point; a thrown head's parent is the stage, whose origin
+  // lies back at the start of the track.
+  Vector3 local = OnHeadPoint() ? Vector3{0, 0, 0} : trans->LocalPosition();
+  local.y = scaleY * _scaleToPosYMultiplyValue + SCALE_TO_POSY_ADDOFFSET;
+  trans->SetLocalPosition(local);
 }
 
 void BaseHead::SetCameraOfValue() {

@@ -31,7 +31,8 @@ class BaseHead : public Common::BehaviourBase {
   virtual void Init(int basicLevel, UI::StageUI* ui);
   // Writes the total level on the label and places it on the camera's side of the ball.
   virtual void SetLevelText();
-  // Lifts the head so that a larger ball still rests on its body.
+  // Lifts the head so that a larger ball still rests on its body. A head off its head
+  // point (thrown) keeps its place across and along the track.
   void SetOffsetY();
   // The camera pulls back as the head grows.
   void SetCameraOfValue();
@@ -63,6 +64,8 @@ class BaseHead : public Common::BehaviourBase {
  protected:
   // Total level, level value, ball scale and label, in that order.
   void UpdateHeadSize();
+  // False once the head has left its head point; enemies' heads never do.
+  virtual bool OnHeadPoint() const { return true; }
   // Turns the label about the vertical axis to face the camera.
   void LimitTextLookCam();
   Engine::Ref<Engine::Rigidbody> _rigid;

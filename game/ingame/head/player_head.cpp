@@ -341,6 +341,11 @@ void PlayerHead::MinusLevel(int num) {
   if (_totalLevel == 0 && _isThrow && ActiveMechanic() != Mechanic::D_BodyShoot) DestroyHead();
 }
 
+bool PlayerHead::OnHeadPoint() const {
+  const Player::PlayerController* owner = _owner.Get();
+  return owner && GetTransform()->Parent() == owner->HeadInitPoint();
+}
+
 void PlayerHead::BodyShootToHead(Player::PlayerController* player) {
   StartCoroutine(Co_BodyShootToHead(player));
 }

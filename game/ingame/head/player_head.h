@@ -87,6 +87,9 @@ class PlayerHead : public BaseHead {
 
   void Update() override;
 
+ protected:
+  bool OnHeadPoint() const override;
+
  private:
   using BaseHead::Init;
 

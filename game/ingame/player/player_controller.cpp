@@ -249,6 +249,11 @@ void PlayerController::OnThrowHead() {
   CreateHead();
 }
 
+float PlayerController::TrackZ() const {
+  const Head::PlayerHead* ridden = _isRolling ? _currentHead.Get() : nullptr;
+  return (ridden ? ridden->GetTransform() : GetTransform())->Position().z;
+}
+
 void PlayerController::SwervePlayer(Vector3 mouseDir) {
   if (_isBridgePlaying || !_isMove) return;
   Engine::Transform* trans = GetTransform();

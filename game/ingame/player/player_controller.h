@@ -93,6 +93,9 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   bool IsFinish() const { return _isFinish; }
   bool IsMooJeok() const { return _isMooJeok; }
   bool GetIsRolling() const { return _isRolling; }
+  // How far along the track the runner is: its own z, or while it rides its head the
+  // head's, since the body rolls round the ball and is ahead of it half the time.
+  float TrackZ() const;
   bool IsBridgePlaying() const { return _isBridgePlaying; }
   HeadsContainer* Heads() const { return _headsContainer.Get(); }
 

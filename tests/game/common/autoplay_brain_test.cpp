@@ -257,12 +257,15 @@ TEST(AutoplayBrainPathTest, KeepsTheHeadForABridgeUnlessANewOneGrowsInTime) {
   const Case cases[] = {
       {"a new head charges to 30 well before the bridge", Mech::C_Limit, 60, 0, 60, 0, 20, true},
       {"too close for a new head", Mech::C_Limit, 60, 0, 60, 0, 2.5f, false},
-      {"only the held head is big enough", Mech::C_Limit, 20, 0, 40, 0, 20, false},
+      {"only the held head is big enough", Mech::C_Limit, 10, 0, 40, 0, 20, false},
+      {"the enemy's reward lets a new head grow big enough", Mech::C_Limit, 20, 0, 40, 0, 20, true},
       {"no head crosses: knocking enemies down may raise the limit", Mech::C_Limit, 20, 0, 20, 0,
        20, true},
       {"base type: the new head has the base level", Mech::B_Base, 0, 40, 40, 0, 5, true},
       {"speed type: a new head grows too slowly", Mech::A_Speed, 0, 0, 40, 2.5f, 20, false},
       {"speed type: a new head grows fast enough", Mech::A_Speed, 0, 0, 40, 25, 20, true},
+      {"speed type: the enemy's reward speeds the new head up", Mech::A_Speed, 0, 0, 40, 2.5f, 60,
+       true},
   };
   for (const Case& c : cases) {
     Brain::View view = Limited(c.limit, c.head);
@@ -273,6 +276,18 @@ TEST(AutoplayBrainPathTest, KeepsTheHeadForABridgeUnlessANewOneGrowsInTime) {
     view.bridges = {{0, c.bridgeZ, 30}};
     Brain brain;
     EXPECT_EQ(brain.Decide(view).throwing, c.expectThrow) << c.what;
+  }
+  // A crash on the way drops the charged head anyway: keeping it is no use.
+  for (const auto kind : {Brain::ObstacleKind::Bar, Brain::ObstacleKind::Hurdle}) {
+    Brain::View view = Limited(10, 40);
+    view.enemies = {{0, 1.5f, 10}};
+    view.bridges = {{0, 20, 30}};
+    view.obstacles = {{0, 10, 4, kind, 5}};
+    EXPECT_FALSE(Brain::BridgeForbidsThrow(view)) << static_cast<int>(kind);
+    // In the body-shot type a hurdle costs no crash.
+    view.mechanic = Mech::D_BodyShoot;
+    EXPECT_EQ(Brain::BridgeForbidsThrow(view), kind == Brain::ObstacleKind::Hurdle)
+        << static_cast<int>(kind);
   }
 }
 
@@ -291,6 +306,37 @@ TEST(AutoplayBrainPathTest, LinesUpWithABridgeAheadOverEverythingElse) {
   view.runnerZ = 55;
   EXPECT_TRUE(brain.Decide(view).hold);
   EXPECT_TRUE(brain.Decide(view).hold);
+}
+
+TEST(AutoplayBrainPathTest, SendsNoSecondHeadAfterAnEnemyUntilTheFirstHadTimeToArrive) {
+  Brain::View view = Limited(30, 30);
+  view.enemies = {{0, 10, 20}};
+  Brain brain;
+  EXPECT_TRUE(brain.Decide(view).throwing);
+  int throws = 0;
+  for (int frame = 1; frame < 40; ++frame) {
+    view.time = frame / 60.0;
+    throws += brain.Decide(view).throwing;
+  }
+  EXPECT_EQ(throws, 0) << "the first head is still on its way";
+  // Still standing long after: the head missed, and another one goes.
+  for (int frame = 120; frame < 125; ++frame) {
+    view.time = frame / 60.0;
+    throws += brain.Decide(view).throwing;
+  }
+  EXPECT_EQ(throws, 1);
+}
+
+TEST(AutoplayBrainPathTest, PassesBesideAnEnemyWhenTheHeadIsKeptForABridge) {
+  // Only the held head crosses the bridge at z 40: the enemy in the lane is not thrown
+  // at, and running into it would drop the head.
+  Brain::View view = Limited(10, 40);
+  view.bridges = {{0, 40, 30}};
+  view.enemies = {{0, 8, 10}};
+  Brain brain;
+  const auto d = brain.Decide(view);
+  EXPECT_FALSE(d.throwing);
+  EXPECT_GE(std::fabs(d.steerX), Brain::LANE_HALF_WIDTH);
 }
 
 TEST(AutoplayBrainPathTest, ABodyShotIsRiddenOnlyIntoSomethingThatStopsIt) {

@@ -230,6 +230,26 @@ TEST_F(PlayerHeadTest, ThrownHeadAcceleratesToItsCapAndRolls) {
   EXPECT_EQ(head->GetTransform()->Parent(), container->GetTransform());
 }
 
+TEST_F(PlayerHeadTest, EndThrownHeadKeepsItsPlaceWhenTheBaseLevelRisesAfterTheThrow) {
+  // A drop collected after the end throw raises the base level of the head that rolls
+  // at the blocks: it grows where it is and is not put back at the track's start.
+  MakeRunner(Mechanic::B_Base);
+  runner->GetTransform()->SetPosition({0, 0, 150});
+  Frames(1);
+  Engine::Ref<PlayerHead> head = Head();
+  runner->OnStartEndLevel();
+  Frames(20);
+  ASSERT_TRUE(head && head->IsThrow());
+  const Engine::Vector3 before = head->GetTransform()->Position();
+  ASSERT_GT(before.z, 150);
+  runner->BasicLevelUp(20);
+  Frames(1);
+  const Engine::Vector3 after = head->GetTransform()->Position();
+  EXPECT_NEAR(after.z, before.z, 1) << "rolled on a frame, no jump";
+  EXPECT_NEAR(after.x, before.x, 0.1f);
+  EXPECT_EQ(head->BasicLevel(), runner->BasicLevel());
+}
+
 TEST_F(PlayerHeadTest, MissedHeadFliesBackAndIsDestroyedTwoSecondsLater) {
   MakeRunner(Mechanic::C_Limit);
   Engine::Ref<PlayerHead> head = Head();
