@@ -41,21 +41,24 @@ void Runtime::Step(double unscaledDelta) {
 
   RunPendingStarts();
 
+  // Systems are walked by index: one may join while another steps (a service that
+  // starts on first use, from a contact in the physics step), and must not pull the
+  // list from under the walk.
   // Fixed steps catch up with game time.
   const double dt = Time::_fixedDeltaTime;
   while (Time::_fixedTime + dt <= Time::_time + Time::kEpsilon) {
     Time::_fixedTime += dt;
     Time::_inFixedStep = true;
     Dispatch(_fixedUpdate, &Component::FixedUpdate);
-    for (RuntimeSystem* s : _systems)
-      s->FixedStep();
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+      _systems[i]->FixedStep();
     Routines::NotePhysicsStep();
     Routines::Resume(Routines::Phase::FixedUpdate);
     Time::_inFixedStep = false;
   }
 
-  for (RuntimeSystem* s : _systems)
-    s->PollInput();
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->PollInput();
 
   RunPendingStarts();
   Dispatch(_update, &Component::Update);
@@ -63,15 +66,15 @@ void Runtime::Step(double unscaledDelta) {
   Routines::Resume(Routines::Phase::NextFrame);
   Dispatch(_lateUpdate, &Component::LateUpdate);
 
-  for (RuntimeSystem* s : _systems)
-    s->Draw();
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->Draw();
   Routines::Resume(Routines::Phase::EndOfFrame);
 
   ProcessDestruction();
   SceneManager::ProcessPendingLoad();
   ProcessDestruction();
-  for (RuntimeSystem* s : _systems)
-    s->EndFrame();
+  for (std::size_t i = 0; i < _systems.size(); ++i)
+    _systems[i]->EndFrame();
 
   if (_needsCompact) {
     Compact(_update);

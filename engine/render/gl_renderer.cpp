@@ -336,11 +336,15 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
     glGenTextures(1, &t.texture);
     glBindTexture(GL_TEXTURE_2D, t.texture);
     SetSampling(GL_LINEAR);
+    // Mipmapped: a building's windows or the road's lines seen far away average out
+    // instead of shimmering.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   }
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, texture->Data().data());
+  glGenerateMipmap(GL_TEXTURE_2D);
   t.version = texture->Version();
   return t.texture;
 }
@@ -415,13 +419,14 @@ void GlRenderer::RenderCamera(const Camera& camera) {
 
 template <class Place>
 void GlRenderer::BatchText(const Font& font, std::string_view text, const TextLayout& layout,
-                           Color tint, Place&& place) {
+                           Color tint, Place&& place, bool solid) {
   _glyphs.clear();
   font.Layout(text, layout, _glyphs);
   for (const GlyphQuad& g : _glyphs) {
     _batch.SetTexture(TextureFor(font.Atlas(g.atlas)));
-    const Vector4 color{g.color.r * tint.r, g.color.g * tint.g, g.color.b * tint.b,
-                        g.color.a * tint.a};
+    const Vector4 color = solid ? Vector4{tint.r, tint.g, tint.b, g.color.a * tint.a}
+                                : Vector4{g.color.r * tint.r, g.color.g * tint.g,
+                                          g.color.b * tint.b, g.color.a * tint.a};
     const auto corner = [&](float x, float y, float u, float v) {
       return SpriteVertex{place(Vector2(x, y)), {u, v}, color};
     };
@@ -473,6 +478,18 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     layout.tagScale = detail;
     layout.lineSpacing = label->LineSpacing();
     // Placed in the world here, so every label joins one batch.
+    if (const Color rim = label->OutlineColor(); rim.a > 0) {
+      // Eight copies shifted round the glyphs by a fixed share of the font size, so the
+      // rim keeps its proportion at every label scale.
+      const float r = layout.fontSize * 0.06f;
+      for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+        const Vector2 shift{std::cos(angle) * r, std::sin(angle) * r};
+        BatchText(
+            *font, label->GetText(), layout, rim,
+            [&model, shift](Vector2 p) { return Vector3(model * Vector4(p + shift, 0, 1)); }, true);
+      }
+    }
     BatchText(*font, label->GetText(), layout, label->GetColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }

@@ -74,10 +74,11 @@ class GlRenderer final : public Renderer {
   // Text meshes and particles, after the blended surfaces.
   void DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewProjection);
   void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
-  // Lays out `text` and batches its glyphs, each corner mapped by `place`.
+  // Lays out `text` and batches its glyphs, each corner mapped by `place`; `solid` draws
+  // every glyph in `tint` alone, whatever colour tags say (an outline).
   template <class Place>
   void BatchText(const Font& font, std::string_view text, const TextLayout& layout, Color tint,
-                 Place&& place);
+                 Place&& place, bool solid = false);
   void CollectGarbage();
 
   Options _options;

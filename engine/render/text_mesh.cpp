@@ -7,6 +7,7 @@ void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
   t.Field("_fontSize", &TextMesh::_fontSize);
   t.Field("_characterSize", &TextMesh::_characterSize);
   t.Field("_color", &TextMesh::_color);
+  t.Field("_outlineColor", &TextMesh::_outlineColor);
   t.Field("_anchor", &TextMesh::_anchor);
   t.Field("_alignment", &TextMesh::_alignment);
   t.Field("_lineSpacing", &TextMesh::_lineSpacing);

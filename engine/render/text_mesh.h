@@ -3,7 +3,9 @@
 // the object's x-y plane, readable from its -z side (an unturned camera behind it),
 // placed round the object's origin by the anchor. One layout pixel is
 // characterSize x 0.1 world units: font size 10 at character size 1 is one unit per
-// em. Rich-text tags (<size=N>, <color=…>) and line breaks apply.
+// em. Rich-text tags (<size=N>, <color=…>) and line breaks apply. An outline colour with
+// some opacity draws a rim of that colour round every glyph, so that a light number
+// stays readable on a light ball or block.
 
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ class TextMesh final : public Component {
   void SetCharacterSize(float size) { _characterSize = size; }
   Color GetColor() const { return _color; }
   void SetColor(Color color) { _color = color; }
+  Color OutlineColor() const { return _outlineColor; }
+  void SetOutlineColor(Color color) { _outlineColor = color; }
   TextAnchor Anchor() const { return _anchor; }
   void SetAnchor(TextAnchor anchor) { _anchor = anchor; }
   TextAlignment Alignment() const { return _alignment; }
@@ -49,6 +53,7 @@ class TextMesh final : public Component {
   int _fontSize = 0;
   float _characterSize = 1;
   Color _color = Color::White();
+  Color _outlineColor{0, 0, 0, 0};  // transparent: no outline
   TextAnchor _anchor = TextAnchor::MiddleCenter;
   TextAlignment _alignment = TextAlignment::Center;
   float _lineSpacing = 1;

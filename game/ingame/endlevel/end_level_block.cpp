@@ -3,6 +3,8 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ingame/head/player_head.h"
+#include "game/ingame/ui/score_ui.h"
+#include "game/ingame/ui/stage_ui.h"
 
 namespace Zephlor::InGame::EndLevel {
 
@@ -39,6 +41,9 @@ void EndLevelBlock::OnCollisionHead(Head::PlayerHead& head) {
     return;
   }
   head.MinusLevel(_levelNum);
+  // A broken block adds the number it shows to the score, as a beaten enemy does.
+  if (UI::StageUI* ui = head.StageInterface())
+    if (UI::ScoreUI* score = ui->ScoreUI()) score->AddScore(_textLevel);
   if (rigid) rigid->AddForce(Engine::Vector3(0, 0, 1) * 100.0f, Engine::ForceMode::Acceleration);
   GetGameObject()->SetActive(false);
 }

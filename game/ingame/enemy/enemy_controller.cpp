@@ -16,6 +16,8 @@
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/item/drop_item.h"
 #include "game/ingame/player/player_controller.h"
+#include "game/ingame/ui/score_ui.h"
+#include "game/ingame/ui/stage_ui.h"
 
 namespace Zephlor::InGame::Enemy {
 namespace {
@@ -149,6 +151,9 @@ void EnemyController::OnEnemyDead() {
   if (Engine::MeshRenderer* mesh = _mesh.Get()) mesh->SetSharedMaterial(_deadMaterial);
   if (Head::EnemyHead* head = _currentHead.Get()) head->SetHeadMaterial(_deadMaterial);
   _isDead = true;
+  // The score counts the levels the runner has beaten.
+  if (UI::StageUI* ui = _ui.Get())
+    if (UI::ScoreUI* score = ui->ScoreUI()) score->AddScore(_levelNum);
   if (_finishEnemy)
     if (Player::PlayerController* player = _player.Get()) player->MoveSpeed(FINISH_MOVE_SPEED);
   // The drops jump out as the enemy falls.

@@ -51,6 +51,8 @@ class BaseHead : public Common::BehaviourBase {
   Engine::Vector3 HeadMaxScale() const { return _headMaxScale; }
   Engine::SphereCollider* Collider() const { return _collider.Get(); }
   float Radius() const { return _radius; }
+  // The stage interface the head reports to; null when it was made without one.
+  UI::StageUI* StageInterface() const { return _ui.Get(); }
 
   // ---- inspection (state dump, tests) ----
   int BasicLevel() const { return _basicLevel; }

@@ -27,6 +27,7 @@ void StageUI::Reflect(Engine::TypeBuilder<StageUI>& t) {
   t.Field("_gaugeUI", &StageUI::_gaugeUI);
   t.Field("_headGaugeUI", &StageUI::_headGaugeUI);
   t.Field("_fxConfetties", &StageUI::_fxConfetties);
+  t.Field("_confettiViewOffset", &StageUI::_confettiViewOffset);
   t.Method("OnFinishStage", &StageUI::OnFinishStage);
   t.Method("ShowCheatPanel", &StageUI::ShowCheatPanel);
 }
@@ -70,8 +71,21 @@ void StageUI::ShowCheatPanel() {
 
 void StageUI::OnFinishStage() {
   SetObjectActive(_succeedPanel.Get(), true);
-  for (const auto& confetti : _fxConfetties)
-    if (Engine::ParticleSystem* fx = confetti.Get()) fx->Play();
+  const Engine::Camera* camera = Engine::Camera::Main();
+  const Engine::Transform* view = camera ? camera->GetTransform() : nullptr;
+  float side = -1;
+  for (const auto& confetti : _fxConfetties) {
+    Engine::ParticleSystem* fx = confetti.Get();
+    if (!fx) continue;
+    if (view) {
+      const Engine::Vector3 o = _confettiViewOffset;
+      fx->GetTransform()->SetPositionAndRotation(view->Position() + view->Right() * (o.x * side) +
+                                                     view->Up() * o.y + view->Forward() * o.z,
+                                                 view->Rotation());
+      side = -side;
+    }
+    fx->Play();
+  }
 }
 
 void StageUI::SetGaugeTarget(Engine::Transform* target) {

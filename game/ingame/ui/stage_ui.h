@@ -36,7 +36,8 @@ class StageUI : public Engine::Component, public Common::IStageUI {
   void SetHeadGaugeScale(float value);
   // Hides both gauges and shows the cheat panel.
   void ShowCheatPanel();
-  // Shows the success panel and starts the confetti, in list order.
+  // Shows the success panel and starts the confetti, in list order, each burst placed
+  // in front of the main camera (see _confettiViewOffset).
   void OnFinishStage();
 
   UI::ScoreUI* ScoreUI() const { return _scoreUI.Get(); }
@@ -62,6 +63,11 @@ class StageUI : public Engine::Component, public Common::IStageUI {
   Engine::Ref<UI::GaugeUI> _gaugeUI;
   Engine::Ref<UI::HeadGaugeUI> _headGaugeUI;
   std::vector<Engine::Ref<Engine::ParticleSystem>> _fxConfetties;
+  // Where the confetti bursts, in the main camera's frame (right, up, forward): the finish
+  // turns the camera round the runner, so a place fixed on the track would be out of
+  // view. Every other burst mirrors x, so the first fires from the left, the next from
+  // the right.
+  Engine::Vector3 _confettiViewOffset{0.5f, -1.5f, 5.0f};
 };
 
 }  // namespace Zephlor::InGame::UI

@@ -4,10 +4,14 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/paths.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "tests/support/engine_fixture.h"
 
@@ -79,6 +83,36 @@ class RuntimeTest : public Testing::EngineTest {
   }
   SystemRecorder system;
 };
+
+// Services join on first use, and a first use can come from inside another system's
+// step (a contact in the physics step plays the first sound): each joiner is stepped
+// from the next phase on and the walk survives the list growing under it.
+struct StartingSystem : Engine::RuntimeSystem {
+  std::vector<std::unique_ptr<SystemRecorder>> joined;
+  void FixedStep() override {
+    events.push_back("starter");
+    if (!joined.empty()) return;
+    for (int i = 0; i < 16; ++i) {  // enough to make the list grow
+      joined.push_back(std::make_unique<SystemRecorder>());
+      Runtime::AddSystem(joined.back().get());
+    }
+  }
+};
+
+TEST_F(RuntimeTest, SystemsJoiningDuringAStepAreSteppedWithoutBreakingTheWalk) {
+  StartingSystem starter;
+  Runtime::AddSystem(&starter);
+  Frames(2);  // the first fixed step falls in the second frame
+  for (const auto& s : starter.joined)
+    Runtime::RemoveSystem(s.get());
+  Runtime::RemoveSystem(&starter);
+  ASSERT_EQ(starter.joined.size(), 16u);
+  // One fixed step: the starter, then every joiner's physics step behind it; then each
+  // joiner reads input and draws.
+  EXPECT_EQ(std::count(events.begin(), events.end(), "physics"), 16);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "input"), 16);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "draw"), 16);
+}
 
 TEST_F(RuntimeTest, FrameRunsItsPhasesInOrder) {
   Runtime::AddSystem(&system);

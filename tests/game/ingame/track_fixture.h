@@ -28,14 +28,29 @@ class TrackTest : public EngineTest {
 
   // A road and a runner under the mechanic type `type`; the runner's head has finished
   // appearing when this returns.
-  Zephlor::InGame::Player::PlayerController* MakeRunner(Mechanic type) {
+  // With `withUI` the runner and its heads report to a stage interface ("World/UI",
+  // kept in `ui`).
+  Zephlor::InGame::Player::PlayerController* MakeRunner(Mechanic type, bool withUI = false) {
     Zephlor::Common::MergeTypeHelper::SetTypeOverride(type);
     Engine::GameObject* road = Engine::GameObject::Create("Road");
     road->SetLayer(Engine::LayerMask::NameToLayer("Map"));
     road->GetTransform()->SetPosition({0, -0.5f, 0});
     road->AddComponent<Engine::BoxCollider>()->SetSize({8, 1, 200});
-    const auto origin = Engine::Template::Load("prefabs/runner");
-    Engine::GameObject* go = origin ? origin->Instantiate() : nullptr;
+    Engine::GameObject* go = nullptr;
+    if (withUI) {
+      const auto world = Engine::Template::FromText("runner with interface", R"({"objects": [
+          {"name": "World", "children": [
+            {"template": "prefabs/runner", "name": "Runner", "overrides": [{"path": "",
+              "type": "PlayerController", "fields": {"_ui": {"ref": "World/UI"}}}]},
+            {"template": "ui/stage_ui", "name": "UI"}]}]})");
+      Engine::GameObject* root = world ? world->Instantiate() : nullptr;
+      if (!root) return nullptr;
+      go = root->GetTransform()->Find("Runner")->GetGameObject();
+      ui = root->GetTransform()->Find("UI")->GetGameObject();
+    } else {
+      const auto origin = Engine::Template::Load("prefabs/runner");
+      go = origin ? origin->Instantiate() : nullptr;
+    }
     player = go ? go->GetComponent<Zephlor::InGame::Player::PlayerController>() : nullptr;
     if (!player) return nullptr;
     player->Init(nullptr);
@@ -62,6 +77,8 @@ class TrackTest : public EngineTest {
   }
 
   Engine::Ref<Zephlor::InGame::Player::PlayerController> player;
+
+  Engine::Ref<Engine::GameObject> ui;
 };
 
 }  // namespace Testing

@@ -5,6 +5,7 @@
 
 #include "engine/anim/particle_system.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/text.h"
 #include "game/ingame/endlevel/end_level_block.h"
 #include "game/ingame/endlevel/end_level_controller.h"
 #include "game/ingame/obstacle/finish_line.h"
@@ -35,7 +36,7 @@ class EndLevelTest : public TrackTest {
 };
 
 TEST_F(EndLevelTest, HeadOfFiftyBreaksTenAndTwentyAndStopsAtThirtyWithTwentyLeft) {
-  ASSERT_NE(MakeRunner(Mechanic::B_Base), nullptr);
+  ASSERT_NE(MakeRunner(Mechanic::B_Base, true), nullptr);
   SetHeadLevel(50);
   EndLevelController* zone = MakeZone({10, 20, 30});
   ASSERT_NE(zone, nullptr);
@@ -66,6 +67,14 @@ TEST_F(EndLevelTest, HeadOfFiftyBreaksTenAndTwentyAndStopsAtThirtyWithTwentyLeft
   EXPECT_EQ(head->TotalLevel(), 20);
   EXPECT_LT(head->GetTransform()->Position().z, blocks[2]->GetTransform()->Position().z)
       << "held in front of the third block";
+  // The score counts the numbers of the broken blocks, not the one that held.
+  ASSERT_TRUE(ui.IsAlive());
+  EXPECT_EQ(ui->GetTransform()
+                ->Find("Canvas/Score")
+                ->GetGameObject()
+                ->GetComponent<Engine::Text>()
+                ->GetText(),
+            "30");
 }
 
 TEST_F(EndLevelTest, FinishLinePullsTheRunnerOntoTheFinishPointAndPlaysItsParticles) {

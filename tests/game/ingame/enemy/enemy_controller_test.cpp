@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/text.h"
 #include "game/ingame/enemy/enemy_state_dump.h"
 #include "game/ingame/enemy/ragdoll_physics.h"
 #include "tests/game/ingame/enemy/enemy_test_fixture.h"
@@ -292,6 +293,26 @@ TEST_F(EnemyControllerTest, BeatenEnemyDoesNotFadeAndTheDumpTellsTheStates) {
   EnemyStateDump::Unregister();
   ASSERT_EQ(dump["enemies"].size(), 1u);
   EXPECT_EQ(dump["enemies"][0], (nlohmann::json{{"level", 20}, {"dead", true}, {"faded", false}}));
+}
+
+TEST_F(EnemyControllerTest, ScoreCountsTheLevelOfABeatenEnemyOnly) {
+  struct Case {
+    int headLevel, enemyLevel;
+    const char* score;
+  };
+  const Case cases[] = {{20, 20, "20"}, {35, 20, "20"}, {10, 20, "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("head " + std::to_string(c.headLevel) + " enemy " + std::to_string(c.enemyLevel));
+    Engine::Runtime::Reset();
+    UseMechanic(Mechanic::C_Limit);
+    Build({{"_levelNum", c.enemyLevel}}, true);
+    ASSERT_TRUE(ui.IsAlive());
+    enemy->OnHeadCollision(MakeHead(c.headLevel, kHeadBeside));
+    Frames(15);  // the label counts up over 0.1 s
+    const Engine::Transform* label = ui->GetTransform()->Find("Canvas/Score");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetGameObject()->GetComponent<Engine::Text>()->GetText(), c.score);
+  }
 }
 
 TEST_F(EnemyControllerTest, SpaceKicksTheRagdollsSpineUpward) {

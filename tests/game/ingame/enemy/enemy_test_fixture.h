@@ -47,20 +47,22 @@ class EnemyTest : public EngineTest {
   }
 
   // Builds the runner and an enemy whose controller takes `enemyFields` on top of its
-  // template, and sets the enemy up as a stage would.
-  void Build(const nlohmann::json& enemyFields) {
+  // template, and sets the enemy up as a stage would; with `withUI` the enemy reports to
+  // a stage interface ("World/UI").
+  void Build(const nlohmann::json& enemyFields, bool withUI = false) {
     nlohmann::json fields = enemyFields;
     fields["_player"] = {{"ref", "World/Runner"}};
-    const nlohmann::json doc = {
-        {"objects",
-         {{{"name", "World"},
-           {"children",
-            {{{"template", "prefabs/runner"}, {"name", "Runner"}},
-             {{"template", "prefabs/enemy"},
-              {"name", "Enemy"},
-              {"position", {0, 0, kEnemyZ}},
-              {"overrides",
-               {{{"path", "Body"}, {"type", "EnemyController"}, {"fields", fields}}}}}}}}}}};
+    nlohmann::json children = {
+        {{"template", "prefabs/runner"}, {"name", "Runner"}},
+        {{"template", "prefabs/enemy"},
+         {"name", "Enemy"},
+         {"position", {0, 0, kEnemyZ}},
+         {"overrides", {{{"path", "Body"}, {"type", "EnemyController"}, {"fields", fields}}}}}};
+    if (withUI) {
+      children[1]["overrides"][0]["fields"]["_ui"] = {{"ref", "World/UI"}};
+      children.push_back({{"template", "ui/stage_ui"}, {"name", "UI"}});
+    }
+    const nlohmann::json doc = {{"objects", {{{"name", "World"}, {"children", children}}}}};
     const auto world = Engine::Template::FromText("enemy test world", doc.dump());
     ASSERT_NE(world, nullptr);
     Engine::GameObject* root = world->Instantiate();
@@ -72,6 +74,7 @@ class EnemyTest : public EngineTest {
     ASSERT_TRUE(runner && enemy);
     // The runner stands where it is: there is no road under it here.
     runner->Rigid()->SetIsKinematic(true);
+    if (withUI) ui = root->GetTransform()->Find("UI")->GetGameObject();
     enemy->Init();
   }
 
@@ -98,6 +101,7 @@ class EnemyTest : public EngineTest {
 
   Engine::Ref<PlayerController> runner;
   Engine::Ref<EnemyController> enemy;
+  Engine::Ref<Engine::GameObject> ui;
 };
 
 }  // namespace Testing

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -174,10 +175,21 @@ TEST_F(StageUITest, SuccessPanelStartsTheConfettiAndNextReportsTheWin) {
   Tap(At("Canvas/Succeed/Next"));
   EXPECT_TRUE(reports.empty()) << "the hidden panel takes no taps";
 
+  // The finish turns the camera: the bursts go where it looks, one on each side.
+  Engine::Transform* view = Engine::Camera::Main()->GetTransform();
+  view->SetPositionAndRotation({10, 3, 50},
+                               Engine::Quaternion(glm::radians(Engine::Vector3(0, 90, 0))));
   stageUI->OnFinishStage();
   EXPECT_TRUE(Shown("Canvas/Succeed"));
-  for (const auto* fx : confetti)
+  float sides = 0;
+  for (const auto* fx : confetti) {
     EXPECT_TRUE(fx->IsPlaying());
+    const Engine::Vector3 d = fx->GetTransform()->Position() - view->Position();
+    EXPECT_GT(glm::dot(d, view->Forward()), 1) << "in front of the camera";
+    EXPECT_LT(std::abs(glm::dot(d, view->Right())), glm::dot(d, view->Forward())) << "in view";
+    sides += glm::sign(glm::dot(d, view->Right()));
+  }
+  EXPECT_EQ(sides, 0) << "one on each side";
   Frames(2);
   for (const auto* fx : confetti)
     EXPECT_GT(fx->ParticleCount(), 0);
