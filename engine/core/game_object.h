@@ -62,6 +62,10 @@ class GameObject final : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  // Several types in one walk of the tree: each list gets what GetComponentsInChildren
+  // gives for its type, in the same order.
+  template <class... T>
+  void GetComponentsInChildren(bool includeInactive, std::vector<T*>&... out) const;
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
 
@@ -113,6 +117,21 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
   GetComponents<T>(out);
   for (const auto& child : _transform->_children)
     child->GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class... T>
+void GameObject::GetComponentsInChildren(bool includeInactive, std::vector<T*>&... out) const {
+  if (!includeInactive && !_activeInHierarchy) return;
+  for (const auto& c : _components) {
+    if (c->_destroying) continue;
+    const auto collect = [&c](auto& list) {
+      using U = std::remove_pointer_t<typename std::remove_reference_t<decltype(list)>::value_type>;
+      if (auto* t = ComponentCast<U>(c.get())) list.push_back(t);
+    };
+    (collect(out), ...);
+  }
+  for (const auto& child : _transform->_children)
+    child->GetComponentsInChildren(includeInactive, out...);
 }
 
 template <class T>

@@ -38,11 +38,18 @@ int AutoplayWorld::StageCount() {
 
 namespace {
 
+// Leaves out what is on its way out.
+template <class T>
+std::vector<T*>& Live(std::vector<T*>& found) {
+  std::erase_if(found, [](const T* c) { return c->GetGameObject()->IsDestroying(); });
+  return found;
+}
+
 template <class T>
 std::vector<T*> Live(Engine::GameObject* root) {
   std::vector<T*> found;
   root->GetComponentsInChildren(found, false);
-  std::erase_if(found, [](const T* c) { return c->GetGameObject()->IsDestroying(); });
+  Live(found);
   return found;
 }
 
@@ -83,8 +90,15 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   if (!stage) return;
   Engine::GameObject* root = stage->GetGameObject();
 
+  // The stage is walked once for everything the player looks at.
   std::vector<InGame::Player::PlayerController*> runners;
-  root->GetComponentsInChildren(runners, false);
+  std::vector<InGame::Enemy::EnemyController*> enemies;
+  std::vector<InGame::Item::MultiplyingGate*> gates;
+  std::vector<InGame::Obstacle::MinusHurdleObstacle*> hurdles;
+  std::vector<InGame::Obstacle::HeadOutObstacle*> bars;
+  std::vector<InGame::Obstacle::BridgeObstacle*> bridges;
+  std::vector<InGame::Item::ScaleUpItem*> items;
+  root->GetComponentsInChildren(false, runners, enemies, gates, hurdles, bars, bridges, items);
   if (!runners.empty()) {
     const InGame::Player::PlayerController* runner = runners.front();
     const Engine::Vector3 p = runner->GetTransform()->Position();
@@ -109,33 +123,33 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     if (head && !head->IsDestroy()) view.headLevel = head->TotalLevel();
   }
   // Beaten and passed enemies no longer take part.
-  for (const auto* enemy : Live<InGame::Enemy::EnemyController>(root)) {
+  for (const auto* enemy : Live(enemies)) {
     if (enemy->IsDead() || enemy->IsChangeAlpha()) continue;
     const Engine::Vector3 p = enemy->GetTransform()->Position();
     view.enemies.push_back({p.x, p.z, enemy->LevelNum() - enemy->DecreaseNum(),
                             enemy->IsStrongEnemy(), enemy->LevelNum()});
   }
-  for (const auto* gate : Live<InGame::Item::MultiplyingGate>(root)) {
+  for (const auto* gate : Live(gates)) {
     const Engine::Vector3 p = gate->GetTransform()->Position();
     view.gates.push_back(
         {p.x, p.z, static_cast<Brain::GateOp>(gate->GetGateType()), gate->ScaleUpValue()});
   }
-  for (const auto* hurdle : Live<InGame::Obstacle::MinusHurdleObstacle>(root)) {
+  for (const auto* hurdle : Live(hurdles)) {
     if (hurdle->IsUsed()) continue;
     const Engine::Vector3 p = hurdle->GetTransform()->Position();
     view.obstacles.push_back({p.x, p.z, HalfWidth(*hurdle, view.trackHalfWidth),
                               Brain::ObstacleKind::Hurdle, hurdle->LevelNum()});
   }
-  for (const auto* bar : Live<InGame::Obstacle::HeadOutObstacle>(root)) {
+  for (const auto* bar : Live(bars)) {
     const Engine::Vector3 p = bar->GetTransform()->Position();
     view.obstacles.push_back(
         {p.x, p.z, HalfWidth(*bar, view.trackHalfWidth), Brain::ObstacleKind::Bar, 0});
   }
-  for (const auto* bridge : Live<InGame::Obstacle::BridgeObstacle>(root)) {
+  for (const auto* bridge : Live(bridges)) {
     const Engine::Vector3 p = bridge->GetTransform()->Position();
     view.bridges.push_back({p.x, p.z, bridge->LevelNum()});
   }
-  for (const auto* item : Live<InGame::Item::ScaleUpItem>(root)) {
+  for (const auto* item : Live(items)) {
     if (item->IsUsed()) continue;
     const Engine::Vector3 p = item->GetTransform()->Position();
     view.pickups.push_back({p.x, p.z, item->ScaleUpValue()});

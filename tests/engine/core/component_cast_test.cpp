@@ -77,6 +77,24 @@ TEST_F(ComponentCastTest, SearchesFindEachTypeAmongOthersInTheTree) {
   EXPECT_EQ(root->GetComponentInChildren<Horn>(), horn);
   EXPECT_EQ(a->GetComponent<Ball>(), nullptr);
   EXPECT_EQ(b->GetComponentInParent<Box>(), box);
+
+  // One walk for several types gives each type's own search, inactive objects included
+  // or not.
+  b->SetActive(false);
+  for (const bool includeInactive : {false, true}) {
+    SCOPED_TRACE(includeInactive);
+    std::vector<Shape*> oneShapes, walkShapes;
+    std::vector<Listener*> oneListeners, walkListeners;
+    std::vector<Horn*> oneHorns, walkHorns;
+    root->GetComponentsInChildren(oneShapes, includeInactive);
+    root->GetComponentsInChildren(oneListeners, includeInactive);
+    root->GetComponentsInChildren(oneHorns, includeInactive);
+    root->GetComponentsInChildren(includeInactive, walkShapes, walkListeners, walkHorns);
+    EXPECT_EQ(walkShapes, oneShapes);
+    EXPECT_EQ(walkListeners, oneListeners);
+    EXPECT_EQ(walkHorns, oneHorns);
+    EXPECT_EQ(walkShapes.size(), includeInactive ? 2u : 1u);
+  }
 }
 
 }  // namespace
