@@ -38,18 +38,60 @@ int AutoplayWorld::StageCount() {
 
 namespace {
 
-// Leaves out what is on its way out.
-template <class T>
-std::vector<T*>& Live(std::vector<T*>& found) {
-  std::erase_if(found, [](const T* c) { return c->GetGameObject()->IsDestroying(); });
-  return found;
-}
+// What the live stage holds, read in one walk and kept for the rest of the frame: the
+// player asks several things of the stage in each frame's input, with no game code
+// running between the questions. Handles, so a thing destroyed meanwhile reads as gone.
+struct StageCensus {
+  long long frame = -1;
+  Engine::Ref<Engine::GameObject> root;
+  std::vector<Engine::Ref<InGame::Player::PlayerController>> runners;
+  std::vector<Engine::Ref<InGame::Enemy::EnemyController>> enemies;
+  std::vector<Engine::Ref<InGame::Item::MultiplyingGate>> gates;
+  std::vector<Engine::Ref<InGame::Obstacle::MinusHurdleObstacle>> hurdles;
+  std::vector<Engine::Ref<InGame::Obstacle::HeadOutObstacle>> bars;
+  std::vector<Engine::Ref<InGame::Obstacle::BridgeObstacle>> bridges;
+  std::vector<Engine::Ref<InGame::Item::ScaleUpItem>> items;
+  std::vector<Engine::Ref<InGame::UI::StageUI>> uis;
+};
 
 template <class T>
-std::vector<T*> Live(Engine::GameObject* root) {
+void Keep(std::vector<Engine::Ref<T>>& kept, const std::vector<T*>& found) {
+  kept.assign(found.begin(), found.end());
+}
+
+const StageCensus& Census(Stage& stage) {
+  static StageCensus census;
+  Engine::GameObject* root = stage.GetGameObject();
+  const long long frame = Engine::Time::FrameCount();
+  if (census.frame == frame && census.root.Get() == root) return census;
+  std::vector<InGame::Player::PlayerController*> runners;
+  std::vector<InGame::Enemy::EnemyController*> enemies;
+  std::vector<InGame::Item::MultiplyingGate*> gates;
+  std::vector<InGame::Obstacle::MinusHurdleObstacle*> hurdles;
+  std::vector<InGame::Obstacle::HeadOutObstacle*> bars;
+  std::vector<InGame::Obstacle::BridgeObstacle*> bridges;
+  std::vector<InGame::Item::ScaleUpItem*> items;
+  std::vector<InGame::UI::StageUI*> uis;
+  root->GetComponentsInChildren(false, runners, enemies, gates, hurdles, bars, bridges, items, uis);
+  census.frame = frame;
+  census.root = root;
+  Keep(census.runners, runners);
+  Keep(census.enemies, enemies);
+  Keep(census.gates, gates);
+  Keep(census.hurdles, hurdles);
+  Keep(census.bars, bars);
+  Keep(census.bridges, bridges);
+  Keep(census.items, items);
+  Keep(census.uis, uis);
+  return census;
+}
+
+// The census's things that are still there and not on their way out.
+template <class T>
+std::vector<T*> Live(const std::vector<Engine::Ref<T>>& kept) {
   std::vector<T*> found;
-  root->GetComponentsInChildren(found, false);
-  Live(found);
+  for (const auto& ref : kept)
+    if (T* c = ref.Get(); c && !c->GetGameObject()->IsDestroying()) found.push_back(c);
   return found;
 }
 
@@ -65,15 +107,13 @@ float HalfWidth(const Engine::Component& obstacle, float trackHalfWidth) {
 
 int AutoplayWorld::EnemyCount() {
   Stage* stage = LiveStage();
-  return stage
-             ? static_cast<int>(Live<InGame::Enemy::EnemyController>(stage->GetGameObject()).size())
-             : 0;
+  return stage ? static_cast<int>(Live(Census(*stage).enemies).size()) : 0;
 }
 
 int AutoplayWorld::EnemiesBeaten() {
   Stage* stage = LiveStage();
   if (!stage) return 0;
-  const auto enemies = Live<InGame::Enemy::EnemyController>(stage->GetGameObject());
+  const auto enemies = Live(Census(*stage).enemies);
   return static_cast<int>(
       std::count_if(enemies.begin(), enemies.end(), [](const auto* e) { return e->IsDead(); }));
 }
@@ -88,17 +128,9 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   view.time = Engine::Time::GetTime();
   Stage* stage = LiveStage();
   if (!stage) return;
-  Engine::GameObject* root = stage->GetGameObject();
 
-  // The stage is walked once for everything the player looks at.
-  std::vector<InGame::Player::PlayerController*> runners;
-  std::vector<InGame::Enemy::EnemyController*> enemies;
-  std::vector<InGame::Item::MultiplyingGate*> gates;
-  std::vector<InGame::Obstacle::MinusHurdleObstacle*> hurdles;
-  std::vector<InGame::Obstacle::HeadOutObstacle*> bars;
-  std::vector<InGame::Obstacle::BridgeObstacle*> bridges;
-  std::vector<InGame::Item::ScaleUpItem*> items;
-  root->GetComponentsInChildren(false, runners, enemies, gates, hurdles, bars, bridges, items);
+  const StageCensus& census = Census(*stage);
+  const auto runners = Live(census.runners);
   if (!runners.empty()) {
     const InGame::Player::PlayerController* runner = runners.front();
     const Engine::Vector3 p = runner->GetTransform()->Position();
@@ -123,33 +155,33 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     if (head && !head->IsDestroy()) view.headLevel = head->TotalLevel();
   }
   // Beaten and passed enemies no longer take part.
-  for (const auto* enemy : Live(enemies)) {
+  for (const auto* enemy : Live(census.enemies)) {
     if (enemy->IsDead() || enemy->IsChangeAlpha()) continue;
     const Engine::Vector3 p = enemy->GetTransform()->Position();
     view.enemies.push_back({p.x, p.z, enemy->LevelNum() - enemy->DecreaseNum(),
                             enemy->IsStrongEnemy(), enemy->LevelNum()});
   }
-  for (const auto* gate : Live(gates)) {
+  for (const auto* gate : Live(census.gates)) {
     const Engine::Vector3 p = gate->GetTransform()->Position();
     view.gates.push_back(
         {p.x, p.z, static_cast<Brain::GateOp>(gate->GetGateType()), gate->ScaleUpValue()});
   }
-  for (const auto* hurdle : Live(hurdles)) {
+  for (const auto* hurdle : Live(census.hurdles)) {
     if (hurdle->IsUsed()) continue;
     const Engine::Vector3 p = hurdle->GetTransform()->Position();
     view.obstacles.push_back({p.x, p.z, HalfWidth(*hurdle, view.trackHalfWidth),
                               Brain::ObstacleKind::Hurdle, hurdle->LevelNum()});
   }
-  for (const auto* bar : Live(bars)) {
+  for (const auto* bar : Live(census.bars)) {
     const Engine::Vector3 p = bar->GetTransform()->Position();
     view.obstacles.push_back(
         {p.x, p.z, HalfWidth(*bar, view.trackHalfWidth), Brain::ObstacleKind::Bar, 0});
   }
-  for (const auto* bridge : Live(bridges)) {
+  for (const auto* bridge : Live(census.bridges)) {
     const Engine::Vector3 p = bridge->GetTransform()->Position();
     view.bridges.push_back({p.x, p.z, bridge->LevelNum()});
   }
-  for (const auto* item : Live(items)) {
+  for (const auto* item : Live(census.items)) {
     if (item->IsUsed()) continue;
     const Engine::Vector3 p = item->GetTransform()->Position();
     view.pickups.push_back({p.x, p.z, item->ScaleUpValue()});
@@ -159,9 +191,7 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
 bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
   Stage* stage = LiveStage();
   if (!stage) return false;
-  std::vector<InGame::UI::StageUI*> uis;
-  stage->GetGameObject()->GetComponentsInChildren(uis, false);
-  for (const InGame::UI::StageUI* ui : uis) {
+  for (const InGame::UI::StageUI* ui : Live(Census(*stage).uis)) {
     const Engine::RectTransform* panel = ui->SucceedPanel();
     if (!panel || !panel->GetGameObject()->ActiveInHierarchy()) continue;
     std::vector<Engine::Button*> buttons;

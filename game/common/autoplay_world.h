@@ -4,7 +4,8 @@
 // What the built-in player sees: the live stage and, through the game's components,
 // the runner, its held head and what stands on the track ahead, as an AutoplayBrain
 // view. Parts of the game that are not in the scene simply leave their part of the
-// view empty.
+// view empty. What the stage holds is read in one walk a frame: something made later in
+// the same frame is seen in the next one.
 
 #include "game/common/autoplay_brain.h"
 
