@@ -100,8 +100,18 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 
 }  // namespace
 
+// Bullet's default pools hold 4,096 contact manifolds and collision algorithms, made and
+// touched page by page when the world is built; a stage has a few dozen bodies, and past
+// the pools Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  return info;
+}
+
 struct PhysicsWorld::Bullet {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   LayerDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
