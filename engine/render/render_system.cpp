@@ -8,6 +8,7 @@
 #include "engine/render/gui.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas_layout.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace Engine {
@@ -21,7 +22,11 @@ void RenderSystem::Draw() {
                    [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
   for (const Camera* camera : cameras)
     renderer.RenderCamera(*camera);
-  renderer.DrawUI(UI::CollectDrawList());
+  // Without drawing, the canvases are still laid out: the game reads where its UI is.
+  if (renderer.Draws())
+    renderer.DrawUI(UI::CollectDrawList());
+  else
+    CanvasLayout::Run();
   renderer.DrawGuiLabels(GUI::RunCallbacks());
 }
 
