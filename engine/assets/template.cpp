@@ -344,6 +344,7 @@ class TemplateBuilder final : public FieldReader {
     ReadKey(j, "position", t._localPosition);
     ReadKey(j, "scale", t._localScale);
     ReadKey(j, "rotation", t._localRotation);
+    t.Touch();
   }
 
   template <class M>
@@ -369,7 +370,7 @@ class TemplateBuilder final : public FieldReader {
   }
 
   static void AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {
-    child->GetTransform()->_parent = parent.GetTransform();
+    child->GetTransform()->AttachTo(parent.GetTransform());
     parent.GetTransform()->_children.push_back(std::move(child));
   }
 
@@ -455,7 +456,7 @@ GameObject* Template::Copy(Transform* parent, const Vector3* position,
   std::unique_ptr<GameObject> owned = std::move(roots->front());
   GameObject* root = owned.get();
   if (parent) {
-    root->GetTransform()->_parent = parent;
+    root->GetTransform()->AttachTo(parent);
     root->_scene = parent->GetGameObject()->GetScene();
     parent->_children.push_back(std::move(owned));
   } else {

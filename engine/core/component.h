@@ -84,10 +84,13 @@ class Component : public Object {
   friend class GameObject;
   friend class Runtime;
   friend class Routines;
+  template <class T>
+  friend T* ComponentCast(Component* c);
 
   GameObject* _gameObject = nullptr;  // the owner; it outlives its components
   const TypeInfo* _type = nullptr;
   std::uint32_t _routineCount = 0;
+  std::uint32_t _castNumber = 0;  // the concrete type's number, learnt on the first cast
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

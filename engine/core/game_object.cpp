@@ -28,7 +28,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   auto owned = CreateDetached(std::move(name));
   GameObject* go = owned.get();
   if (parent) {
-    go->_transform->_parent = parent;
+    go->_transform->AttachTo(parent);
     go->_scene = parent->GetGameObject()->_scene;
     parent->_children.push_back(std::move(owned));
   } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 
@@ -49,13 +50,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->_destroying) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->_destroying) out.push_back(t);
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
@@ -154,7 +155,8 @@ bool FieldCodec<Ref<T>>::Read(Ref<T>& out, const Json& j, FieldReader& r) {
       out = go.GetTransform();
     } else {
       T* component = go.GetComponent<T>();
-      if (!component) return "the object \"" + go.Name() + "\" has no component of this field's type";
+      if (!component)
+        return "the object \"" + go.Name() + "\" has no component of this field's type";
       out = component;
     }
     return {};

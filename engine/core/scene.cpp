@@ -19,7 +19,7 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 void Scene::AddRoot(std::unique_ptr<GameObject> object) {
   object->_scene = this;
-  object->_transform->_parent = nullptr;
+  object->_transform->AttachTo(nullptr);
   _roots.push_back(std::move(object));
 }
 

@@ -26,9 +26,13 @@ void Transform::SetLocalEulerAngles(Vector3 degrees) {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
+  const std::uint64_t stamp = HierarchyStamp();
+  if (_localToWorldStamp == stamp) return _localToWorld;
   Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
                     glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1.0f), _localScale);
-  return _parent ? _parent->LocalToWorldMatrix() * local : local;
+  _localToWorld = _parent ? _parent->LocalToWorldMatrix() * local : local;
+  _localToWorldStamp = stamp;
+  return _localToWorld;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -176,6 +180,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 parentScale = _parent ? _parent->LossyScale() : Vector3(1, 1, 1);
     for (int i = 0; i < 3; ++i)
       _localScale[i] = parentScale[i] != 0 ? scale[i] / parentScale[i] : scale[i];
+    Touch();
   }
   const bool parentActive = _parent ? _parent->GetGameObject()->ActiveInHierarchy() : true;
   if (self->IsLive()) Runtime::RefreshActive(*self, parentActive);

@@ -103,6 +103,12 @@ class Transform final : public Component {
   friend class Template;
 
   void Touch() { _changeStamp = ++_changeClock; }
+  // Sets the parent pointer of an object being built or placed, without the moves of
+  // SetParent; the stamp change tells caches below that their world pose is stale.
+  void AttachTo(Transform* parent) {
+    _parent = parent;
+    Touch();
+  }
 
   static inline std::uint64_t _changeClock = 0;
   static inline std::uint64_t _parentChanges = 0;
@@ -113,6 +119,10 @@ class Transform final : public Component {
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
   std::uint64_t _changeStamp = ++_changeClock;
+  // The world matrix as last computed, and the hierarchy stamp it was computed at: world
+  // positions are asked for far more often than anything moves.
+  mutable Matrix4x4 _localToWorld{1.0f};
+  mutable std::uint64_t _localToWorldStamp = 0;
 };
 
 }  // namespace Engine

@@ -28,18 +28,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// Whether components of a registered type are graphics, learnt once per type.
-bool IsGraphicType(const Component& c) {
-  static std::vector<std::pair<const TypeInfo*, bool>> known;
-  const TypeInfo* type = c.Type();
-  if (!type) return dynamic_cast<const Graphic*>(&c) != nullptr;
-  for (const auto& [t, graphic] : known)
-    if (t == type) return graphic;
-  const bool graphic = dynamic_cast<const Graphic*>(&c) != nullptr;
-  known.emplace_back(type, graphic);
-  return graphic;
-}
-
 // The screen-pixel box around an element's rectangle.
 Rect ScreenBox(const RectTransform& rt, const Matrix4x4& m) {
   const Rect r = rt.Rect();
@@ -88,8 +76,8 @@ void WalkNode(const Transform& t, CanvasLayout::State state, CanvasLayout::Visit
     }
   }
   for (const auto& c : go.Components()) {
-    if (!c->Enabled() || go.IsDestroying() || !IsGraphicType(*c)) continue;
-    visit(context, static_cast<const Graphic&>(*c), state);
+    if (!c->Enabled() || go.IsDestroying()) continue;
+    if (const Graphic* graphic = ComponentCast<Graphic>(c.get())) visit(context, *graphic, state);
   }
   for (int i = 0; i < t.ChildCount(); ++i)
     WalkNode(*t.GetChild(i), state, visit, context);

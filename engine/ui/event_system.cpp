@@ -46,7 +46,7 @@ template <class I>
 GameObject* FindHandler(GameObject* start) {
   for (Transform* t = start ? start->GetTransform() : nullptr; t; t = t->Parent()) {
     for (const auto& c : t->GetGameObject()->Components())
-      if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return t->GetGameObject();
+      if (ComponentCast<I>(c.get()) && c->IsActiveAndEnabled()) return t->GetGameObject();
   }
   return nullptr;
 }
@@ -64,11 +64,11 @@ void Execute(const Ref<GameObject>& target, Call&& call) {
   std::vector<Ref<Component>>& receivers = lists[depth];
   receivers.clear();
   for (const auto& c : go->Components())
-    if (dynamic_cast<I*>(c.get())) receivers.emplace_back(c.get());
+    if (ComponentCast<I>(c.get())) receivers.emplace_back(c.get());
   ++depth;
   for (std::size_t i = 0; i < receivers.size(); ++i) {
     Component* c = receivers[i].Get();
-    if (c && c->IsActiveAndEnabled()) call(*dynamic_cast<I*>(c));
+    if (c && c->IsActiveAndEnabled()) call(*ComponentCast<I>(c));
   }
   --depth;
 }

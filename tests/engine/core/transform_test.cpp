@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 #include "engine/math/euler.h"
 #include "tests/support/engine_fixture.h"
 
@@ -78,6 +79,94 @@ TEST_F(TransformTest, WorldPoseComposesThroughParents) {
   child->SetPosition({10, 4, 0});
   EXPECT_THAT(child->LocalPosition(), Near(Vector3(0, 2, 0)));
   EXPECT_THAT(child->InverseTransformPoint(child->TransformPoint({1, 2, 3})), Near(Vector3(1, 2, 3)));
+}
+
+// The world pose composed from the local poses up the chain, with no help from the
+// transforms' own world-pose cache.
+Engine::Matrix4x4 ComposedWorld(const Transform* t) {
+  Engine::Matrix4x4 m(1.0f);
+  for (; t; t = t->Parent())
+    m = glm::translate(Engine::Matrix4x4(1.0f), t->LocalPosition()) *
+        glm::mat4_cast(t->LocalRotation()) * glm::scale(Engine::Matrix4x4(1.0f), t->LocalScale()) *
+        m;
+  return m;
+}
+
+TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveAfterBeingRead) {
+  using Change = void (*)(Transform * top, Transform * middle, Transform * leaf, Transform * other);
+  struct Case {
+    const char* change;
+    Change apply;
+    bool leafMoves;
+  } cases[] = {
+      {"top moved",
+       [](Transform* top, Transform*, Transform*, Transform*) {
+         top->SetPosition({3, -1, 7});
+       },
+       true},
+      {"middle turned",
+       [](Transform*, Transform* middle, Transform*, Transform*) {
+         middle->SetLocalEulerAngles({10, 45, 0});
+       },
+       true},
+      {"top scaled",
+       [](Transform* top, Transform*, Transform*, Transform*) {
+         top->SetLocalScale({2, 1, 3});
+       },
+       true},
+      {"middle translated",
+       [](Transform*, Transform* middle, Transform*, Transform*) {
+         middle->Translate({0, 0, 5});
+       },
+       true},
+      {"top rotated about an axis",
+       [](Transform* top, Transform*, Transform*, Transform*) {
+         top->Rotate({0, 1, 0}, 30);
+       },
+       true},
+      {"middle moved under another keeping its world pose, then the other moved",
+       [](Transform*, Transform* middle, Transform*, Transform* other) {
+         middle->SetParent(other, true);
+         other->SetPosition({0, 5, 0});
+       },
+       true},
+      {"middle moved under another keeping its local pose",
+       [](Transform*, Transform* middle, Transform*, Transform* other) {
+         middle->SetParent(other, false);
+       },
+       true},
+      {"leaf moved to the root keeping its world pose, then its old parent moved",
+       [](Transform*, Transform* middle, Transform* leaf, Transform*) {
+         leaf->SetParent(nullptr, true);
+         middle->SetPosition({9, 9, 9});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Engine::Runtime::Reset();
+    Transform* top = GameObject::Create("Top")->GetTransform();
+    top->SetPosition({1, 2, 3});
+    top->SetEulerAngles({0, 90, 0});
+    Transform* middle = GameObject::Create("Middle", top)->GetTransform();
+    middle->SetLocalPosition({0, 0, 2});
+    middle->SetLocalScale({2, 2, 2});
+    Transform* leaf = GameObject::Create("Leaf", middle)->GetTransform();
+    leaf->SetLocalPosition({1, 0, 0});
+    Transform* other = GameObject::Create("Other")->GetTransform();
+    other->SetPosition({-4, 0, 0});
+    other->SetEulerAngles({0, 0, 90});
+    // Read first, so a stale world pose would be kept.
+    const Vector3 before = leaf->Position();
+    (void)middle->Position();
+    c.apply(top, middle, leaf, other);
+    const Engine::Matrix4x4 expected = ComposedWorld(leaf);
+    EXPECT_THAT(leaf->Position(), Near(Vector3(expected[3])));
+    EXPECT_THAT(leaf->TransformPoint({0, 1, 0}),
+                Near(Vector3(expected * Engine::Vector4(0, 1, 0, 1))));
+    EXPECT_THAT(leaf->InverseTransformPoint(Vector3(expected[3])), Near(Vector3(0, 0, 0)));
+    EXPECT_EQ(glm::length(leaf->Position() - before) > 1e-3f, c.leafMoves);
+  }
 }
 
 TEST_F(TransformTest, ReparentingKeepsOrResetsTheWorldPose) {

@@ -1,0 +1,178 @@
+// A whole stage played by the real program: `runner --headless --autoplay` from start-up
+// until the stage is won, on one core. Reports how many seconds of game time pass per
+// second of wall-clock time (goal: at least 200) and the program's peak memory (goal:
+// under 150 MB). Each iteration also runs a one-frame start-up alone, so the stage's own
+// pace can be told apart from the program's start.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+// A stage takes well under a minute of game time; a run this long has gone wrong.
+constexpr int kFrameLimit = 20000;
+
+struct ChildRun {
+  int exitCode = -1;
+  double wallSeconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child
+  double peakMegabytes = 0;
+  std::string errorOutput;
+};
+
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+}
+
+// The first processor this process may run on: the child is held to it alone.
+int OneProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) return cpu;
+  return 0;
+}
+
+// The program played: this build's, or another build's named by RUNNER_BENCH_PROGRAM to
+// compare two builds on the same machine.
+std::string Program() {
+  const char* other = std::getenv("RUNNER_BENCH_PROGRAM");
+  return other && *other ? other : RUNNER_BINARY;
+}
+
+// Runs the runner program with `arguments` on one processor, its standard error into a
+// file, and collects the child's own resource use (not that of earlier children).
+ChildRun RunPinned(const std::vector<std::string>& arguments, const std::string& folder) {
+  std::vector<std::string> words{Program()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const std::string errFile = folder + "/stderr.txt";
+  const int processor = OneProcessor();
+
+  ChildRun run;
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0) _exit(126);
+    dup2(err, STDERR_FILENO);
+    dup2(null, STDOUT_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (pid < 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  run.errorOutput = Testing::ReadText(errFile);
+  return run;
+}
+
+// The frames the run took to reach the next stage, from its closing line.
+std::optional<long long> FramesToNextStage(const std::string& errorOutput) {
+  static const std::regex line(R"(--until-stage: stage \d+ reached after (\d+) frames)");
+  std::smatch m;
+  if (!std::regex_search(errorOutput, m, line)) return std::nullopt;
+  return std::stoll(m[1].str());
+}
+
+// The program's last line on standard error: what ended the run.
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const std::size_t newline = text.rfind('\n', end);
+  const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
+  return text.substr(begin, end + 1 - begin);
+}
+
+std::vector<std::string> CommonArguments(const std::string& dataDir) {
+  return {"--headless", "--scene", "GameScene", "--data-dir", dataDir};
+}
+
+void BM_FullStageHeadless(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0, startupSeconds = 0, peak = 0;
+  for (auto _ : state) {
+    const std::string folder = Testing::FreshFolder("stage-bench");
+    auto stageArgs = CommonArguments(folder);
+    stageArgs.insert(stageArgs.end(),
+                     {"--autoplay", "--stage", std::to_string(stage), "--until-stage",
+                      std::to_string(stage + 1), "--frames", std::to_string(kFrameLimit)});
+    const ChildRun played = RunPinned(stageArgs, folder);
+    const auto frames = FramesToNextStage(played.errorOutput);
+    if (played.exitCode != 0 || !frames) {
+      state.SkipWithError(("stage " + std::to_string(stage) + " was not won within " +
+                           std::to_string(kFrameLimit) + " frames: " + LastLine(played.errorOutput))
+                              .c_str());
+      break;
+    }
+    // The same start-up and first frame, with no stage played after it.
+    const std::string startFolder = Testing::FreshFolder("stage-bench-start");
+    auto startArgs = CommonArguments(startFolder);
+    startArgs.insert(startArgs.end(), {"--frames", "1"});
+    const ChildRun started = RunPinned(startArgs, startFolder);
+    if (started.exitCode != 0) {
+      state.SkipWithError(("the start-up alone failed: " + LastLine(started.errorOutput)).c_str());
+      break;
+    }
+    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(startFolder);
+
+    gameSeconds += static_cast<double>(*frames) * kFrame;
+    wallSeconds += played.wallSeconds;
+    cpuSeconds += played.cpuSeconds;
+    startupSeconds += started.wallSeconds;
+    peak = std::max(peak, played.peakMegabytes);
+  }
+  if (wallSeconds <= 0) return;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["game_s_per_wall_s"] = gameSeconds / wallSeconds;
+  state.counters["after_startup_game_s_per_wall_s"] =
+      gameSeconds / std::max(1e-9, wallSeconds - startupSeconds);
+  state.counters["peak_MB"] = peak;
+  // Near 1 on the one processor: the run was busy computing, not waiting or crowded out
+  // by other programs; below it, the figure per processor second shows the program's own
+  // pace on a busy machine.
+  state.counters["cpu_s_per_wall_s"] = cpuSeconds / wallSeconds;
+  state.counters["game_s_per_cpu_s"] = gameSeconds / std::max(1e-9, cpuSeconds);
+  state.counters["game_s"] = gameSeconds / n;
+  state.counters["wall_ms"] = 1e3 * wallSeconds / n;
+  state.counters["startup_ms"] = 1e3 * startupSeconds / n;
+}
+BENCHMARK(BM_FullStageHeadless)
+    ->DenseRange(1, 10)
+    ->ArgName("stage")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
