@@ -437,6 +437,20 @@ void GlRenderer::BatchText(const Font& font, std::string_view text, const TextLa
   }
 }
 
+template <class Place>
+void GlRenderer::BatchOutline(const Font& font, std::string_view text, const TextLayout& layout,
+                              Color rim, Place&& place) {
+  // Eight copies shifted round the glyphs by a fixed share of the font size, so the rim
+  // keeps its proportion at every label size.
+  const float r = layout.fontSize * 0.06f;
+  for (int i = 0; i < 8; ++i) {
+    const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+    const Vector2 shift{std::cos(angle) * r, std::sin(angle) * r};
+    BatchText(
+        font, text, layout, rim, [&place, shift](Vector2 p) { return place(p + shift); }, true);
+  }
+}
+
 void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewProjection) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -478,18 +492,9 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     layout.tagScale = detail;
     layout.lineSpacing = label->LineSpacing();
     // Placed in the world here, so every label joins one batch.
-    if (const Color rim = label->OutlineColor(); rim.a > 0) {
-      // Eight copies shifted round the glyphs by a fixed share of the font size, so the
-      // rim keeps its proportion at every label scale.
-      const float r = layout.fontSize * 0.06f;
-      for (int i = 0; i < 8; ++i) {
-        const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
-        const Vector2 shift{std::cos(angle) * r, std::sin(angle) * r};
-        BatchText(
-            *font, label->GetText(), layout, rim,
-            [&model, shift](Vector2 p) { return Vector3(model * Vector4(p + shift, 0, 1)); }, true);
-      }
-    }
+    if (const Color rim = label->OutlineColor(); rim.a > 0)
+      BatchOutline(*font, label->GetText(), layout, rim,
+                   [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
     BatchText(*font, label->GetText(), layout, label->GetColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
@@ -730,6 +735,9 @@ void GlRenderer::DrawTextItem(const UIDrawItem& item) {
   const float angle = glm::radians(item.rotation);
   const Vector2 ex{std::cos(angle), std::sin(angle)}, ey{-ex.y, ex.x};
   const Vector2 origin = item.corners[0];
+  if (item.outlineColor.a > 0)
+    BatchOutline(*font, item.text, layout, item.outlineColor,
+                 [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
   BatchText(*font, item.text, layout, item.color,
             [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
 }

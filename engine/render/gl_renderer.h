@@ -79,6 +79,10 @@ class GlRenderer final : public Renderer {
   template <class Place>
   void BatchText(const Font& font, std::string_view text, const TextLayout& layout, Color tint,
                  Place&& place, bool solid = false);
+  // Batches a rim of colour `rim` round the glyphs that BatchText would draw.
+  template <class Place>
+  void BatchOutline(const Font& font, std::string_view text, const TextLayout& layout, Color rim,
+                    Place&& place);
   void CollectGarbage();
 
   Options _options;

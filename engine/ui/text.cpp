@@ -14,6 +14,7 @@ void Text::Reflect(TypeBuilder<Text>& t) {
   t.Field("_alignment", &Text::_alignment);
   t.Field("_wrap", &Text::_wrap);
   t.Field("_lineSpacing", &Text::_lineSpacing);
+  t.Field("_outlineColor", &Text::_outlineColor);
 }
 ENGINE_REGISTER_COMPONENT(Text);
 
@@ -32,6 +33,9 @@ void Text::Populate(UIDrawList& list, const UIDrawState& state) const {
   item->alignment = _alignment;
   item->wrap = _wrap;
   item->lineSpacing = _lineSpacing;
+  // A fading label fades its rim with it.
+  item->outlineColor = {_outlineColor.r, _outlineColor.g, _outlineColor.b,
+                        _outlineColor.a * item->color.a};
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #pragma once
 // A UI text label, laid out by the renderer inside the element's rectangle. An empty
-// label draws nothing but still catches pointer events when it is a raycast target.
+// label draws nothing but still catches pointer events when it is a raycast target. An
+// outline colour with some opacity rims the glyphs, for a label over the busy 3D scene.
 
 #include <string>
 
@@ -27,6 +28,8 @@ class Text : public Graphic {
   void SetWrap(bool wrap) { _wrap = wrap; }
   float LineSpacing() const { return _lineSpacing; }
   void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
+  Color OutlineColor() const { return _outlineColor; }
+  void SetOutlineColor(Color color) { _outlineColor = color; }
 
   void Populate(UIDrawList& list, const UIDrawState& state) const override;
 
@@ -37,6 +40,7 @@ class Text : public Graphic {
   TextAnchor _alignment = TextAnchor::UpperLeft;
   bool _wrap = true;
   float _lineSpacing = 1;
+  Color _outlineColor{0, 0, 0, 0};  // transparent: no outline
 };
 
 }  // namespace Engine

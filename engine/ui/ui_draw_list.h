@@ -81,8 +81,9 @@ struct UIDrawItem {
   std::string font;    // resource path of the font
   float fontSize = 0;  // pixels: the em height after canvas and object scaling
   TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrap = true;       // break lines at the rectangle's width
-  float lineSpacing = 1;  // multiple of the font's line height
+  bool wrap = true;                // break lines at the rectangle's width
+  float lineSpacing = 1;           // multiple of the font's line height
+  Color outlineColor{0, 0, 0, 0};  // drawn round the glyphs when not transparent
 };
 
 struct UIDrawList {

@@ -23,6 +23,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/window.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_draw_list.h"
 #include "tests/support/display.h"
 #include "tests/support/engine_fixture.h"
@@ -335,6 +336,57 @@ int RedPixels(const Engine::Texture2D& picture, int x0, int y0, int x1, int y1, 
     for (int x = x0; x < x1; ++x)
       if (picture.GetPixel(x, y).r > level && picture.GetPixel(x, y).g < 0.3f) ++n;
   return n;
+}
+
+// A green "88" with a red rim: the rim shows round the glyphs in the world and on the
+// canvas, and a transparent rim draws nothing.
+TEST_F(RenderTest, LabelOutlinesRimTheGlyphsOnlyWhenOpaque) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color::Black());
+  auto* label = GameObject::Create("Label")->AddComponent<Engine::TextMesh>();
+  label->GetTransform()->SetPosition({0, 0, 10});
+  label->SetText("88");
+  label->SetFontSize(20);
+  label->SetColor({0, 1, 0});
+  Engine::UIDrawList list;
+  list.items.assign(1, {});
+  list.count = 1;
+  Engine::UIDrawItem& item = list.items[0];
+  item.kind = Engine::UIDrawKind::Text;
+  item.text = "88";
+  item.font = Engine::Text::kDefaultFont;
+  item.fontSize = 30;
+  item.alignment = Engine::TextAnchor::MiddleCenter;
+  item.color = {0, 1, 0, 1};
+  item.position = {45, 25};
+  item.size = {80, 40};
+  item.corners[0] = {5, 5};
+  item.corners[1] = {85, 5};
+  item.corners[2] = {85, 45};
+  item.corners[3] = {5, 45};
+
+  const Vector3 l = camera->WorldToScreenPoint(label->GetTransform()->Position());
+  const auto lx = static_cast<int>(l.x), ly = static_cast<int>(l.y);
+  for (const float rim : {0.0f, 1.0f}) {
+    SCOPED_TRACE(rim);
+    label->SetOutlineColor({1, 0, 0, rim});
+    item.outlineColor = {1, 0, 0, rim};
+    camera->Render();
+    Engine::Graphics::Current().DrawUI(list);
+    Engine::Texture2D picture(kWidth, kHeight);
+    ASSERT_TRUE(picture.ReadPixels({0, 0, kWidth, kHeight}, 0, 0));
+    const int world = RedPixels(picture, lx - 20, ly - 14, lx + 20, ly + 14, 0.5f);
+    const int canvas = RedPixels(picture, 5, 5, 85, 45, 0.5f);
+    if (rim > 0) {
+      EXPECT_GT(world, 10) << "the world label's rim";
+      EXPECT_GT(canvas, 10) << "the canvas label's rim";
+    } else {
+      EXPECT_EQ(world, 0);
+      EXPECT_EQ(canvas, 0);
+    }
+  }
 }
 
 TEST_F(RenderTest, WorldLabelsParticlesAndScreenLabelsDrawWhereTheyBelong) {
