@@ -38,9 +38,12 @@ int AutoplayWorld::StageCount() {
 
 namespace {
 
-// What the live stage holds, read in one walk and kept for the rest of the frame: the
-// player asks several things of the stage in each frame's input, with no game code
-// running between the questions. Handles, so a thing destroyed meanwhile reads as gone.
+// What the live stage holds, read in one walk of the whole stage and kept for a few
+// frames: the walk is most of what the player costs, and a stage's things are built with
+// it. Handles, so a thing destroyed or hidden meanwhile reads as gone; a thing made
+// meanwhile (a drop) is seen at the next walk, a quarter of a second later at most.
+constexpr long long kCensusFrames = 15;
+
 struct StageCensus {
   long long frame = -1;
   Engine::Ref<Engine::GameObject> root;
@@ -63,7 +66,9 @@ const StageCensus& Census(Stage& stage) {
   static StageCensus census;
   Engine::GameObject* root = stage.GetGameObject();
   const long long frame = Engine::Time::FrameCount();
-  if (census.frame == frame && census.root.Get() == root) return census;
+  if (census.root.Get() == root && census.frame >= 0 && frame >= census.frame &&
+      frame - census.frame < kCensusFrames)
+    return census;
   std::vector<InGame::Player::PlayerController*> runners;
   std::vector<InGame::Enemy::EnemyController*> enemies;
   std::vector<InGame::Item::MultiplyingGate*> gates;
@@ -86,12 +91,15 @@ const StageCensus& Census(Stage& stage) {
   return census;
 }
 
-// The census's things that are still there and not on their way out.
+// The census's things that are still there, shown and not on their way out.
 template <class T>
 std::vector<T*> Live(const std::vector<Engine::Ref<T>>& kept) {
   std::vector<T*> found;
-  for (const auto& ref : kept)
-    if (T* c = ref.Get(); c && !c->GetGameObject()->IsDestroying()) found.push_back(c);
+  for (const auto& ref : kept) {
+    T* c = ref.Get();
+    if (c && !c->GetGameObject()->IsDestroying() && c->GetGameObject()->ActiveInHierarchy())
+      found.push_back(c);
+  }
   return found;
 }
 
