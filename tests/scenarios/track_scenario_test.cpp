@@ -93,6 +93,23 @@ const char* const kTap =
     "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
     "{\"frame\": 21, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
 
+// Half a second of charge from frame 20 (a full head of 30), then thrown straight ahead.
+const char* const kChargeAndThrow =
+    "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
+    "{\"frame\": 55, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
+
+// A stage whose only thing is an enemy of level 10 in the runner's lane at `z`.
+std::string EnemyOfTenAt(float z) {
+  return WithEnemies(
+      StageDocument(
+          {{50, 120}},
+          Item("Enemy", "prefabs/enemy", z,
+               R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 10,)"
+               R"( "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])"),
+          ""),
+      Ref("Enemy/Body"));
+}
+
 class TrackScenarioTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -234,22 +251,11 @@ TEST_F(TrackScenarioTest, RunnerCrashingIntoABarOrAStrongerEnemyIsKnockedBackASt
 }
 
 TEST_F(TrackScenarioTest, ThrownHeadBeatsTheEnemyAheadAndItsDropsAreCollected) {
-  const std::string stage = WithEnemies(
-      StageDocument(
-          {{50, 120}},
-          Item("Enemy", "prefabs/enemy", 14,
-               R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 10,)"
-               R"( "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])"),
-          ""),
-      Ref("Enemy/Body"));
-  // Half a second of charge (a full head of 30), thrown straight at the enemy.
-  const char* const script =
-      "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
-      "{\"frame\": 55, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
-  const Json standing = Run(stage, 40, "C_Limit", script);
+  const std::string stage = EnemyOfTenAt(14);
+  const Json standing = Run(stage, 40, "C_Limit", kChargeAndThrow);
   ASSERT_TRUE(standing.is_object()) << dumpText << errors;
   EXPECT_EQ(standing["enemies"], Json::parse(R"([{"level": 10, "dead": false, "faded": false}])"));
-  const Json dump = Run(stage, 330, "C_Limit", script);
+  const Json dump = Run(stage, 330, "C_Limit", kChargeAndThrow);
   EXPECT_EQ(dump["enemies"][0]["dead"], true) << dumpText;
   // The limit of 30, the enemy's 10 as the reward and its 10 again from its drops.
   EXPECT_EQ(dump["runner"]["limitLevel"], 50) << dumpText;
@@ -260,18 +266,7 @@ TEST_F(TrackScenarioTest, RiddenHeadBeatsTheEnemyItRollsInto) {
   // the ball the body is on at that moment.
   for (const float enemyZ : {12.0f, 13.0f, 14.0f, 15.0f}) {
     SCOPED_TRACE("enemy at z " + std::to_string(enemyZ));
-    const std::string stage = WithEnemies(
-        StageDocument(
-            {{50, 120}},
-            Item("Enemy", "prefabs/enemy", enemyZ,
-                 R"([{"path": "Body", "type": "EnemyController", "fields": {"_levelNum": 10,)"
-                 R"( "_player": {"ref": "Stage_01/Runner"}, "_ui": {"ref": "Stage_01/UI"}}}])"),
-            ""),
-        Ref("Enemy/Body"));
-    const char* const script =
-        "{\"frame\": 20, \"pointer\": \"down\", \"x\": 540, \"y\": 900}\n"
-        "{\"frame\": 55, \"pointer\": \"up\", \"x\": 540, \"y\": 900}\n";
-    const Json dump = Run(stage, 200, "D_BodyShoot", script);
+    const Json dump = Run(EnemyOfTenAt(enemyZ), 200, "D_BodyShoot", kChargeAndThrow);
     ASSERT_TRUE(dump.is_object()) << dumpText << errors;
     EXPECT_EQ(dump["enemies"][0]["dead"], true) << dumpText;
   }
