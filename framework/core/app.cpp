@@ -47,6 +47,7 @@ struct App::WorkerLog {
 void App::Reflect(Engine::TypeBuilder<App>&) {}
 ENGINE_REGISTER_COMPONENT(App);
 
+App::App() = default;
 App::~App() = default;
 
 // ---- language ----

@@ -30,6 +30,7 @@ class App final : public Engine::Component {
   static constexpr double LONG_PAUSE = 5;         // seconds away that count as a new visit
   static constexpr int LAST_STARTUP_FRAME = 10;
 
+  App();
   ~App() override;
 
   // The chosen interface language (a SystemLanguage number), stored under "sa_l".
