@@ -9,8 +9,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "framework/util/pool_base.h"
 #include "framework/util/quadtree/point_tree.h"
+#include "framework/util/tween/simple_transformer2.h"
 #include "tests/support/alloc_counter.h"
 
 namespace {
@@ -119,5 +125,70 @@ void BM_QuadtreeNearbyRatio(benchmark::State& state) {
       1e9 * treeTime / static_cast<double>(state.iterations() * kQueries);
 }
 BENCHMARK(BM_QuadtreeNearbyRatio);
+
+// Moves its object from a to b over `duration` along a curve, as a hand-written
+// routine would.
+struct PlainLerper : Engine::Component {
+  Engine::AnimationCurve curve;
+  Engine::Routine Co_Lerp(Engine::Vector3 a, Engine::Vector3 b, double duration) {
+    double timer = 0;
+    while (timer < duration) {
+      const float v = curve.Evaluate(static_cast<float>(timer / duration));
+      GetTransform()->SetPosition(a + (b - a) * v);
+      co_await Engine::NextFrame{};
+      timer += Engine::Time::DeltaTime();
+    }
+    GetTransform()->SetPosition(b);
+  }
+};
+
+Engine::AnimationCurve Linear() {
+  return Engine::AnimationCurve({Engine::Keyframe(0, 0, 1, 1), Engine::Keyframe(1, 1, 1, 1)});
+}
+
+// A frame of 1,000 concurrent tweens against a frame of 1,000 plain routines doing the
+// same lerps along the same curve; each side is built fresh in every iteration and only
+// its frames are timed.
+void BM_TweenFrameRatio(benchmark::State& state) {
+  using namespace Quillfen::Util::SimpleTF;
+  constexpr int kTweens = 1000, kFrames = 30;
+  constexpr double kFrame = 1.0 / 60.0;
+  double tweenTime = 0, plainTime = 0;
+  for (auto _ : state) {
+    Engine::Runtime::Reset();
+    {
+      auto* tween = Engine::GameObject::Create("Tween")->AddComponent<SimpleTransformer2>();
+      auto* end = Engine::GameObject::Create("End")->AddComponent<SimpleTransformInfo>();
+      end->Key = "End";
+      end->GetTransform()->SetPosition({10, 0, 0});
+      tween->SetInfos({end});
+      tween->SetCurves({{"Linear", Linear()}});
+      for (int i = 0; i < kTweens; ++i)
+        tween->Change(Engine::GameObject::Create("T")->GetTransform(), EOption::Position, 100,
+                      "End", "Linear");
+      Engine::Runtime::Step(kFrame);
+      const auto t0 = Clock::now();
+      for (int f = 0; f < kFrames; ++f) Engine::Runtime::Step(kFrame);
+      tweenTime += Seconds(Clock::now() - t0);
+    }
+    Engine::Runtime::Reset();
+    {
+      for (int i = 0; i < kTweens; ++i) {
+        auto* lerper = Engine::GameObject::Create("P")->AddComponent<PlainLerper>();
+        lerper->curve = Linear();
+        lerper->StartCoroutine(lerper->Co_Lerp({0, 0, 0}, {10, 0, 0}, 100));
+      }
+      Engine::Runtime::Step(kFrame);
+      const auto t0 = Clock::now();
+      for (int f = 0; f < kFrames; ++f) Engine::Runtime::Step(kFrame);
+      plainTime += Seconds(Clock::now() - t0);
+    }
+  }
+  Engine::Runtime::Reset();
+  state.counters["ratio"] = tweenTime / plainTime;
+  state.counters["tween_us_per_frame"] =
+      1e6 * tweenTime / static_cast<double>(state.iterations() * kFrames);
+}
+BENCHMARK(BM_TweenFrameRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
