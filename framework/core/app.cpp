@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/assets/template.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
@@ -95,6 +96,13 @@ Engine::RoutineHandle App::Coroutine(Engine::Routine co) {
 
 void App::CancelCoroutine(Engine::RoutineHandle co) {
   if (App* app = singleton.Get()) app->StopCoroutine(co);
+}
+
+App* App::CreateIfMissing() {
+  if (App* app = singleton.Get()) return app;
+  const auto origin = Engine::Template::Load(TEMPLATE_PATH);
+  if (origin) origin->Instantiate();
+  return singleton.Get();
 }
 
 void App::RegistDontDestroy() {

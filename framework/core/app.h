@@ -48,6 +48,11 @@ class App final : public Engine::Component {
   // error and returns an empty handle when there is none.
   static Engine::RoutineHandle Coroutine(Engine::Routine co);
   static void CancelCoroutine(Engine::RoutineHandle co);
+  // The resource path of the application object's template.
+  static constexpr const char* TEMPLATE_PATH = "Quillfen/App";
+  // Makes the application object from its template when there is none (a run that
+  // starts in a scene other than the logo scene); returns the live one.
+  static App* CreateIfMissing();
   // Makes the application object active and keeps it across scene loads.
   static void RegistDontDestroy();
 

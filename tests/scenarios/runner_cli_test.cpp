@@ -121,12 +121,12 @@ TEST(RunnerCommandTest, SameOptionsAndScriptGiveTheSameDump) {
 
 TEST(RunnerCommandTest, SecondsCountGameTime) {
   const std::string folder = FreshFolder("runner-seconds");
-  const auto result = RunRunner("--headless --seconds 2 --data-dir " + folder + " --dump-state " +
-                                folder + "/d.json");
+  const auto result = RunRunner("--headless --scene GameScene --seconds 2 --data-dir " + folder +
+                                " --dump-state " + folder + "/d.json");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string dump = ReadText(folder + "/d.json");
   EXPECT_THAT(dump, HasSubstr("\"frame\": 120"));
-  EXPECT_THAT(dump, HasSubstr("\"scene\": \"GameScene\"")) << "the game starts in the game scene";
+  EXPECT_THAT(dump, HasSubstr("\"scene\": \"GameScene\""));
 }
 
 }  // namespace

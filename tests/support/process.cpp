@@ -10,9 +10,10 @@
 
 namespace Testing {
 
-ProcessResult RunRunner(const std::string& arguments) {
+ProcessResult RunRunner(const std::string& arguments, const std::string& environment) {
   const std::string err = FreshFolder("runner-stderr") + "/stderr.txt";
-  const std::string command = std::string(RUNNER_BINARY) + " " + arguments + " 2> " + err;
+  const std::string command = (environment.empty() ? "" : "env " + environment + " ") +
+                              std::string(RUNNER_BINARY) + " " + arguments + " 2> " + err;
   const int status = std::system(command.c_str());
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -10,8 +10,9 @@ struct ProcessResult {
   std::string errorOutput;
 };
 
-// Runs `runner <arguments>` (arguments as shell words) and collects its standard error.
-ProcessResult RunRunner(const std::string& arguments);
+// Runs `runner <arguments>` (arguments as shell words) and collects its standard error;
+// `environment` ("NAME=value ...", shell words) is set for that run only.
+ProcessResult RunRunner(const std::string& arguments, const std::string& environment = "");
 // A fresh, empty folder under the system's temporary folder.
 std::string FreshFolder(const std::string& name);
 // The whole content of a file ("" when missing).
