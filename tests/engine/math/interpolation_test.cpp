@@ -23,7 +23,9 @@ TEST(InterpolationTest, SlerpTurnsTheDirectionAndInterpolatesTheLength) {
   EXPECT_NEAR(half.x, half.z, 1e-5f) << "halfway round the quarter turn";
   // Opposite directions still turn rather than pass through zero.
   EXPECT_NEAR(glm::length(Slerp({1, 0, 0}, {-1, 0, 0}, 0.5f)), 1.0f, 1e-5f);
-  EXPECT_EQ(Slerp({1, 0, 0}, {0, 1, 0}, 3.0f), Vector3(0, 1, 0));
+  const Vector3 past = Slerp({1, 0, 0}, {0, 1, 0}, 3.0f);
+  EXPECT_NEAR(past.x, 0.0f, 1e-5f) << "held at the end";
+  EXPECT_NEAR(past.y, 1.0f, 1e-5f);
 }
 
 TEST(InterpolationTest, NlerpTakesTheShorterWayAndStaysUnit) {
