@@ -1,10 +1,16 @@
 // The desktop's web transport: libcurl's multi interface, moved on without waiting once
-// a frame.
+// a frame. curl tells which sockets it watches and when its next timer is due; a frame
+// then costs one poll of those sockets, and curl runs only for a socket that is ready or
+// a timer that is due.
 
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,11 @@ class CurlTransport final : public WebTransport {
   CurlTransport() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     _multi = curl_multi_init();
+    if (_multi == nullptr) return;
+    curl_multi_setopt(_multi, CURLMOPT_SOCKETFUNCTION, &CurlTransport::OnSocket);
+    curl_multi_setopt(_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(_multi, CURLMOPT_TIMERFUNCTION, &CurlTransport::OnTimer);
+    curl_multi_setopt(_multi, CURLMOPT_TIMERDATA, this);
   }
   ~CurlTransport() override {
     CancelAll();
@@ -96,7 +107,22 @@ class CurlTransport final : public WebTransport {
   void Pump() override {
     if (_transfers.empty()) return;
     int running = 0;
-    curl_multi_perform(_multi, &running);
+    if (_due && Clock::now() >= *_due) {
+      _due.reset();
+      curl_multi_socket_action(_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+    _polled.clear();
+    for (const auto& [socket, events] : _sockets) _polled.push_back({socket, events, 0});
+    if (!_polled.empty() && ::poll(_polled.data(), _polled.size(), 0) > 0) {
+      for (const pollfd& entry : _polled) {
+        if (entry.revents == 0) continue;
+        int flags = 0;
+        if (entry.revents & (POLLIN | POLLHUP)) flags |= CURL_CSELECT_IN;
+        if (entry.revents & POLLOUT) flags |= CURL_CSELECT_OUT;
+        if (entry.revents & (POLLERR | POLLNVAL)) flags |= CURL_CSELECT_ERR;
+        curl_multi_socket_action(_multi, entry.fd, flags, &running);
+      }
+    }
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(_multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
@@ -153,8 +179,34 @@ class CurlTransport final : public WebTransport {
     std::erase_if(_transfers, [&](const auto& t) { return t.get() == &transfer; });
   }
 
+  using Clock = std::chrono::steady_clock;
+
+  static int OnSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    auto* self = static_cast<CurlTransport*>(user);
+    if (what == CURL_POLL_REMOVE) {
+      self->_sockets.erase(socket);
+    } else {
+      self->_sockets[socket] = static_cast<short>((what & CURL_POLL_IN ? POLLIN : 0) |
+                                                  (what & CURL_POLL_OUT ? POLLOUT : 0));
+    }
+    return 0;
+  }
+
+  static int OnTimer(CURLM*, long timeoutMs, void* user) {
+    auto* self = static_cast<CurlTransport*>(user);
+    if (timeoutMs < 0) {
+      self->_due.reset();
+    } else {
+      self->_due = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
+    return 0;
+  }
+
   CURLM* _multi = nullptr;
   std::vector<std::unique_ptr<Transfer>> _transfers;
+  std::map<curl_socket_t, short> _sockets;  // what curl waits for on each socket
+  std::vector<pollfd> _polled;              // kept, so a frame allocates nothing
+  std::optional<Clock::time_point> _due;    // curl's next timer
 };
 
 }  // namespace
