@@ -86,6 +86,16 @@ TEST(RunnerCommandTest, BadScriptLinesNameTheFileAndLine) {
       {"{\"frame\": 3, \"touches\": 2, \"key\": \"4\"}", "expected exactly one of"},
       {"{\"frame\": 3, \"key\": \"4\", \"extra\": 1}", "unknown member \"extra\""},
       {"{\"frame\": 3, \"key\": ", "not valid JSON"},
+      // Numbers too large for any type, and coordinates that would not replay.
+      {"{\"frame\":1,\"pointer\":\"down\",\"x\":1e400,\"y\":300}", "not valid JSON"},
+      {"741E902", "not valid JSON"},
+      {"{\"frame\": 3, \"pointer\": \"down\", \"x\": 1e39, \"y\": 300}",
+       "\"x\" and \"y\" must lie within -100000 … 100000 pixels"},
+      {"{\"frame\": 3, \"pointer\": \"move\", \"x\": 270, \"y\": -100000.5}",
+       "\"x\" and \"y\" must lie within"},
+      {"{\"frame\": 3, \"touches\": 4294967297}", "\"touches\" must be a number 0 … 10"},
+      {"{\"frame\": 3, \"touches\": -1}", "\"touches\" must be a number 0 … 10"},
+      {"{\"frame\": 18446744073709551615, \"key\": \"4\"}", "\"frame\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badLine);
