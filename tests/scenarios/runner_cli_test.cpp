@@ -28,6 +28,10 @@ TEST(RunnerCommandTest, BadOptionsExitWithTwoAndNameTheOption) {
       {"--headless --scene NoSuchScene", "--scene"},
       {"--headless --scene 7", "--scene"},
       {"--headless --audio speakers", "--audio"},
+      // Files written at exit are checked at start-up, before the run is played.
+      {"--headless --audio wave:/tmp", "--audio: /tmp is a folder"},
+      {"--headless --audio wave:/no/such/folder/run.wav", "--audio: no folder /no/such/folder"},
+      {"--headless --record /tmp", "--record: /tmp is a folder"},
       // Numbers are plain decimal and in range, the same rule for every numeric option.
       {"--headless --frames 99999999999999999999999", "--frames"},
       {"--headless --frames 1e18", "--frames"},
