@@ -14,9 +14,11 @@ namespace App {
 // The first scene (--scene), the data folder, the log file, the sound output
 // (`defaultAudio` unless --audio names one), the random seed, the mechanic override
 // and the state-dump sections; the saved stage number of --stage; the recording of
-// --record, from here on. False, with a message, when the scene is not in the build
-// list or the sound output cannot be opened.
-bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene);
+// --record, from here on. False, with a message and the run's `exitCode`, when the
+// scene is not in the build list or the sound output cannot be opened (2), or when a
+// headless run could not keep progress in the data folder (1; a window warns and plays).
+bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene,
+              int& exitCode);
 // Loads the first scene and makes sure the application object exists, whichever scene
 // comes first: the logo scene holds it, any other first scene gets it from its template.
 // False when the scene could not be loaded.

@@ -89,7 +89,7 @@ TEST(StartupScenarioTest, DevelopmentRunReportsAScriptedErrorOnceWithItsScreensh
   const auto result =
       RunRunner("--headless --dev --scene GameScene --frames 30000 --data-dir " + folder + "/data" +
                 " --script " + folder + "/errors.jsonl --dump-state " + folder + "/dump.json",
-                environment);
+                0, environment);
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const Json state = Dump(folder + "/dump.json");
   EXPECT_EQ(state["errorReports"]["sent"], 1);
