@@ -156,8 +156,10 @@ TEST(RunnerCommandTest, ADamagedDefaultFontGivesWayToTheGamesOwnWithOneWarning) 
   ASSERT_GT(whole.size(), 1000u);
   Testing::WriteText(folder + "/cut.ttf", whole.substr(0, 1000));
   ::setenv("RUNNER_FONT", (folder + "/cut.ttf").c_str(), 1);
-  const auto result = Testing::RunRunner("--headless --frames 3 --data-dir " + folder +
-                                         " --screenshot " + folder + "/shot.png");
+  // --verbose: a release build keeps only errors of the engine's log.
+  const auto result = Testing::RunRunner("--headless --verbose --scene GameScene --frames 3 " +
+                                         std::string("--data-dir ") + folder + " --screenshot " +
+                                         folder + "/shot.png");
   ::unsetenv("RUNNER_FONT");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string warning = "cut.ttf: the table \"GDEF\" lies past the end of the file; ";
