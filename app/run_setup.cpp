@@ -69,7 +69,7 @@ std::optional<std::string> DataFolderFault() {
   const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
-    return "the data folder " + folder.string() + " cannot be made (see the log)";
+    return "the data folder " + folder.string() + " cannot be made";
   const std::filesystem::path probe = folder / ".runner-write-check";
   if (!Engine::Files::WriteAtomic(probe, std::string_view()))
     return "the data folder " + folder.string() + " cannot be written";
