@@ -18,7 +18,8 @@
 namespace Fuzz {
 
 // The log is not printed (it would be most of the run's time); the data folder is a
-// fresh one under /dev/shm when there is one, so that writes cost no disk.
+// fresh one under /dev/shm when there is one, so that writes cost no disk, and it is
+// removed at exit.
 inline std::filesystem::path SetUpQuietEngine(const char* target) {
   Engine::Debug::SetEchoToStderr(false);
   std::error_code ignored;
@@ -30,6 +31,13 @@ inline std::filesystem::path SetUpQuietEngine(const char* target) {
   std::filesystem::remove_all(folder, ignored);
   std::filesystem::create_directories(folder);
   Engine::Paths::SetPersistentDataPath(folder);
+  // Gone when the run ends; a run stopped by a fault keeps it, to look at.
+  static std::filesystem::path made;
+  made = folder;
+  std::atexit([] {
+    std::error_code unused;
+    std::filesystem::remove_all(made, unused);
+  });
   return folder;
 }
 

@@ -24,19 +24,27 @@ for t in $targets; do
   mkdir -p "$seeds" "$artifacts"
   rm -rf "$found" && mkdir -p "$found"
   log="$build/fuzz-$t.log"
-  if "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
-       -print_final_stats=1 -artifact_prefix="$artifacts/" "$found" "$seeds" >"$log" 2>&1; then
+  options=(-timeout=20 -rss_limit_mb=4096 -max_len=65536 -artifact_prefix="$artifacts/")
+  # The check replays every input of the corpus whole first (a time limit could stop it
+  # part of the way), then fuzzes for the given seconds.
+  replayFailed=0
+  if [ "$mode" = check ]; then
+    "$bin" "${options[@]}" -runs=0 "$seeds" >"$build/fuzz-$t-corpus.log" 2>&1 || replayFailed=1
+  fi
+  if [ "$replayFailed" = 0 ] && "$bin" "${options[@]}" -max_total_time="$seconds" \
+       -print_final_stats=1 "$found" "$seeds" >"$log" 2>&1; then
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-    echo "fuzz_$t: ${execs:-?} inputs in ${seconds} s, ${rate:-?} per second, no fault"
+    echo "fuzz_$t: corpus of $(ls "$seeds" | wc -l) replayed; ${execs:-?} inputs in ${seconds} s," \
+         "${rate:-?} per second, no fault"
   else
+    [ "$replayFailed" = 0 ] || log="$build/fuzz-$t-corpus.log"
     echo "fuzz_$t: FAILED (see $log; the input is in $artifacts/)"
     tail -n 30 "$log"
     failed=1
   fi
   if [ "$mode" = run ] && [ "$failed" = 0 ]; then
-    "$bin" -merge=1 -timeout=20 -rss_limit_mb=4096 -max_len=65536 "$seeds" "$found" \
-      >"$build/fuzz-$t-merge.log" 2>&1
+    "$bin" "${options[@]}" -merge=1 "$seeds" "$found" >"$build/fuzz-$t-merge.log" 2>&1
     echo "fuzz_$t: corpus now $(ls "$seeds" | wc -l) inputs"
   fi
 done
