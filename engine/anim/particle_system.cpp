@@ -236,10 +236,15 @@ void ParticleSystem::ForEach(bool withChildren, F&& f) {
     f(*this);
     return;
   }
-  std::vector<ParticleSystem*> systems;
-  GetGameObject()->GetComponentsInChildren<ParticleSystem>(systems, true);
-  for (ParticleSystem* s : systems)
-    f(*s);
+  // A walk of the branch rather than a list of it: drawers step their effects this way
+  // every frame, and a list would be a heap allocation each time.
+  const auto visit = [&f](const Transform& t, const auto& self) -> void {
+    for (const auto& c : t.GetGameObject()->Components())
+      if (auto* s = ComponentCast<ParticleSystem>(c.get())) f(*s);
+    for (int i = 0; i < t.ChildCount(); ++i)
+      self(*t.GetChild(i), self);
+  };
+  visit(*GetTransform(), visit);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -314,6 +315,21 @@ struct FieldCodec<std::vector<M>> {
       r.Pop();
     }
     return ok;
+  }
+};
+
+// A value that may be absent: null or left out reads as none.
+template <class M>
+struct FieldCodec<std::optional<M>> {
+  static bool Read(std::optional<M>& out, const Json& j, FieldReader& r) {
+    if (j.is_null()) {
+      out.reset();
+      return true;
+    }
+    M value{};
+    if (!FieldCodec<M>::Read(value, j, r)) return false;
+    out = std::move(value);
+    return true;
   }
 };
 

@@ -54,15 +54,28 @@ class UIEvent {
     for (const PersistentCall& call : _calls)
       call.Invoke();
     if (_listeners.empty()) return;
-    const auto snapshot = _listeners;
+    // Listeners run from a copy, so adding or removing during a call cannot disturb the
+    // walk. The copy's storage is kept for the next call (events raised every frame then
+    // allocate nothing); a call raised from inside a call copies afresh.
+    std::vector<std::pair<int, Listener>> local;
+    std::vector<std::pair<int, Listener>>& snapshot = _dispatching ? local : _snapshot;
+    snapshot.assign(_listeners.begin(), _listeners.end());
+    const bool outermost = !_dispatching;
+    _dispatching = true;
     for (const auto& entry : snapshot)
       entry.second(args...);
+    if (outermost) {
+      _dispatching = false;
+      _snapshot.clear();
+    }
   }
 
  private:
   friend struct FieldCodec<UIEvent>;
   std::vector<PersistentCall> _calls;
   std::vector<std::pair<int, Listener>> _listeners;
+  mutable std::vector<std::pair<int, Listener>> _snapshot;
+  mutable bool _dispatching = false;
   int _nextId = 0;
 };
 

@@ -1,0 +1,45 @@
+#include "engine/services/haptics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+class HapticsTest : public Testing::EngineTest {
+ protected:
+  void TearDown() override {
+    Engine::Haptics::SetCurrent(nullptr);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(HapticsTest, PulsesGoToTheCurrentServiceAndARecorderWritesThemAsJsonLines) {
+  Engine::Haptics::Play(Engine::HapticType::Heavy);  // the no-op: nothing to see, no fault
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "runner_haptics_test.jsonl";
+  std::filesystem::remove(file);
+  Engine::HapticsRecorder recorder(file);
+  Engine::Haptics::SetCurrent(&recorder);
+  Frames(3);
+  Engine::Haptics::Play(Engine::HapticType::Light);
+  Engine::Haptics::Play(Engine::HapticType::Success);
+  ASSERT_EQ(recorder.Count(), 2);
+  EXPECT_EQ(recorder.Lines()[0], R"({"frame": 3, "time": 0.0500, "type": "Light"})");
+  std::ifstream in(file);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, recorder.Lines()[0]);
+  EXPECT_EQ(second, R"({"frame": 3, "time": 0.0500, "type": "Success"})");
+  Engine::Haptics::SetCurrent(nullptr);
+  Engine::Haptics::Play(Engine::HapticType::Light);
+  EXPECT_EQ(recorder.Count(), 2);
+  std::filesystem::remove(file);
+}
+
+}  // namespace
