@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
@@ -320,6 +321,7 @@ void Runtime::Reset() {
   _delayedDestroy.clear();
   _invokes.clear();
   Time::Reset();
+  EngineState::ResetAll();
 }
 
 void Runtime::AddSystem(RuntimeSystem* system) {

@@ -45,7 +45,9 @@ class Runtime {
   // Runs one frame whose real duration was `unscaledDelta` seconds.
   static void Step(double unscaledDelta);
   // Destroys every object (with their OnDisable and OnDestroy calls), stops every
-  // routine and resets the clocks; systems stay registered.
+  // routine, resets the clocks and clears every module's program-long state (see
+  // EngineState: input, drawing settings, labels, physics settings, the UI pointer);
+  // systems stay registered.
   static void Reset();
 
   // Systems are stepped in the order they were added; the runtime does not own them.
@@ -121,8 +123,14 @@ class Runtime {
 };
 
 // Shorthands in the engine's usual spelling.
-inline void Destroy(Object* object, double delay = 0) { Runtime::Destroy(object, delay); }
-inline void DestroyImmediate(Object* object) { Runtime::DestroyImmediate(object); }
-inline void DontDestroyOnLoad(GameObject* object) { Runtime::DontDestroyOnLoad(object); }
+inline void Destroy(Object* object, double delay = 0) {
+  Runtime::Destroy(object, delay);
+}
+inline void DestroyImmediate(Object* object) {
+  Runtime::DestroyImmediate(object);
+}
+inline void DontDestroyOnLoad(GameObject* object) {
+  Runtime::DontDestroyOnLoad(object);
+}
 
 }  // namespace Engine
