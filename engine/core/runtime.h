@@ -119,7 +119,11 @@ class Runtime {
   static inline std::vector<PendingInvoke> _invokes;
   static inline std::vector<RuntimeSystem*> _systems;
   static inline bool _inFrame = false;
-  static inline bool _needsCompact = false;  // a component with per-frame hooks went
+  // A component with per-frame hooks went away: the hook lists drop their empty entries.
+  static inline bool _needsCompact = false;
+  // Start making components and OnDestroy destroying more are followed this many rounds
+  // within one frame; what is left then waits for the next frame, with a warning.
+  static constexpr int kMaxRounds = 64;
 };
 
 // Shorthands in the engine's usual spelling.
