@@ -19,7 +19,12 @@
 #include "engine/core/time.h"
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
+#include "engine/net/web_request.h"
+#include "framework/buildtools/build_setting.h"
+#include "framework/core/app.h"
+#include "framework/core/app_state_dump.h"
 #include "framework/core/file_save_util.h"
+#include "framework/core/loader.h"
 #include "framework/core/user.h"
 #include "game/common/merge_type_helper.h"
 #include "game/dump/enemy_state_dump.h"
@@ -64,7 +69,7 @@ std::optional<std::string> DataFolderFault() {
   const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
-    return "the data folder " + folder.string() + " cannot be made (see the log)";
+    return "the data folder " + folder.string() + " cannot be made";
   const std::filesystem::path probe = folder / ".runner-write-check";
   if (!Engine::Files::WriteAtomic(probe, std::string_view()))
     return "the data folder " + folder.string() + " cannot be written";
@@ -109,7 +114,11 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     return false;
   }
   Engine::Random::InitState(options.seed);
+  Quillfen::BuildTools::BuildSetting::SetDevOverride(options.dev ? std::optional<bool>(true)
+                                                                 : std::nullopt);
+  Quillfen::Core::App::SetKeepFullLog(options.verbose);
   RegisterCoreSections();
+  Quillfen::Core::AppStateDump::Register();
   Zephlor::Dump::GameStateDump::Register();
   Zephlor::Dump::EnemyStateDump::Register();
   Zephlor::Dump::SceneryStateDump::Register();
@@ -126,6 +135,12 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     Quillfen::Core::User::Save();
   }
   if (!options.record.empty()) recorder = std::make_unique<Engine::InputRecorder>();
+  return true;
+}
+
+bool LoadFirstScene(int firstScene) {
+  if (!Engine::SceneManager::LoadSceneNow(firstScene)) return false;
+  Quillfen::Core::App::CreateIfMissing();
   return true;
 }
 
@@ -156,6 +171,11 @@ void CloseRun() {
   recorder.reset();
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
+  Quillfen::Core::AppStateDump::Unregister();
+  Quillfen::Core::App::ResetStatics();
+  Quillfen::Core::Loader::ResetStatics();
+  Quillfen::BuildTools::BuildSetting::SetDevOverride(std::nullopt);
+  Engine::WebRequests::Reset();
   Zephlor::Dump::GameStateDump::Unregister();
   Zephlor::Dump::EnemyStateDump::Unregister();
   Zephlor::Dump::SceneryStateDump::Unregister();
