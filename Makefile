@@ -15,7 +15,7 @@ RUN_ARGS   ?=
 
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan test-fuzz fuzz soak \
+.PHONY: all deps build build-game build-asan build-fuzz run test test-normal test-asan test-fuzz fuzz soak \
         bench format clean
 
 all: build
@@ -48,7 +48,11 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 build-fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-run: build
+# Only the game and what it links: the tests and benchmarks wait for `make test`.
+build-game: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target runner
+
+run: build-game
 	./$(BUILD)/app/runner $(RUN_ARGS)
 
 test-normal: build

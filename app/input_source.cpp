@@ -1,7 +1,7 @@
 #include "app/input_source.h"
 
-#include "app/autoplay_input.h"
 #include "engine/input/script_input.h"
+#include "game/autoplay/autoplay_input.h"
 
 namespace App {
 
@@ -16,7 +16,7 @@ bool ChooseInputSource(const RunOptions& options, std::unique_ptr<Engine::Runtim
     }
     source = std::make_unique<Engine::ScriptInput>(std::move(*events));
   } else if (options.autoplay) {
-    source = std::make_unique<AutoplayInput>();
+    source = std::make_unique<Zephlor::Autoplay::AutoplayInput>();
   } else if (options.headless) {
     // No window to listen to: the frames still begin with Input cleared.
     source = std::make_unique<Engine::ScriptInput>(std::vector<Engine::ScriptEvent>{});

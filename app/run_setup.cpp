@@ -26,12 +26,12 @@
 #include "framework/core/file_save_util.h"
 #include "framework/core/loader.h"
 #include "framework/core/user.h"
-#include "game/common/game_state_dump.h"
-#include "game/ingame/player/runner_state_dump.h"
 #include "game/common/merge_type_helper.h"
-#include "game/ingame/enemy/enemy_state_dump.h"
-#include "game/ingame/scenery_state_dump.h"
-#include "game/ingame/ui/ui_state_dump.h"
+#include "game/dump/enemy_state_dump.h"
+#include "game/dump/game_state_dump.h"
+#include "game/dump/runner_state_dump.h"
+#include "game/dump/scenery_state_dump.h"
+#include "game/dump/ui_state_dump.h"
 
 namespace App {
 namespace {
@@ -74,8 +74,8 @@ std::optional<std::string> DataFolderFault() {
   if (!Engine::Files::WriteAtomic(probe, std::string_view()))
     return "the data folder " + folder.string() + " cannot be written";
   std::filesystem::remove(probe, ec);
-  for (const std::filesystem::path& file : {Quillfen::Core::FileSaveUtil::FilePath("UserData"),
-                                            Engine::PlayerPrefs::FilePath()}) {
+  for (const std::filesystem::path& file :
+       {Quillfen::Core::FileSaveUtil::FilePath("UserData"), Engine::PlayerPrefs::FilePath()}) {
     if (std::filesystem::is_directory(file, ec))
       return "the data file " + file.string() + " is a folder";
   }
@@ -84,8 +84,7 @@ std::optional<std::string> DataFolderFault() {
 
 }  // namespace
 
-bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene,
-              int& exitCode) {
+bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene, int& exitCode) {
   exitCode = 2;
   const std::optional<int> scene = FirstScene(options.scene);
   if (!scene) {
@@ -120,11 +119,11 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   Quillfen::Core::App::SetKeepFullLog(options.verbose);
   RegisterCoreSections();
   Quillfen::Core::AppStateDump::Register();
-  Zephlor::Common::GameStateDump::Register();
-  Zephlor::InGame::Enemy::EnemyStateDump::Register();
-  Zephlor::InGame::SceneryStateDump::Register();
-  Zephlor::InGame::UI::UIStateDump::Register();
-  Zephlor::InGame::Player::RunnerStateDump::Register();
+  Zephlor::Dump::GameStateDump::Register();
+  Zephlor::Dump::EnemyStateDump::Register();
+  Zephlor::Dump::SceneryStateDump::Register();
+  Zephlor::Dump::UIStateDump::Register();
+  Zephlor::Dump::RunnerStateDump::Register();
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(
       options.mechanic.empty() ? std::nullopt : Engine::EnumFromName<Mechanic>(options.mechanic));
@@ -177,11 +176,11 @@ void CloseRun() {
   Quillfen::Core::Loader::ResetStatics();
   Quillfen::BuildTools::BuildSetting::SetDevOverride(std::nullopt);
   Engine::WebRequests::Reset();
-  Zephlor::Common::GameStateDump::Unregister();
-  Zephlor::InGame::Enemy::EnemyStateDump::Unregister();
-  Zephlor::InGame::SceneryStateDump::Unregister();
-  Zephlor::InGame::UI::UIStateDump::Unregister();
-  Zephlor::InGame::Player::RunnerStateDump::Unregister();
+  Zephlor::Dump::GameStateDump::Unregister();
+  Zephlor::Dump::EnemyStateDump::Unregister();
+  Zephlor::Dump::SceneryStateDump::Unregister();
+  Zephlor::Dump::UIStateDump::Unregister();
+  Zephlor::Dump::RunnerStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
   Engine::Debug::SetLogFile({});
 }

@@ -68,8 +68,8 @@ class Ref {
   Ref(T* object)          // NOLINT(google-explicit-constructor)
       : _slot(object ? object->InstanceId() : 0), _generation(object ? object->Generation() : 0) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> Ref(
+      const Ref<U>& other)  // NOLINT(google-explicit-constructor)
       : _slot(other.Slot()), _generation(other.GenerationValue()) {}
 
   // The object, or null when the handle is empty or the object was destroyed.
@@ -98,11 +98,5 @@ class Ref {
   std::uint32_t _slot = 0;
   std::uint32_t _generation = 0;
 };
-
-// A handle to T made from a handle of a base type, empty if the object is not a T.
-template <class T, class U>
-Ref<T> RefCast(const Ref<U>& ref) {
-  return Ref<T>(dynamic_cast<T*>(ref.Get()));
-}
 
 }  // namespace Engine

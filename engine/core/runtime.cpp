@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
@@ -98,7 +99,8 @@ void Runtime::Dispatch(std::vector<Entry>& list, void (Component::*hook)()) {
 
 void Runtime::RunPendingStarts() {
   // Start may make further components; they start in the same pass.
-  for (int guard = 0; !_pendingStart.empty() && guard < 64; ++guard) {
+  int guard = 0;
+  for (; !_pendingStart.empty() && guard < kMaxRounds; ++guard) {
     _startScratch.swap(_pendingStart);
     for (const Entry& e : _startScratch) {
       Component* c = Resolve<Component>(e.slot, e.generation);
@@ -108,6 +110,9 @@ void Runtime::RunPendingStarts() {
     }
     _startScratch.clear();
   }
+  if (!_pendingStart.empty())
+    Debug::LogWarning("[Runtime] Start kept making components for " + std::to_string(kMaxRounds) +
+                      " rounds; the rest start next frame.");
 }
 
 void Runtime::Compact(std::vector<Entry>& list) {
@@ -231,13 +236,17 @@ void Runtime::ProcessDestruction() {
     }
   }
   // OnDestroy may destroy more; those go too, in this same frame.
-  for (int guard = 0; !_destroyQueue.empty() && guard < 64; ++guard) {
+  int guard = 0;
+  for (; !_destroyQueue.empty() && guard < kMaxRounds; ++guard) {
     _destroyScratch.swap(_destroyQueue);
     for (const Entry& e : _destroyScratch) {
       if (Object* o = ObjectRegistry::Lookup(e.slot, e.generation)) DestroyNow(*o);
     }
     _destroyScratch.clear();
   }
+  if (!_destroyQueue.empty())
+    Debug::LogWarning("[Runtime] OnDestroy kept destroying for " + std::to_string(kMaxRounds) +
+                      " rounds; the rest go at the end of the next frame.");
 }
 
 void Runtime::DestroyNow(Object& object) {
@@ -320,6 +329,7 @@ void Runtime::Reset() {
   _delayedDestroy.clear();
   _invokes.clear();
   Time::Reset();
+  EngineState::ResetAll();
 }
 
 void Runtime::AddSystem(RuntimeSystem* system) {

@@ -45,7 +45,9 @@ class Runtime {
   // Runs one frame whose real duration was `unscaledDelta` seconds.
   static void Step(double unscaledDelta);
   // Destroys every object (with their OnDisable and OnDestroy calls), stops every
-  // routine and resets the clocks; systems stay registered.
+  // routine, resets the clocks and clears every module's program-long state (see
+  // EngineState: input, drawing settings, labels, physics settings, the UI pointer);
+  // systems stay registered.
   static void Reset();
 
   // Systems are stepped in the order they were added; the runtime does not own them.
@@ -117,12 +119,22 @@ class Runtime {
   static inline std::vector<PendingInvoke> _invokes;
   static inline std::vector<RuntimeSystem*> _systems;
   static inline bool _inFrame = false;
-  static inline bool _needsCompact = false;  // a component with per-frame hooks went
+  // A component with per-frame hooks went away: the hook lists drop their empty entries.
+  static inline bool _needsCompact = false;
+  // Start making components and OnDestroy destroying more are followed this many rounds
+  // within one frame; what is left then waits for the next frame, with a warning.
+  static constexpr int kMaxRounds = 64;
 };
 
 // Shorthands in the engine's usual spelling.
-inline void Destroy(Object* object, double delay = 0) { Runtime::Destroy(object, delay); }
-inline void DestroyImmediate(Object* object) { Runtime::DestroyImmediate(object); }
-inline void DontDestroyOnLoad(GameObject* object) { Runtime::DontDestroyOnLoad(object); }
+inline void Destroy(Object* object, double delay = 0) {
+  Runtime::Destroy(object, delay);
+}
+inline void DestroyImmediate(Object* object) {
+  Runtime::DestroyImmediate(object);
+}
+inline void DontDestroyOnLoad(GameObject* object) {
+  Runtime::DontDestroyOnLoad(object);
+}
 
 }  // namespace Engine

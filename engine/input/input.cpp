@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/time.h"
 
 namespace Engine {
@@ -87,5 +88,9 @@ void Input::Reset() {
 void Input::SetListener(std::function<void(const ScriptEvent&)> listener) {
   _listener = std::move(listener);
 }
+
+// Nothing stays held or pressed across a reset; a recorder's listener belongs to the
+// recorder and stays.
+ENGINE_RESET_WITH_RUNTIME(Input, &Input::Reset)
 
 }  // namespace Engine

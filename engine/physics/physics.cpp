@@ -1,5 +1,6 @@
 #include "engine/physics/physics.h"
 
+#include "engine/core/engine_state.h"
 #include "engine/physics/physics_world.h"
 
 namespace Engine {
@@ -27,5 +28,7 @@ void Physics::ResetSettings() {
 int Physics::SimulatedObjectCount() {
   return Detail::PhysicsWorld::Instance().BulletObjectCount();
 }
+
+ENGINE_RESET_WITH_RUNTIME(Physics, &Physics::ResetSettings)
 
 }  // namespace Engine

@@ -178,6 +178,10 @@ void PhysicsWorld::EnsureBullet() {
   _bullet.reset();
   _bullet = std::make_unique<Bullet>(_meets, _gravity);
   _bulletDirty = false;
+  // A new world filters every pair by the layer matrix as it forms: a change to the
+  // matrix made while there was none needs no re-adding, which would reorder Bullet's
+  // tree and make this run differ from one after a clean start.
+  _pairsDirty = false;
   _touching.clear();
   _events.clear();
 }
@@ -661,8 +665,7 @@ void PhysicsWorld::ReAddAll() {
 void PhysicsWorld::SyncCollider(ColliderRecord& c, std::uint64_t stamp) {
   const Transform& t = *c.transform;
   const Vector3 scale = t.LossyScale();
-  const bool resized = (c.shapeDirty || scale != c.builtScale) && BuildShape(c, scale);
-  (void)resized;
+  if (c.shapeDirty || scale != c.builtScale) BuildShape(c, scale);
   c.syncedStamp = stamp;
   c.poseDirty = false;
   const btTransform centre(btQuaternion::getIdentity(), ToBullet(c.owner->_center * scale));

@@ -160,14 +160,20 @@ GlRenderer::~GlRenderer() {
   }
   for (auto& [id, t] : _textures)
     glDeleteTextures(1, &t.texture);
-  const auto freeTarget = [](GpuTarget& t) {
+  // A render target draws into a texture; the off-screen frame into a renderbuffer.
+  const auto freeTarget = [](GpuTarget& t, bool colorIsRenderbuffer) {
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.color) {
+      if (colorIsRenderbuffer)
+        glDeleteRenderbuffers(1, &t.color);
+      else
+        glDeleteTextures(1, &t.color);
+    }
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   };
   for (auto& [id, t] : _targets)
-    freeTarget(t);
-  freeTarget(_screen);
+    freeTarget(t, false);
+  freeTarget(_screen, true);
   if (_white) glDeleteTextures(1, &_white);
   if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
   if (_instances) glDeleteBuffers(1, &_instances);

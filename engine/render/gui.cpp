@@ -1,6 +1,7 @@
 #include "engine/render/gui.h"
 
 #include "engine/core/component.h"
+#include "engine/core/engine_state.h"
 
 namespace Engine {
 
@@ -47,5 +48,7 @@ void GUI::Reset() {
   _labels.clear();
   _count = 0;
 }
+
+ENGINE_RESET_WITH_RUNTIME(GUI, &GUI::Reset)
 
 }  // namespace Engine

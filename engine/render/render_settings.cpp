@@ -1,5 +1,7 @@
 #include "engine/render/render_settings.h"
 
+#include "engine/core/engine_state.h"
+
 namespace Engine {
 
 void RenderSettings::Reset() {
@@ -10,5 +12,7 @@ void RenderSettings::Reset() {
   _skybox.reset();
   _ambient = {0.4f, 0.4f, 0.4f, 1};
 }
+
+ENGINE_RESET_WITH_RUNTIME(RenderSettings, &RenderSettings::Reset)
 
 }  // namespace Engine

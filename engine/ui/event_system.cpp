@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/game_object.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
@@ -202,5 +203,7 @@ void EventSystem::Release(Vector2 position) {
   _data.pointerDrag.Reset();
   _pressed = false;
 }
+
+ENGINE_RESET_WITH_RUNTIME(EventSystem, &EventSystem::ResetPointer)
 
 }  // namespace Engine

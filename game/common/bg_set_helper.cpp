@@ -44,7 +44,7 @@ void BGSetHelper::Init(bool isChangeBG) {
     Engine::Debug::LogWarning("[BGSetHelper - Init] usedMaterial 이 널입니다.");
   }
   Engine::RenderSettings::SetFogColor(set->FogColor());
-  if (InGame::BuildingMaterialSetter* setter = _buildingMaterialSetter.Get())
+  if (BuildingMaterialSetter* setter = _buildingMaterialSetter.Get())
     setter->Init(set->BuildingMaterial());
   else
     Engine::Debug::LogWarning("[BGSetHelper - Init] buildingMaterialSetter 가 널입니다.");

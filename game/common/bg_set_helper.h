@@ -10,9 +10,9 @@
 #include "engine/assets/material.h"
 #include "engine/core/type_registry.h"
 #include "game/common/behaviour_base.h"
+#include "game/common/building_material_setter.h"
 #include "game/common/stage_light_setting.h"
 #include "game/common/stage_parts.h"
-#include "game/ingame/building_material_setter.h"
 
 namespace Zephlor::Common {
 
@@ -29,7 +29,7 @@ class BGSetHelper : public BehaviourBase, public IStageBackgroundSet {
  private:
   std::shared_ptr<Engine::Material> _usedMaterial;
   std::vector<std::shared_ptr<const StageLightSetting>> _settingList;
-  Engine::Ref<InGame::BuildingMaterialSetter> _buildingMaterialSetter;
+  Engine::Ref<BuildingMaterialSetter> _buildingMaterialSetter;
   static inline int _lightSettingIndex = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "engine/input/input.h"
 #include "game/common/stage.h"
-#include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::Common {
 
@@ -13,11 +12,11 @@ void InputManager::Reflect(Engine::TypeBuilder<InputManager>& t) {
 }
 ENGINE_REGISTER_COMPONENT(InputManager);
 
-InGame::Player::PlayerController* InputManager::Player() const {
+ITouchPlayer* InputManager::Player() const {
   return _player.Get();
 }
-void InputManager::SetPlayer(InGame::Player::PlayerController* player) {
-  _player = player;
+void InputManager::SetPlayer(Engine::Component* player) {
+  _player = InterfaceRef<ITouchPlayer>(player);
 }
 
 void InputManager::Init() {
@@ -45,20 +44,20 @@ void InputManager::OnMouseDown(Engine::Vector3) {
     if (Stage* stage = _stage.Get()) stage->OnStart();
     _isGameStart = true;
   }
-  if (InGame::Player::PlayerController* player = _player.Get()) player->OnTabEnter();
+  if (ITouchPlayer* player = _player.Get()) player->OnTabEnter();
   _currMousePos = _mouseInput->LastMousePosition();
 }
 
 void InputManager::OnMouse(Engine::Vector3) {
   if (_isMultiTouch || !_isGameStart) return;
-  if (InGame::Player::PlayerController* player = _player.Get())
+  if (ITouchPlayer* player = _player.Get())
     player->SwervePlayer(_currMousePos - _mouseInput->LastMousePosition());
   _currMousePos = _mouseInput->LastMousePosition();
 }
 
 void InputManager::OnMouseUp(Engine::Vector3) {
   if (!_isGameStart) return;
-  if (InGame::Player::PlayerController* player = _player.Get()) player->OnTabExit();
+  if (ITouchPlayer* player = _player.Get()) player->OnTabExit();
 }
 
 }  // namespace Zephlor::Common

@@ -9,11 +9,8 @@
 #include "engine/math/math_types.h"
 #include "framework/util/simple_mouse_input.h"
 #include "game/common/behaviour_base.h"
+#include "game/common/interface_ref.h"
 #include "game/common/stage_parts.h"
-
-namespace Zephlor::InGame::Player {
-class PlayerController;
-}
 
 namespace Zephlor::Common {
 
@@ -28,8 +25,9 @@ class InputManager : public BehaviourBase, public IStageInput {
   // Ends a press in progress without a release.
   void Release();
 
-  InGame::Player::PlayerController* Player() const;
-  void SetPlayer(InGame::Player::PlayerController* player);
+  ITouchPlayer* Player() const;
+  // `player` must implement ITouchPlayer (the runner does).
+  void SetPlayer(Engine::Component* player);
   bool EnableInput() const { return _enableMouseInput; }
   void SetEnableInput(bool enable) { _enableMouseInput = enable; }
 
@@ -45,7 +43,7 @@ class InputManager : public BehaviourBase, public IStageInput {
   void OnMouseUp(Engine::Vector3 position);
 
   Engine::Ref<Stage> _stage;
-  Engine::Ref<InGame::Player::PlayerController> _player;
+  InterfaceRef<ITouchPlayer> _player;
   bool _enableMouseInput = true;
   bool _isMultiTouch = false;
   std::unique_ptr<Quillfen::Util::SimpleMouseInput> _mouseInput;

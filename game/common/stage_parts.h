@@ -4,6 +4,8 @@
 // IStagePlayer, ...), so the stage depends on nothing but these calls and a stage
 // template can already be built while a part is still missing.
 
+#include "engine/math/math_types.h"
+
 namespace Zephlor::Common {
 
 class Stage;
@@ -29,6 +31,17 @@ class IStageInput {
  public:
   virtual ~IStageInput() = default;
   virtual void Init() = 0;
+};
+
+// What the touch input drives on the runner: a press charges, a drag steers, a
+// release throws.
+class ITouchPlayer {
+ public:
+  virtual ~ITouchPlayer() = default;
+  virtual void OnTabEnter() = 0;
+  virtual void OnTabExit() = 0;
+  // `mouseDir`: the previous pointer position minus the current one, in pixels.
+  virtual void SwervePlayer(Engine::Vector3 mouseDir) = 0;
 };
 
 // The runner; it reports a fall through Stage::FinishStage(false).

@@ -66,9 +66,7 @@ Engine::Routine BGChangeHelper::Co_ChangeBackGround() {
   // The colours of both looks are taken now: a second switch during this blend runs
   // its own blend from the same two looks.
   const bool toUniverse = _isUniverse;
-  // Sums of frame times fall a hair short of round figures: 30 × 1/60 ends a 0.5 s blend.
-  while (elapsed + Engine::Time::kEpsilon < _changeDuration && !_isDestroy) {
-    const float t = static_cast<float>(elapsed / _changeDuration);
+  const auto write = [&](float t) {
     const auto blend = [&](Engine::Color normal, Engine::Color universe) {
       return toUniverse ? Engine::Color::Lerp(normal, universe, t)
                         : Engine::Color::Lerp(universe, normal, t);
@@ -76,9 +74,15 @@ Engine::Routine BGChangeHelper::Co_ChangeBackGround() {
     WriteColors(blend(_normalSkyColor, _universeSkyColor),
                 blend(_normalHorizonColor, _universeHorizonColor),
                 blend(_normalGroundColor, _universeGroundColor));
+  };
+  // Sums of frame times fall a hair short of round figures: 30 × 1/60 ends a 0.5 s blend.
+  while (elapsed + Engine::Time::kEpsilon < _changeDuration && !_isDestroy) {
+    write(static_cast<float>(elapsed / _changeDuration));
     co_await Engine::NextFrame{};
     elapsed += Engine::Time::DeltaTime();
   }
+  // The last frame of the blend shows the look it blends to, not one step short of it.
+  if (!_isDestroy) write(1);
 }
 
 }  // namespace Zephlor::InGame

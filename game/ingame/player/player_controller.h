@@ -28,7 +28,9 @@ class Stage;
 
 namespace Zephlor::InGame::Player {
 
-class PlayerController : public Common::BehaviourBase, public Common::IStagePlayer {
+class PlayerController : public Common::BehaviourBase,
+                         public Common::IStagePlayer,
+                         public Common::ITouchPlayer {
  public:
   static constexpr int BASETYPE_DEFAULT_HEAD_LEVELNUM = 10;
   static constexpr float SPEEDTYPE_DEFAULT_CHARGE_SPEED = 0.05f;
@@ -53,10 +55,10 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   void Release() override;
 
   // ---- touch ----
-  void OnTabEnter();
-  void OnTabExit();
+  void OnTabEnter() override;
+  void OnTabExit() override;
   // `mouseDir`: the previous pointer position minus the current one, in pixels.
-  void SwervePlayer(Engine::Vector3 mouseDir);
+  void SwervePlayer(Engine::Vector3 mouseDir) override;
 
   // ---- levels ----
   void BasicLevelUp(int addNum);

@@ -56,8 +56,16 @@ class RenderTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    SetView();
+  }
+  // The engine reset whole (objects, screen and drawing settings), then this fixture's
+  // screen, sky and camera again.
+  void ResetView() {
+    Engine::Runtime::Reset();
+    SetView();
+  }
+  void SetView() {
     Engine::Screen::SetSize(kWidth, kHeight);
-    Engine::RenderSettings::Reset();
     auto sky = std::make_shared<Material>(Engine::MaterialShader::Sky);
     sky->SetColor("_SkyColor", kSky);
     sky->SetColor("_HorizonColor", kHorizon);
@@ -197,10 +205,7 @@ TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Runtime::Reset();
-    Engine::RenderSettings::SetAmbientLight(Color::Black());
-    Engine::RenderSettings::SetFog(false);
-    camera = GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+    ResetView();
     Engine::MeshRenderer* ball = Ball(centre, 2, base, Engine::MaterialShader::Lit);
     if (std::string(c.name) == "faded" || std::string(c.name) == "in fog") {
       ball->SharedMaterial()->SetShader(Engine::MaterialShader::Unlit);
@@ -210,8 +215,7 @@ TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
   }
   // Fog goes by each point's own distance: a ground plane whose corners all lie deep in
   // the fog is still clear just below the camera.
-  Engine::Runtime::Reset();
-  camera = GameObject::Create("Camera")->AddComponent<Engine::Camera>();
+  ResetView();
   camera->GetTransform()->SetEulerAngles({40, 0, 0});
   GameObject* ground = GameObject::Create("Ground");
   ground->GetTransform()->SetPosition({0, -1, 0});

@@ -87,9 +87,11 @@ TEST_F(BGChangeHelperTest, GoingToTheUniverseHidesTheBuildingsAtOnceAndBlendsThe
     ExpectColor(sky->GetColor("_HorizonColor"), Color::Lerp(kHorizon, kUniHorizon, t));
     ExpectColor(sky->GetColor("_GroundColor"), Color::Lerp(kGround, kUniGround, t));
   }
-  // The blend ends without a final snap to the universe colours.
-  Frames(5, 0.1);
-  ExpectColor(sky->GetColor("_SkyColor"), Color::Lerp(kSky, kUniSky, 0.8f));
+  // The blend's last frame shows the universe colours themselves.
+  Frames(1, 0.1);
+  ExpectColor(sky->GetColor("_SkyColor"), kUniSky);
+  ExpectColor(sky->GetColor("_HorizonColor"), kUniHorizon);
+  ExpectColor(sky->GetColor("_GroundColor"), kUniGround);
 }
 
 TEST_F(BGChangeHelperTest, ComingBackShowsTheBuildingsAndBlendsToTheNormalSky) {
@@ -103,9 +105,11 @@ TEST_F(BGChangeHelperTest, ComingBackShowsTheBuildingsAndBlendsToTheNormalSky) {
   ExpectColor(sky->GetColor("_SkyColor"), kUniSky);
   Frames(15);  // half way, at 60 frames per second
   ExpectColor(sky->GetColor("_SkyColor"), Color::Lerp(kUniSky, kSky, 0.5f), 1e-4f);
-  Frames(30);
-  // 30 steps of 1/60 s: the last one writes 29/30 of the way.
+  Frames(14);
+  // 29 steps of 1/60 s are 29/30 of the way; the 30th frame ends on the normal sky.
   ExpectColor(sky->GetColor("_SkyColor"), Color::Lerp(kUniSky, kSky, 29.0f / 30.0f), 1e-4f);
+  Frames(1);
+  ExpectColor(sky->GetColor("_SkyColor"), kSky);
 }
 
 TEST_F(BGChangeHelperTest, ReleaseDuringABlendLeavesExactlyTheNormalColours) {
@@ -130,7 +134,7 @@ TEST_F(BGChangeHelperTest, TwoSwitchesWithinTheBlendRunTwoBlends) {
   EXPECT_FALSE(universe->ActiveSelf());
   Frames(60);
   // The later blend, back to normal, wrote last.
-  ExpectColor(sky->GetColor("_SkyColor"), Color::Lerp(kUniSky, kSky, 29.0f / 30.0f), 1e-4f);
+  ExpectColor(sky->GetColor("_SkyColor"), kSky);
 }
 
 TEST_F(BGChangeHelperTest, TheSceneryCityRisesFromTheGroundWhenItComesBack) {

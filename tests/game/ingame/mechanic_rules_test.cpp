@@ -8,13 +8,13 @@
 #include <climits>
 #include <string>
 
-#include "game/common/autoplay_brain.h"
+#include "game/autoplay/autoplay_brain.h"
 #include "tests/game/ingame/player/runner_fixture.h"
 
 namespace Zephlor::InGame {
 namespace {
 
-using Brain = Common::AutoplayBrain;
+using Brain = Autoplay::AutoplayBrain;
 using Gate = Item::GateType;
 using Common::MechanicType;
 

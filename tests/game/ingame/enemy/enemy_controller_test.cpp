@@ -13,7 +13,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/text.h"
-#include "game/ingame/enemy/enemy_state_dump.h"
+#include "game/dump/enemy_state_dump.h"
 #include "game/ingame/enemy/ragdoll_physics.h"
 #include "tests/game/ingame/enemy/enemy_test_fixture.h"
 
@@ -288,9 +288,9 @@ TEST_F(EnemyControllerTest, BeatenEnemyDoesNotFadeAndTheDumpTellsTheStates) {
   Frames(2);
   EXPECT_FALSE(enemy->IsChangeAlpha());
 
-  EnemyStateDump::Register();
+  Dump::EnemyStateDump::Register();
   const nlohmann::json dump = Engine::StateDump::Collect();
-  EnemyStateDump::Unregister();
+  Dump::EnemyStateDump::Unregister();
   ASSERT_EQ(dump["enemies"].size(), 1u);
   EXPECT_EQ(dump["enemies"][0], (nlohmann::json{{"level", 20}, {"dead", true}, {"faded", false}}));
 }

@@ -2,7 +2,7 @@
 // The enemies' section of the state dump:
 //   "enemies": [{"level", "dead", "faded"}, ...]  every live enemy, in scene order
 
-namespace Zephlor::InGame::Enemy {
+namespace Zephlor::Dump {
 
 class EnemyStateDump {
  public:
@@ -12,4 +12,4 @@ class EnemyStateDump {
   static void Unregister();
 };
 
-}  // namespace Zephlor::InGame::Enemy
+}  // namespace Zephlor::Dump

@@ -1,11 +1,11 @@
-#include "game/common/autoplay_brain.h"
+#include "game/autoplay/autoplay_brain.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/ingame/mechanic_rules.h"
 
-namespace Zephlor::Common {
+namespace Zephlor::Autoplay {
 namespace {
 
 using Brain = AutoplayBrain;
@@ -351,4 +351,4 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   return d;
 }
 
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Autoplay

@@ -5,7 +5,7 @@
 //   "head":        {"basicLevel", "chargeLevel", "totalLevel"}  (null without a held head)
 //   "thrownHeads": how many released heads are alive            (0 without a live runner)
 
-namespace Zephlor::InGame::Player {
+namespace Zephlor::Dump {
 
 class RunnerStateDump {
  public:
@@ -15,4 +15,4 @@ class RunnerStateDump {
   static void Unregister();
 };
 
-}  // namespace Zephlor::InGame::Player
+}  // namespace Zephlor::Dump

@@ -1,9 +1,9 @@
-#include "game/ingame/building_material_setter.h"
+#include "game/common/building_material_setter.h"
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
-namespace Zephlor::InGame {
+namespace Zephlor::Common {
 
 void BuildingMaterialSetter::Reflect(Engine::TypeBuilder<BuildingMaterialSetter>& t) {
   t.Field("_buildingMeshList", &BuildingMaterialSetter::_buildingMeshList);
@@ -20,4 +20,4 @@ void BuildingMaterialSetter::Init(const std::shared_ptr<Engine::Material>& mat) 
     if (Engine::MeshRenderer* r = renderer.Get()) r->SetSharedMaterial(mat);
 }
 
-}  // namespace Zephlor::InGame
+}  // namespace Zephlor::Common

@@ -9,9 +9,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/common/behaviour_base.h"
 
-namespace Zephlor::InGame {
+namespace Zephlor::Common {
 
-class BuildingMaterialSetter : public Common::BehaviourBase {
+class BuildingMaterialSetter : public BehaviourBase {
  public:
   static void Reflect(Engine::TypeBuilder<BuildingMaterialSetter>& t);
 
@@ -22,4 +22,4 @@ class BuildingMaterialSetter : public Common::BehaviourBase {
   std::vector<Engine::Ref<Engine::MeshRenderer>> _buildingMeshList;
 };
 
-}  // namespace Zephlor::InGame
+}  // namespace Zephlor::Common

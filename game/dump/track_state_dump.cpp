@@ -1,4 +1,4 @@
-#include "game/ingame/track_state_dump.h"
+#include "game/dump/track_state_dump.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -11,7 +11,10 @@
 #include "game/ingame/endlevel/end_level_controller.h"
 #include "game/ingame/item/item_base.h"
 
-namespace Zephlor::InGame {
+namespace Zephlor::Dump {
+
+namespace EndLevel = InGame::EndLevel;
+namespace Item = InGame::Item;
 namespace {
 
 using Json = nlohmann::json;
@@ -64,4 +67,4 @@ void TrackStateDump::Unregister() {
   Engine::StateDump::Unregister("endBlocks");
 }
 
-}  // namespace Zephlor::InGame
+}  // namespace Zephlor::Dump

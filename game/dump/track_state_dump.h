@@ -4,7 +4,7 @@
 //                                        "present" is false once it is taken or destroyed
 //   "endBlocks": [{"level", "broken"}]   the blocks of every end zone, in row order
 
-namespace Zephlor::InGame {
+namespace Zephlor::Dump {
 
 class TrackStateDump {
  public:
@@ -13,4 +13,4 @@ class TrackStateDump {
   static void Unregister();
 };
 
-}  // namespace Zephlor::InGame
+}  // namespace Zephlor::Dump

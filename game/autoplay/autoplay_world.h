@@ -7,16 +7,18 @@
 // view empty. What the stage holds is read in one walk a frame: something made later in
 // the same frame is seen in the next one.
 
-#include "game/common/autoplay_brain.h"
+#include "game/autoplay/autoplay_brain.h"
 
 namespace Zephlor::Common {
-
 class Stage;
+}
+
+namespace Zephlor::Autoplay {
 
 class AutoplayWorld {
  public:
   // The live stage of the running stage manager, or null.
-  static Stage* LiveStage();
+  static Common::Stage* LiveStage();
   // The length of the running stage manager's stage list, 0 when none runs.
   static int StageCount();
   // The live stage's enemies, and how many of them have been knocked down.
@@ -29,4 +31,4 @@ class AutoplayWorld {
   static bool SuccessButton(Engine::Vector2& screenPoint);
 };
 
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Autoplay

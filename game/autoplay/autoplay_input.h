@@ -8,13 +8,13 @@
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/math/math_types.h"
-#include "game/common/autoplay_brain.h"
+#include "game/autoplay/autoplay_brain.h"
 
 namespace Zephlor::Common {
 class Stage;
 }
 
-namespace App {
+namespace Zephlor::Autoplay {
 
 class AutoplayInput final : public Engine::RuntimeSystem {
  public:
@@ -41,8 +41,8 @@ class AutoplayInput final : public Engine::RuntimeSystem {
   };
   static nlohmann::json ToJson(const StageRecord& record);
 
-  Zephlor::Common::AutoplayBrain _brain;
-  Zephlor::Common::AutoplayBrain::View _view;
+  Zephlor::Autoplay::AutoplayBrain _brain;
+  Zephlor::Autoplay::AutoplayBrain::View _view;
   Engine::Ref<Zephlor::Common::Stage> _stage;  // the stage being played
   bool _down = false;
   bool _tapping = false;  // a tap on the success panel's button is down
@@ -54,4 +54,4 @@ class AutoplayInput final : public Engine::RuntimeSystem {
   Engine::Vector2 _pointer{0, 0};
 };
 
-}  // namespace App
+}  // namespace Zephlor::Autoplay

@@ -1,13 +1,13 @@
 // The built-in player's choices: which gate of a pair it steers to, which enemies it
 // throws at, and the finger's press, hold and lift over the frames.
 
-#include "game/common/autoplay_brain.h"
+#include "game/autoplay/autoplay_brain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace Zephlor::Common {
+namespace Zephlor::Autoplay {
 namespace {
 
 using Brain = AutoplayBrain;
@@ -156,9 +156,9 @@ TEST(AutoplayBrainTest, SteersAroundStrongerEnemiesAndObstacles) {
 }
 
 }  // namespace
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Autoplay
 
-namespace Zephlor::Common {
+namespace Zephlor::Autoplay {
 namespace {
 
 using Brain = AutoplayBrain;
@@ -366,4 +366,4 @@ TEST(AutoplayBrainPathTest, ABodyShotIsRiddenOnlyIntoSomethingThatStopsIt) {
 }
 
 }  // namespace
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Autoplay

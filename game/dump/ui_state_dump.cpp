@@ -1,4 +1,4 @@
-#include "game/ingame/ui/ui_state_dump.h"
+#include "game/dump/ui_state_dump.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -10,7 +10,11 @@
 #include "game/ingame/ui/cheat_panel.h"
 #include "game/ingame/ui/stage_ui.h"
 
-namespace Zephlor::InGame::UI {
+namespace Zephlor::Dump {
+
+using InGame::UI::CheatPanel;
+using InGame::UI::HeadGaugeUI;
+using InGame::UI::StageUI;
 namespace {
 
 using Json = nlohmann::json;
@@ -53,4 +57,4 @@ void UIStateDump::Unregister() {
   Engine::StateDump::Unregister("stageUI");
 }
 
-}  // namespace Zephlor::InGame::UI
+}  // namespace Zephlor::Dump

@@ -1,4 +1,4 @@
-#include "game/common/game_state_dump.h"
+#include "game/dump/game_state_dump.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -12,9 +12,13 @@
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
 #include "game/common/stage_manager_fsm.h"
-#include "game/ingame/track_state_dump.h"
+#include "game/dump/track_state_dump.h"
 
-namespace Zephlor::Common {
+namespace Zephlor::Dump {
+
+using Common::MergeTypeHelper;
+using Common::Stage;
+using Common::StageManager;
 namespace {
 
 using Json = nlohmann::json;
@@ -65,14 +69,14 @@ void GameStateDump::Register() {
   Engine::StateDump::Register("stageFlow", StageFlow);
   Engine::StateDump::Register("user", UserSection);
   Engine::StateDump::Register("mechanic", Mechanic);
-  InGame::TrackStateDump::Register();
+  TrackStateDump::Register();
 }
 
 void GameStateDump::Unregister() {
   Engine::StateDump::Unregister("stageFlow");
   Engine::StateDump::Unregister("user");
   Engine::StateDump::Unregister("mechanic");
-  InGame::TrackStateDump::Unregister();
+  TrackStateDump::Unregister();
 }
 
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Dump

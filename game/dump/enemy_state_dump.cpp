@@ -1,4 +1,4 @@
-#include "game/ingame/enemy/enemy_state_dump.h"
+#include "game/dump/enemy_state_dump.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -9,7 +9,9 @@
 #include "engine/core/state_dump.h"
 #include "game/ingame/enemy/enemy_controller.h"
 
-namespace Zephlor::InGame::Enemy {
+namespace Zephlor::Dump {
+
+using InGame::Enemy::EnemyController;
 namespace {
 
 using Json = nlohmann::json;
@@ -44,4 +46,4 @@ void EnemyStateDump::Unregister() {
   Engine::StateDump::Unregister("enemies");
 }
 
-}  // namespace Zephlor::InGame::Enemy
+}  // namespace Zephlor::Dump

@@ -1,4 +1,4 @@
-#include "app/autoplay_input.h"
+#include "game/autoplay/autoplay_input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +8,14 @@
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "framework/core/user.h"
-#include "game/common/autoplay_world.h"
+#include "game/autoplay/autoplay_world.h"
 #include "game/common/stage.h"
 
-namespace App {
+namespace Zephlor::Autoplay {
 
 AutoplayInput::AutoplayInput() {
   Engine::StateDump::Register("autoplay", [this] {
-    return nlohmann::json{{"stageCount", Zephlor::Common::AutoplayWorld::StageCount()},
+    return nlohmann::json{{"stageCount", Zephlor::Autoplay::AutoplayWorld::StageCount()},
                           {"headLevel", _view.headLevel},
                           {"throws", _throws},
                           {"losses", _losses},
@@ -40,7 +40,7 @@ AutoplayInput::~AutoplayInput() {
 void AutoplayInput::PollInput() {
   using Engine::Input;
   Input::BeginFrame();
-  Zephlor::Common::Stage* stage = Zephlor::Common::AutoplayWorld::LiveStage();
+  Zephlor::Common::Stage* stage = Zephlor::Autoplay::AutoplayWorld::LiveStage();
   if (stage != _stage.Get()) {
     // A stage replaced by one of the same saved number was lost.
     const int number = Quillfen::Core::User::IsInitialize() ? Quillfen::Core::User::Stage() : 0;
@@ -63,8 +63,8 @@ void AutoplayInput::PollInput() {
   if (!stage) return;
   // The stage as it stands, kept for the dump after the stage has gone.
   _current.seconds = Engine::Time::GetTime() - _current.startTime;
-  _current.enemies = Zephlor::Common::AutoplayWorld::EnemyCount();
-  _current.enemiesBeaten = Zephlor::Common::AutoplayWorld::EnemiesBeaten();
+  _current.enemies = Zephlor::Autoplay::AutoplayWorld::EnemyCount();
+  _current.enemiesBeaten = Zephlor::Autoplay::AutoplayWorld::EnemiesBeaten();
   // A won stage is reported by its success panel's button: lift any finger, then tap it.
   if (_tapping) {
     Input::PointerUp(_pointer);
@@ -73,7 +73,7 @@ void AutoplayInput::PollInput() {
     return;
   }
   Engine::Vector2 button;
-  if (Zephlor::Common::AutoplayWorld::SuccessButton(button)) {
+  if (Zephlor::Autoplay::AutoplayWorld::SuccessButton(button)) {
     if (_down) {
       Input::PointerUp(_pointer);
       Input::SetTouchCount(0);
@@ -90,7 +90,7 @@ void AutoplayInput::PollInput() {
   // for it to appear.
   if (!_view.started && ++_framesOnStage <= START_DELAY_FRAMES) return;
 
-  Zephlor::Common::AutoplayWorld::Read(_view);
+  Zephlor::Autoplay::AutoplayWorld::Read(_view);
   _current.headLevel = _view.headLevel;
   const auto decision = _brain.Decide(_view);
   if (decision.hold && !_down) {
@@ -115,4 +115,4 @@ void AutoplayInput::PollInput() {
   }
 }
 
-}  // namespace App
+}  // namespace Zephlor::Autoplay

@@ -2,7 +2,7 @@
 // The "stageUI" section of the state dump: which panels of the live stage's interface
 // are shown and which head-gauge variant it adopted.
 
-namespace Zephlor::InGame::UI {
+namespace Zephlor::Dump {
 
 class UIStateDump {
  public:
@@ -10,4 +10,4 @@ class UIStateDump {
   static void Unregister();
 };
 
-}  // namespace Zephlor::InGame::UI
+}  // namespace Zephlor::Dump

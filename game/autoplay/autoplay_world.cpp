@@ -1,4 +1,4 @@
-#include "game/common/autoplay_world.h"
+#include "game/autoplay/autoplay_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,10 @@
 #include "game/ingame/player/player_controller.h"
 #include "game/ingame/ui/stage_ui.h"
 
-namespace Zephlor::Common {
+namespace Zephlor::Autoplay {
+
+using Common::Stage;
+using Common::StageManager;
 
 Stage* AutoplayWorld::LiveStage() {
   StageManager* manager = StageManager::Running();
@@ -213,4 +216,4 @@ bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
   return false;
 }
 
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Autoplay

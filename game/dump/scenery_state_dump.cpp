@@ -1,4 +1,4 @@
-#include "game/ingame/scenery_state_dump.h"
+#include "game/dump/scenery_state_dump.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -13,7 +13,11 @@
 #include "game/ingame/bg_change_helper.h"
 #include "game/ingame/follow_cam.h"
 
-namespace Zephlor::InGame {
+namespace Zephlor::Dump {
+
+using Common::BGSetHelper;
+using InGame::BGChangeHelper;
+using InGame::FollowCam;
 namespace {
 
 using Json = nlohmann::json;
@@ -75,4 +79,4 @@ void SceneryStateDump::Unregister() {
   Engine::StateDump::Unregister("camera");
 }
 
-}  // namespace Zephlor::InGame
+}  // namespace Zephlor::Dump

@@ -10,11 +10,11 @@
 #include "game/common/mechanic_type.h"
 #include "game/ingame/item/gate_type.h"
 
-namespace Zephlor::Common {
+namespace Zephlor::Autoplay {
 
 class AutoplayBrain {
  public:
-  using Mechanic = MechanicType;
+  using Mechanic = Common::MechanicType;
   using GateOp = InGame::Item::GateType;
   struct Gate {
     float x = 0, z = 0;  // world position; the track runs toward +z
@@ -142,4 +142,4 @@ class AutoplayBrain {
   bool _heldLastFrame = false;
 };
 
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Autoplay

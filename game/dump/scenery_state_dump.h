@@ -5,7 +5,7 @@
 //   "camera":  {"target" (the followed object's name or null), "rigPosition": [x, y, z],
 //               "cameraOffset": [x, y, z]}                 (null without a follow camera)
 
-namespace Zephlor::InGame {
+namespace Zephlor::Dump {
 
 class SceneryStateDump {
  public:
@@ -15,4 +15,4 @@ class SceneryStateDump {
   static void Unregister();
 };
 
-}  // namespace Zephlor::InGame
+}  // namespace Zephlor::Dump

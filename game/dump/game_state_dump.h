@@ -4,7 +4,7 @@
 //   scene) "user":      {"stage"}                                          (null before the data is
 //   loaded) "mechanic":  the active mechanic type's name
 
-namespace Zephlor::Common {
+namespace Zephlor::Dump {
 
 class GameStateDump {
  public:
@@ -14,4 +14,4 @@ class GameStateDump {
   static void Unregister();
 };
 
-}  // namespace Zephlor::Common
+}  // namespace Zephlor::Dump

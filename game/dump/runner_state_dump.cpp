@@ -1,4 +1,4 @@
-#include "game/ingame/player/runner_state_dump.h"
+#include "game/dump/runner_state_dump.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -9,7 +9,11 @@
 #include "engine/core/state_dump.h"
 #include "game/ingame/player/player_controller.h"
 
-namespace Zephlor::InGame::Player {
+namespace Zephlor::Dump {
+
+using InGame::HeadsContainer;
+using InGame::Player::PlayerController;
+namespace Head = InGame::Head;
 namespace {
 
 using Json = nlohmann::json;
@@ -69,4 +73,4 @@ void RunnerStateDump::Unregister() {
   Engine::StateDump::Unregister("thrownHeads");
 }
 
-}  // namespace Zephlor::InGame::Player
+}  // namespace Zephlor::Dump
