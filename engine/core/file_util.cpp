@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/persistent_storage.h"
 
 namespace Engine {
 namespace {
@@ -137,6 +138,7 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  PersistentStorage::Flush();
   return true;
 }
 
