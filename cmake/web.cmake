@@ -4,6 +4,11 @@
 # installed headers. The page (index.html, the service worker, the manifest and the
 # icons), runner.js, runner.wasm and runner.data (the assets) go to ${CMAKE_BINARY_DIR}/site.
 
+# Optimised for size: the page is downloaded. (Debian's emscripten uses clang 14, whose
+# coroutine splitting crashes on some of our routines at -O2 and -O3.)
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+
 set(RUNNER_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH "SDL2 and Bullet built for the web")
 set(RUNNER_SITE "${CMAKE_BINARY_DIR}/site")
 
@@ -20,7 +25,8 @@ endforeach()
 add_library(web_libraries INTERFACE)
 target_include_directories(web_libraries SYSTEM INTERFACE
     "${CMAKE_SOURCE_DIR}/cmake/web/compat" "${system_headers}" /usr/include/stb /usr/include/utf8cpp
-    "${RUNNER_WEB_DEPS}/include/SDL2" "${RUNNER_WEB_DEPS}/include/bullet")
+    "${RUNNER_WEB_DEPS}/include/SDL2" "${RUNNER_WEB_DEPS}/include/bullet"
+    "${RUNNER_WEB_DEPS}/include/freetype2" "${RUNNER_WEB_DEPS}/include/harfbuzz")
 target_compile_definitions(web_libraries INTERFACE FMT_HEADER_ONLY=1)
 # C++ exceptions are caught (bad documents, bad numbers), as on the desktop.
 target_compile_options(web_libraries INTERFACE -fexceptions
@@ -40,16 +46,27 @@ target_compile_definitions(engine PUBLIC RUNNER_ASSET_DIR="/assets")
 runner_layer(framework framework engine)
 runner_layer(game game framework)
 
-set(app_sources
-    ${CMAKE_SOURCE_DIR}/app/web/web_main.cpp ${CMAKE_SOURCE_DIR}/app/autoplay_input.cpp
-    ${CMAKE_SOURCE_DIR}/app/input_source.cpp ${CMAKE_SOURCE_DIR}/app/run_limits.cpp
-    ${CMAKE_SOURCE_DIR}/app/run_options.cpp ${CMAKE_SOURCE_DIR}/app/run_setup.cpp)
+# The runner command's parts less its desktop loops: the page runs the frames.
+file(GLOB app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+list(FILTER app_sources EXCLUDE REGEX "/app/(main|window_run|headless_run|stage_validation)\\.cpp$")
+list(APPEND app_sources ${CMAKE_SOURCE_DIR}/app/web/web_main.cpp)
 add_executable(runner ${app_sources})
 target_link_libraries(runner PRIVATE engine framework game web_stb
     "${RUNNER_WEB_DEPS}/lib/libSDL2.a" "${RUNNER_WEB_DEPS}/lib/libBulletDynamics.a"
-    "${RUNNER_WEB_DEPS}/lib/libBulletCollision.a" "${RUNNER_WEB_DEPS}/lib/libLinearMath.a")
+    "${RUNNER_WEB_DEPS}/lib/libBulletCollision.a" "${RUNNER_WEB_DEPS}/lib/libLinearMath.a"
+    "${RUNNER_WEB_DEPS}/lib/libharfbuzz.a" "${RUNNER_WEB_DEPS}/lib/libfreetype.a")
 set(page_glue "${CMAKE_SOURCE_DIR}/engine/platform/web/web_page.js")
-set(default_font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+# The faces of engine/assets/font.h, where the desktop finds them. The colour emoji face
+# (11 MB, more than the rest of the page) stays out: emoji draw as missing glyphs.
+set(font_files
+    /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    /usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf)
+set(font_options)
+foreach(font ${font_files})
+  list(APPEND font_options "--preload-file=${font}@${font}")
+endforeach()
 # A changed asset packs runner.data again.
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 target_link_options(runner PRIVATE
@@ -59,7 +76,7 @@ target_link_options(runner PRIVATE
     "-sEXPORTED_RUNTIME_METHODS=UTF8ToString"
     "--pre-js=${page_glue}"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
-    "--preload-file=${default_font}@${default_font}"
+    ${font_options}
     "--exclude-file=*.py")
 set_target_properties(runner PROPERTIES
     SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${RUNNER_SITE}"

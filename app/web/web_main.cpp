@@ -19,6 +19,7 @@
 #include "app/run_options.h"
 #include "app/run_setup.h"
 #include "engine/core/application.h"
+#include "engine/core/player_prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -132,6 +133,8 @@ int main() {
     return 1;
   }
   run->limits.emplace(run->options);
+  // A tab is closed rather than quit: the preferences are kept each time it is hidden.
+  Engine::WebPage::OnHidden([] { Engine::PlayerPrefs::Save(); });
   Engine::WebPage::ShowMessage("");
   Engine::WebPage::SetStatus("running");
   Engine::WebPage::RunFrames([](double delta) { return Frame(*run, delta); });

@@ -70,6 +70,9 @@ export class Browser {
     this.console = [];
     this.stderr = "";
     child.stderr.on("data", (d) => { this.stderr += d; });
+    // A closing browser breaks the pipes; what is still waiting is rejected on exit.
+    child.stdio[3].on("error", () => {});
+    child.stdio[4].on("error", () => {});
     let pending = Buffer.alloc(0);
     child.stdio[4].on("data", (chunk) => {
       pending = Buffer.concat([pending, chunk]);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries of the web build from Debian's own source packages: SDL2 and
-# Bullet, fetched with `apt-get source` through a source list kept inside the build
+# Builds the libraries of the web build from Debian's own source packages: SDL2,
+# Bullet, FreeType and HarfBuzz, fetched with `apt-get source` through a source list kept inside the build
 # folder (the system's lists are never touched) and compiled with emscripten into
 # $OUT/prefix. Emscripten's library cache is copied into the build folder with a
 # config of our own, so nothing of the system's emscripten changes.
@@ -43,7 +43,8 @@ mirror_and_suite() {
 }
 
 fetch_sources() {
-  [ -d "$SRC/bullet" ] && [ -d "$SRC/libsdl2" ] && return
+  [ -d "$SRC/bullet" ] && [ -d "$SRC/libsdl2" ] && [ -d "$SRC/freetype" ] && [ -d "$SRC/harfbuzz" ] &&
+    return
   read -r uri suite < <(mirror_and_suite)
   [ -n "${uri:-}" ] || { echo "build-deps: no Debian mirror in the system's source list" >&2; exit 1; }
   mkdir -p "$APT/sources" "$APT/lists/partial" "$APT/cache/archives/partial"
@@ -54,7 +55,7 @@ fetch_sources() {
               -o APT::Sandbox::User=root)
   apt-get "${opts[@]}" -qq update
   local pkg
-  for pkg in bullet libsdl2; do
+  for pkg in bullet libsdl2 freetype harfbuzz; do
     [ -d "$SRC/$pkg" ] && continue
     rm -rf "$SRC/$pkg.tmp" && mkdir -p "$SRC/$pkg.tmp"
     (cd "$SRC/$pkg.tmp" && apt-get "${opts[@]}" -qq source --download-only "$pkg" &&
@@ -86,7 +87,31 @@ build_sdl2() {
   cmake --install "$OUT/build-sdl2" >/dev/null
 }
 
+# Outlines only: the web build's fonts need no compressed or bitmap-colour tables.
+build_freetype() {
+  [ -f "$PREFIX/lib/libfreetype.a" ] && return
+  emcmake cmake -S "$SRC/freetype" -B "$OUT/build-freetype" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON >/dev/null
+  cmake --build "$OUT/build-freetype" -j "$JOBS"
+  cmake --install "$OUT/build-freetype" >/dev/null
+}
+
+# Shaping on its own (no FreeType, GLib or ICU glue), single-threaded as the page is.
+build_harfbuzz() {
+  [ -f "$PREFIX/lib/libharfbuzz.a" ] && return
+  emcmake cmake -S "$SRC/harfbuzz" -B "$OUT/build-harfbuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DHB_HAVE_FREETYPE=OFF \
+    -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF \
+    -DHB_BUILD_SUBSET=OFF -DHB_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="-DHB_NO_MT" >/dev/null
+  cmake --build "$OUT/build-harfbuzz" -j "$JOBS"
+  cmake --install "$OUT/build-harfbuzz" >/dev/null
+}
+
 fetch_sources
 build_bullet
 build_sdl2
-echo "build-deps: SDL2 and Bullet for the web are in $PREFIX"
+build_freetype
+build_harfbuzz
+echo "build-deps: SDL2, Bullet, FreeType and HarfBuzz for the web are in $PREFIX"

@@ -1,6 +1,7 @@
 #include "engine/platform/web/web_page.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +17,7 @@ struct FrameLoop {
   double last = 0;
   // Milliseconds of each frame's own work, and between animation frames.
   std::vector<double> work, intervals;
+  std::function<void()> hidden;
 };
 
 FrameLoop& Loop() {
@@ -49,11 +51,15 @@ nlohmann::json Percentiles(std::vector<double> values) {
 }
 
 // The query string as one text of "key=value" lines, decoded by the browser.
+// clang-format off
 EM_JS(char*, QueryLines, (), {
   const lines = [];
-  new URLSearchParams(location.search).forEach((value, key) = > lines.push(key + "=" + value));
+  new URLSearchParams(location.search).forEach(function(value, key) {
+    lines.push(key + "=" + value);
+  });
   return allocateUTF8(lines.join("\n"));
 });
+// clang-format on
 
 EM_JS(void, ShowPageMessage, (const char* text), { Module.runnerShowMessage(UTF8ToString(text)); });
 
@@ -84,6 +90,15 @@ void WebPage::RunFrames(std::function<bool(double)> frame) {
   // 0 frames per second: the browser's animation frame paces the loop.
   emscripten_set_main_loop(OnAnimationFrame, 0, 1);
   __builtin_unreachable();
+}
+
+void WebPage::OnHidden(std::function<void()> hidden) {
+  Loop().hidden = std::move(hidden);
+  emscripten_set_visibilitychange_callback(
+      nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* event, void*) -> EM_BOOL {
+        if (event->hidden && Loop().hidden) Loop().hidden();
+        return false;
+      });
 }
 
 void WebPage::ShowMessage(const std::string& text) {

@@ -18,6 +18,9 @@ class WebPage {
   // Calls `frame` once per animation frame with the real seconds since the previous
   // one, until it returns false. Does not return: the page runs the program from here.
   [[noreturn]] static void RunFrames(std::function<bool(double)> frame);
+  // Calls `hidden` whenever the page is hidden (another tab, the home screen, closing):
+  // a browser may end the program then without another word.
+  static void OnHidden(std::function<void()> hidden);
   // Shows a line of text over the canvas (empty: hides it).
   static void ShowMessage(const std::string& text);
   // The run's status, as the page's runner.status() reads it: "running", "ended" or
