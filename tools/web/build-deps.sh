@@ -65,53 +65,30 @@ fetch_sources() {
   done
 }
 
-build_bullet() {
-  [ -f "$PREFIX/lib/libBulletDynamics.a" ] && return
-  # The same options as the desktop's Debian build: single precision, no demos.
-  emcmake cmake -S "$SRC/bullet" -B "$OUT/build-bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DBUILD_DEMOS=OFF \
-    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_PYBULLET=OFF \
-    -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF \
-    -DBUILD_BULLET3=OFF -DCMAKE_CXX_FLAGS="-ffp-contract=off" >/dev/null
-  cmake --build "$OUT/build-bullet" -j "$JOBS"
-  cmake --install "$OUT/build-bullet" >/dev/null
-}
-
-build_sdl2() {
-  [ -f "$PREFIX/lib/libSDL2.a" ] && return
-  emcmake cmake -S "$SRC/libsdl2" -B "$OUT/build-sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF >/dev/null
-  cmake --build "$OUT/build-sdl2" -j "$JOBS"
-  cmake --install "$OUT/build-sdl2" >/dev/null
-}
-
-# Outlines only: the web build's fonts need no compressed or bitmap-colour tables.
-build_freetype() {
-  [ -f "$PREFIX/lib/libfreetype.a" ] && return
-  emcmake cmake -S "$SRC/freetype" -B "$OUT/build-freetype" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON >/dev/null
-  cmake --build "$OUT/build-freetype" -j "$JOBS"
-  cmake --install "$OUT/build-freetype" >/dev/null
-}
-
-# Shaping on its own (no FreeType, GLib or ICU glue), single-threaded as the page is.
-build_harfbuzz() {
-  [ -f "$PREFIX/lib/libharfbuzz.a" ] && return
-  emcmake cmake -S "$SRC/harfbuzz" -B "$OUT/build-harfbuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DHB_HAVE_FREETYPE=OFF \
-    -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF \
-    -DHB_BUILD_SUBSET=OFF -DHB_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="-DHB_NO_MT" >/dev/null
-  cmake --build "$OUT/build-harfbuzz" -j "$JOBS"
-  cmake --install "$OUT/build-harfbuzz" >/dev/null
+# emcmake_build NAME LIBRARY [CMAKE OPTIONS...]: configures, builds and installs the
+# source package NAME into $PREFIX, unless $PREFIX/lib/LIBRARY is there already.
+emcmake_build() {
+  local name=$1 library=$2
+  shift 2
+  [ -f "$PREFIX/lib/$library" ] && return
+  emcmake cmake -S "$SRC/$name" -B "$OUT/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$OUT/build-$name" -j "$JOBS"
+  cmake --install "$OUT/build-$name" >/dev/null
 }
 
 fetch_sources
-build_bullet
-build_sdl2
-build_freetype
-build_harfbuzz
+# The same options as the desktop's Debian build: single precision, no demos.
+emcmake_build bullet libBulletDynamics.a -DBUILD_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
+  -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_CPU_DEMOS=OFF \
+  -DBUILD_PYBULLET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON \
+  -DINSTALL_CMAKE_FILES=OFF -DBUILD_BULLET3=OFF -DCMAKE_CXX_FLAGS="-ffp-contract=off"
+# The page is single-threaded.
+emcmake_build libsdl2 libSDL2.a -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
+# Outlines only: the web build's fonts need no compressed or bitmap-colour tables.
+emcmake_build freetype libfreetype.a -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# Shaping on its own (no FreeType, GLib or ICU glue), single-threaded.
+emcmake_build harfbuzz libharfbuzz.a -DHB_HAVE_FREETYPE=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+  -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF -DCMAKE_CXX_FLAGS="-DHB_NO_MT"
 echo "build-deps: SDL2, Bullet, FreeType and HarfBuzz for the web are in $PREFIX"
