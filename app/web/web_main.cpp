@@ -119,9 +119,9 @@ int main() {
   }
   Engine::Application::SetHeadless(false);
   int firstScene = 0;
-  if (!BeginRun(run->options, "default", firstScene)) {
+  if (!BeginRun(run->options, "default", firstScene, exitCode)) {
     Fail("the run could not start (see the console)");
-    return 2;
+    return exitCode;
   }
   if (run->fixedStep) Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
   run->window.SetFeedsInput(run->input == nullptr);

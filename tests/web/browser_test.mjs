@@ -192,6 +192,13 @@ try {
               `${(stats.work.mean / nativeFrame).toFixed(2)} (frame work)`);
   writeFileSync(join(out, "frame-times.json"), JSON.stringify({ browser: stats, nativeFrameMs: nativeFrame }, null, 2) + "\n");
 
+  // --- Offline: with the server gone, the service worker's copy plays. -------------
+  await browser.waitFor("navigator.serviceWorker.ready.then(() => caches.match('runner.data')).then((r) => !!r)",
+                        60, "the service worker to keep the page");
+  await server.close();
+  await open("?seed=2");
+  check("the page plays offline from the service worker's copy", (await dump()).runner !== null);
+
   // --- Download size. ---------------------------------------------------------------
   let total = 0;
   for (const file of readdirSync(site, { recursive: true })) {
@@ -204,7 +211,7 @@ try {
   if (browser.console.length) console.log(browser.console.slice(-20).join("\n"));
 } finally {
   await browser.close();
-  await server.close();
+  await server.close().catch(() => {});
 }
 console.log(`screenshots and dumps: ${out}`);
 console.log(`${passed} passed, ${failed} failed`);

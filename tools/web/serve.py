@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Serves the web build's page (build-web/site) for a browser.
 
-  serve.py SITE [--host 127.0.0.1] [--port 8080]
+  serve.py SITE [--host 127.0.0.1] [--port 8080] [--https]
 
 On the loopback address it serves plain HTTP (a browser treats localhost as secure). On
 any other address, for a phone on the same network, it serves HTTPS with a self-signed
 certificate generated into SITE/../certificate (a phone's browser installs the page and
-keeps it offline only when it is secure; accept the certificate once)."""
+keeps it offline only when it is secure; accept the certificate once). --https serves
+HTTPS on the loopback address too."""
 import argparse, http.server, ipaddress, os, socket, ssl, subprocess, sys
 
 TYPES = {".wasm": "application/wasm", ".data": "application/octet-stream",
@@ -24,7 +25,8 @@ def certificate(folder, host):
     if not (os.path.exists(key) and os.path.exists(cert)):
         os.makedirs(folder, exist_ok=True)
         names = ["DNS:localhost", "IP:127.0.0.1"]
-        for address in {host, local_address()} - {"0.0.0.0", None}:
+        address = local_address() if host == "0.0.0.0" else host
+        if address and address not in ("localhost", "127.0.0.1"):
             names.append(("IP:" if is_ip(address) else "DNS:") + address)
         subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "365",
                         "-subj", "/CN=Runner (local)", "-addext", "subjectAltName=" + ",".join(names),
@@ -52,6 +54,7 @@ def main():
     parser.add_argument("site")
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--https", action="store_true", help="HTTPS on the loopback address too")
     args = parser.parse_args()
     site = os.path.abspath(args.site)
     if not os.path.exists(os.path.join(site, "runner.wasm")):
@@ -59,15 +62,15 @@ def main():
     handler = lambda *a, **k: Handler(*a, directory=site, **k)
     server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
     loopback = args.host in ("localhost",) or (is_ip(args.host) and ipaddress.ip_address(args.host).is_loopback)
-    if loopback:
-        print(f"Serving http://{args.host}:{args.port}/ (Ctrl-C stops)")
+    if loopback and not args.https:
+        print(f"Serving http://{args.host}:{args.port}/ (Ctrl-C stops)", flush=True)
     else:
         cert, key = certificate(os.path.join(os.path.dirname(site), "certificate"), args.host)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
         shown = local_address() if args.host == "0.0.0.0" else args.host
-        print(f"Serving https://{shown}:{args.port}/ to the network (self-signed; Ctrl-C stops)")
+        print(f"Serving https://{shown}:{args.port}/ (self-signed; Ctrl-C stops)", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:
