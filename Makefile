@@ -10,13 +10,18 @@ FUZZ_SECONDS ?= 60
 FUZZ_BURST ?= 5
 SOAK_STAGES ?= 500
 SOAK_KILLS ?= 1000
+WEB_BUILD  ?= build-web
+# The browser build's library builds are heavy: a few jobs at most.
+WEB_JOBS   ?= 4
+HOST       ?= 127.0.0.1
+PORT       ?= 8080
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?=
 
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 .PHONY: all deps build build-game build-asan build-fuzz run test test-normal test-asan test-fuzz fuzz soak \
-        bench format clean
+        bench format clean web serve-web test-web
 
 all: build
 
@@ -82,8 +87,25 @@ bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target runner_bench
 	./$(BENCH_BUILD)/bench/runner_bench
 
+# The browser build (not part of `make run` or `make test`): build-web/site holds the page.
+WEB_ENV := EM_CONFIG=$(abspath $(WEB_BUILD))/deps/emscripten.config NODE_PATH=/usr/share/nodejs
+
+web:
+	@./tools/install-deps.sh --web
+	./tools/web/build-deps.sh $(WEB_BUILD)/deps $(WEB_JOBS)
+	@[ -f $(WEB_BUILD)/build.ninja ] || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	      -DCMAKE_BUILD_TYPE=Release -DRUNNER_WERROR=ON
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(WEB_JOBS)
+
+# HOST=0.0.0.0 serves the phones of the network too, over HTTPS with a generated certificate.
+serve-web: web
+	python3 tools/web/serve.py $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
+
+test-web: web build
+	node tests/web/browser_test.mjs $(WEB_BUILD)/site $(BUILD)
+
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

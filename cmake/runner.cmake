@@ -29,8 +29,19 @@ endif()
 # <folder>, using the layers below it. Component types register themselves from static
 # initialisers, so a layer is an object library: every object file reaches the program
 # even when nothing names it.
+# Sources under a platform/<name>/ folder are built only for that platform.
+if(EMSCRIPTEN)
+  set(RUNNER_PLATFORM web)
+else()
+  set(RUNNER_PLATFORM desktop)
+endif()
+
 function(runner_layer target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/platform/[a-z]+/")
+  file(GLOB_RECURSE platform_sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${folder}/platform/${RUNNER_PLATFORM}/*.cpp)
+  list(APPEND sources ${platform_sources})
   if(sources)
     add_library(${target} OBJECT ${sources})
     target_link_libraries(${target} PUBLIC runner_options ${ARGN})

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need.
 # Only what is missing is installed; with everything present it does nothing.
+# --web also installs what the browser build and its test need (`make web`,
+# `make test-web`): emscripten, Chromium, and openssl for the served certificate.
 set -euo pipefail
 
 PACKAGES=(
@@ -23,6 +25,10 @@ PACKAGES=(
   # window tests without a display
   xvfb xauth libgl1-mesa-dri
 )
+
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten chromium openssl dpkg-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/persistent_storage.h"
 
 namespace Engine {
 namespace {
@@ -138,6 +139,7 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  PersistentStorage::Flush();
   return true;
 }
 

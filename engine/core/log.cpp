@@ -1,7 +1,11 @@
 #include "engine/core/log.h"
 
 #include <cxxabi.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -67,6 +71,18 @@ std::string Demangle(const char* name) {
   return result;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's own trace of the WebAssembly frames, demangled, innermost first.
+[[gnu::noinline]] std::string CaptureStack(int /*skip*/) {
+  const int flags = EM_LOG_C_STACK | EM_LOG_DEMANGLE | EM_LOG_NO_PATHS;
+  const int size = emscripten_get_callstack(flags, nullptr, 0);
+  if (size <= 0) return {};
+  std::string trace(static_cast<std::size_t>(size), '\0');
+  emscripten_get_callstack(flags, trace.data(), size);
+  trace.resize(std::char_traits<char>::length(trace.c_str()));
+  return trace;
+}
+#else
 // A frame as backtrace_symbols writes it, "module(symbol+offset) [address]", with the
 // symbol demangled where there is one.
 std::string FormatFrame(std::string_view frame) {
@@ -98,6 +114,7 @@ std::string FormatFrame(std::string_view frame) {
   std::free(symbols);
   return trace;
 }
+#endif
 
 void WriteSinks(LogType type, std::string_view text, std::string_view stackTrace) {
   LogState& state = State();

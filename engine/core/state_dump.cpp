@@ -21,8 +21,12 @@ nlohmann::json StateDump::Collect() {
   return dump;
 }
 
+std::string StateDump::Text() {
+  return Collect().dump(2) + "\n";
+}
+
 bool StateDump::Write(const std::filesystem::path& file) {
-  return Files::WriteAtomic(file, Collect().dump(2) + "\n");
+  return Files::WriteAtomic(file, Text());
 }
 
 }  // namespace Engine

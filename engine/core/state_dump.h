@@ -19,6 +19,8 @@ class StateDump {
   static void Unregister(const std::string& key);
   // Every section's current value.
   static nlohmann::json Collect();
+  // Collect() as the text that Write puts in a file.
+  static std::string Text();
   // Writes Collect() to `file` (whole or not at all); false when the write failed.
   static bool Write(const std::filesystem::path& file);
 

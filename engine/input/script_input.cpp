@@ -38,9 +38,10 @@ std::string ParseLine(const std::string& line, ScriptEvent& event) {
   if (kinds != 1)
     return "expected exactly one of \"pointer\", \"key\", \"touches\", \"pause\" or \"error\"";
 
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& member : j.items()) {
     static const char* const kKnown[] = {"frame", "pointer", "x",     "y",
                                          "key",   "touches", "pause", "error"};
+    const std::string& key = member.key();
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }))
       return "unknown member \"" + key + "\"";
   }

@@ -1,7 +1,12 @@
 #pragma once
-// The OpenGL 3.3 core entry points, for the engine's OpenGL sources only.
+// The OpenGL entry points, for the engine's OpenGL sources only: OpenGL 3.3 core on the
+// desktop, OpenGL ES 3.0 (WebGL 2) in a browser. The renderer uses only what both have.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include <GL/glcorearb.h>
+#endif

@@ -58,7 +58,12 @@ bool Window::Open(const Options& options, std::string& error) {
   Close();
   // Touch input arrives as finger events; SDL's mouse copies of them would count twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the display.
+  const bool display = true;
+#else
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
   if (!display && !options.hidden) {
     error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
@@ -105,8 +110,10 @@ bool Window::Open(const Options& options, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(_window, _context);
-  // The game loop paces frames itself.
+#ifndef __EMSCRIPTEN__
+  // The game loop paces frames itself (a browser paces them by its animation frames).
   SDL_GL_SetSwapInterval(0);
+#endif
   GlRenderer::Options gl;
   gl.offscreen = options.hidden;
   gl.es = options.es;

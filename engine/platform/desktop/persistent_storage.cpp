@@ -1,0 +1,8 @@
+#include "engine/platform/persistent_storage.h"
+
+namespace Engine {
+
+// Files::WriteAtomic has flushed the file and its folder to disk: nothing is left to do.
+void PersistentStorage::Flush() {}
+
+}  // namespace Engine

@@ -1,0 +1,12 @@
+#include "engine/platform/persistent_storage.h"
+
+#include <emscripten.h>
+
+namespace Engine {
+
+// The page's glue (web_page.js) copies the in-memory file system to IndexedDB.
+void PersistentStorage::Flush() {
+  EM_ASM({ Module.runnerPersistFiles(); });
+}
+
+}  // namespace Engine

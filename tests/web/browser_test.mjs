@@ -1,0 +1,218 @@
+// The web build played in headless Chromium at a phone's size (540 x 960 points, device
+// pixel ratio 2, touch): real touch events charge, steer and throw; the built-in player
+// wins stage 1; a reload keeps the saved stage; a frame drawn in the browser matches
+// the native headless screenshot of the same frame; the same seed gives the same state
+// dump as the native run. Also reports frame times and the page's download size.
+//
+//   node tests/web/browser_test.mjs SITE_DIR NATIVE_BUILD_DIR
+//
+// Prints one line per check and "N passed, N failed" at the end; exit code 1 on a failure.
+
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { gzipSync } from "node:zlib";
+import { Browser, serve, sleep } from "./chromium.mjs";
+import { decodePng } from "./png.mjs";
+
+const site = resolve(process.argv[2] || "build-web/site");
+const nativeBuild = resolve(process.argv[3] || "build");
+const runner = join(nativeBuild, "app", "runner");
+const out = resolve(site, "..", "test-web");
+rmSync(out, { recursive: true, force: true });
+mkdirSync(out, { recursive: true });
+
+let passed = 0, failed = 0;
+function check(name, ok, detail = "") {
+  console.log(`${ok ? "PASS" : "FAIL"} ${name}${detail ? ": " + detail : ""}`);
+  ok ? passed++ : failed++;
+}
+
+// Paths (a.b[2].c) where two JSON values differ.
+function differences(a, b, path = "", found = []) {
+  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null)) {
+    found.push(path);
+  } else if (a && typeof a === "object") {
+    const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
+    for (const k of keys) differences(a[k], b[k], Array.isArray(a) ? `${path}[${k}]` : path ? `${path}.${k}` : k, found);
+  } else if (a !== b) {
+    found.push(`${path} (${JSON.stringify(a)} / ${JSON.stringify(b)})`);
+  }
+  return found;
+}
+
+function nativeRun(args) {
+  const data = mkdtempSync(join(tmpdir(), "runner-native-"));
+  try {
+    const started = process.hrtime.bigint();
+    execFileSync(runner, ["--headless", "--data-dir", data, ...args], { stdio: ["ignore", "ignore", "pipe"] });
+    return Number(process.hrtime.bigint() - started) / 1e6;
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+
+const server = await serve(site);
+const browser = await Browser.launch();
+const dump = () => browser.evaluate("runner.stateDump()");
+
+async function open(query, status = "running", seconds = 60) {
+  await browser.page("Page.navigate", { url: server.url + query });
+  await browser.waitFor(`window.runner && runner.status() !== "loading" && runner.status()`, seconds, `${query} to start`);
+  const reached = await browser.waitFor(`["${status}", "failed"].includes(runner.status()) && runner.status()`, seconds, `${query} to be ${status}`);
+  if (reached === "failed") throw new Error(`${query}: the page failed:\n${browser.console.join("\n")}`);
+}
+
+async function touch(type, points) {
+  await browser.page("Input.dispatchTouchEvent", { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+}
+
+async function screenshot(file) {
+  const { data } = await browser.page("Page.captureScreenshot", { format: "png" });
+  const bytes = Buffer.from(data, "base64");
+  writeFileSync(join(out, file), bytes);
+  return decodePng(bytes);
+}
+
+try {
+  await browser.page("Emulation.setDeviceMetricsOverride", { width: 540, height: 960, deviceScaleFactor: 2, mobile: true });
+  await browser.page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+
+  // --- Touch: press charges, a sideways drag steers, release throws. -------------
+  await open("?seed=1");
+  await sleep(500);
+  const before = await dump();
+  await touch("touchStart", [[270, 700]]);
+  await sleep(1200);
+  const held = await dump();
+  check("a press starts the run and charges the head",
+        held.runner.isMove && held.runner.isCharge && held.head && held.head.chargeLevel > 0,
+        `isMove ${held.runner.isMove}, isCharge ${held.runner.isCharge}, chargeLevel ${held.head?.chargeLevel}`);
+  for (let i = 1; i <= 10; i++) {
+    await touch("touchMove", [[270 + 12 * i, 700]]);
+    await sleep(40);
+  }
+  await sleep(300);
+  const dragged = await dump();
+  const moved = dragged.runner.position[0] - held.runner.position[0];
+  check("a drag to the right steers the runner right", moved > 0.2, `x ${held.runner.position[0].toFixed(2)} -> ${dragged.runner.position[0].toFixed(2)}`);
+  await touch("touchEnd", []);
+  await sleep(250);
+  const released = await dump();
+  check("releasing throws the head", released.thrownHeads > before.thrownHeads,
+        `${before.thrownHeads} -> ${released.thrownHeads} thrown head(s)`);
+  await screenshot("touch.png");
+
+  // --- Two fingers: the first one's drag no longer steers. ------------------------
+  await touch("touchStart", [[270, 700]]);
+  await sleep(300);
+  await touch("touchStart", [[270, 700], [100, 300]]);
+  await sleep(300);
+  const twoDown = await dump();
+  for (let i = 1; i <= 10; i++) {
+    await touch("touchMove", [[270 - 12 * i, 700], [100, 300]]);
+    await sleep(40);
+  }
+  await sleep(300);
+  const twoDragged = await dump();
+  const twoMoved = twoDragged.runner.position[0] - twoDown.runner.position[0];
+  check("a drag with a second finger down does not steer", Math.abs(twoMoved) < 0.05,
+        `x ${twoDown.runner.position[0].toFixed(2)} -> ${twoDragged.runner.position[0].toFixed(2)}`);
+  await touch("touchEnd", []);
+
+  // --- The built-in player wins stage 1; the save survives a reload. --------------
+  const started = Date.now();
+  await open("?autoplay&stage=1&until-stage=2", "ended", 300);
+  const won = await dump();
+  check("autoplay reaches stage 2", won.user.stage === 2,
+        `saved stage ${won.user.stage} after ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  await browser.waitFor("!runner.savePending()", 10, "the save to reach IndexedDB");
+  await open("");
+  const reloaded = await dump();
+  check("a reload finds the saved stage", reloaded.user.stage === 2, `saved stage ${reloaded.user.stage}`);
+
+  // --- The same frame as the native headless screenshot. ---------------------------
+  const frames = 90;
+  await open(`?fixed-step&stage=1&frames=${frames}`, "ended");
+  await sleep(300);
+  const web = await screenshot("web-frame.png");
+  nativeRun(["--stage", "1", "--frames", String(frames), "--screenshot", join(out, "native-frame.png")]);
+  const native = decodePng(readFileSync(join(out, "native-frame.png")));
+  check("the browser draws at the native headless size", web.width === native.width && web.height === native.height,
+        `${web.width}x${web.height} / ${native.width}x${native.height}`);
+  if (web.width === native.width && web.height === native.height) {
+    // Mean absolute difference per channel (0-255), and the share of pixels more than
+    // 48 apart in some channel: the two software rasterisers differ in edges and
+    // texture filtering, not in the scene. A blank page differs by far more.
+    let sum = 0, far = 0, lumaSum = 0, lumaSquares = 0;
+    const n = web.width * web.height;
+    for (let i = 0; i < n; i++) {
+      let worst = 0;
+      for (let c = 0; c < 3; c++) {
+        const d = Math.abs(web.rgba[i * 4 + c] - native.rgba[i * 4 + c]);
+        sum += d;
+        worst = Math.max(worst, d);
+      }
+      if (worst > 48) far++;
+      const luma = (web.rgba[i * 4] + web.rgba[i * 4 + 1] + web.rgba[i * 4 + 2]) / 3;
+      lumaSum += luma;
+      lumaSquares += luma * luma;
+    }
+    const mean = sum / (3 * n), farShare = far / n;
+    const spread = Math.sqrt(lumaSquares / n - (lumaSum / n) ** 2);
+    check("the browser's frame is a picture, not blank", spread > 20, `brightness spread ${spread.toFixed(1)}`);
+    check("the browser's frame matches the native one", mean < 6 && farShare < 0.03,
+          `mean difference ${mean.toFixed(2)} / 255, ${(100 * farShare).toFixed(2)} % of pixels more than 48 apart`);
+  }
+
+  // --- The same seed gives the same run; frame times beside the native ones. ------
+  const parityFrames = 600;
+  const query = `?fixed-step&autoplay&stage=1&seed=5&frames=${parityFrames}`;
+  await open(query, "ended", 300);
+  const webDump = await dump();
+  const stats = await browser.evaluate("runner.frameStats()");
+  const nativeFile = join(out, "native-dump.json");
+  const nativeMs = nativeRun(["--autoplay", "--stage", "1", "--seed", "5", "--frames", String(parityFrames),
+                              "--dump-state", nativeFile, "--screenshot", join(out, "native-last.png")]);
+  writeFileSync(join(out, "web-dump.json"), JSON.stringify(webDump, null, 2) + "\n");
+  const diff = differences(webDump, JSON.parse(readFileSync(nativeFile, "utf8")));
+  check(`${parityFrames} frames of autoplay with seed 5 dump the same state as natively`, diff.length === 0,
+        diff.length ? `${diff.length} difference(s): ${diff.slice(0, 8).join("; ")}` : "identical");
+  const nativeFrame = nativeMs / parityFrames;
+  for (const [name, what] of [["work", "each frame's own work (game step and drawing calls)"],
+                              ["interval", "time between animation frames (drawing included)"]]) {
+    const p = stats[name];
+    console.log(`browser, ${what}, ms over ${p.count} frames: mean ${p.mean.toFixed(2)}, p50 ${p.p50.toFixed(2)}, ` +
+                `p90 ${p.p90.toFixed(2)}, p99 ${p.p99.toFixed(2)}, max ${p.max.toFixed(2)}`);
+  }
+  console.log(`native headless, drawing every frame at 1080 x 1920 and keeping it: ${nativeFrame.toFixed(2)} ms a frame ` +
+              `(${(nativeMs / 1000).toFixed(1)} s for ${parityFrames} frames, start-up included); ` +
+              `browser / native: ${(stats.interval.mean / nativeFrame).toFixed(2)} (frame interval), ` +
+              `${(stats.work.mean / nativeFrame).toFixed(2)} (frame work)`);
+  writeFileSync(join(out, "frame-times.json"), JSON.stringify({ browser: stats, nativeFrameMs: nativeFrame }, null, 2) + "\n");
+
+  // --- Offline: with the server gone, the service worker's copy plays. -------------
+  await browser.waitFor("navigator.serviceWorker.ready.then(() => caches.match('runner.data')).then((r) => !!r)",
+                        60, "the service worker to keep the page");
+  await server.close();
+  await open("?seed=2");
+  check("the page plays offline from the service worker's copy", (await dump()).runner !== null);
+
+  // --- Download size. ---------------------------------------------------------------
+  let total = 0;
+  for (const file of readdirSync(site, { recursive: true })) {
+    if (!/\.(wasm|data|js|html|webmanifest|png)$/.test(file)) continue;
+    total += gzipSync(readFileSync(join(site, file)), { level: 9 }).length;
+  }
+  check("the page downloads in under 10 MB (gzip)", total < 10 * 1024 * 1024, `${(total / 1024 / 1024).toFixed(2)} MB`);
+} catch (error) {
+  check("the browser run", false, error.message);
+  if (browser.console.length) console.log(browser.console.slice(-20).join("\n"));
+} finally {
+  await browser.close();
+  await server.close().catch(() => {});
+}
+console.log(`screenshots and dumps: ${out}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
