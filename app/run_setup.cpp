@@ -17,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
+#include "engine/services/services.h"
 #include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
 #include "game/ingame/player/runner_state_dump.h"
@@ -54,6 +55,16 @@ void OpenLog() {
   Engine::Debug::SetLogFile(folder / "runner.log");
 }
 
+// The outside services record their calls to analytics.jsonl in the data folder; the
+// previous run's file is kept beside it.
+void OpenServiceRecords() {
+  const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
+  std::error_code ec;
+  std::filesystem::rename(folder / "analytics.jsonl", folder / "analytics.previous.jsonl", ec);
+  auto file = std::make_shared<Engine::FileRecorder>(folder / "analytics.jsonl");
+  Engine::Services::Reset(file->IsOpen() ? file : nullptr);
+}
+
 }  // namespace
 
 bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene) {
@@ -76,6 +87,7 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     return false;
   }
   Engine::Random::InitState(options.seed);
+  OpenServiceRecords();
   RegisterCoreSections();
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::Enemy::EnemyStateDump::Register();
@@ -123,6 +135,8 @@ void CloseRun() {
   recorder.reset();
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
+  // The recorder's last holder lets go: what is left of the file is written.
+  Engine::Services::Reset();
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::InGame::Enemy::EnemyStateDump::Unregister();
   Zephlor::InGame::SceneryStateDump::Unregister();
