@@ -18,6 +18,7 @@
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
 #include "engine/services/services.h"
+#include "framework/core/framework_state_dump.h"
 #include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
 #include "game/ingame/player/runner_state_dump.h"
@@ -89,6 +90,7 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   Engine::Random::InitState(options.seed);
   OpenServiceRecords();
   RegisterCoreSections();
+  Quillfen::Core::FrameworkStateDump::Register();
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::Enemy::EnemyStateDump::Register();
   Zephlor::InGame::SceneryStateDump::Register();
@@ -137,6 +139,7 @@ void CloseRun() {
   Engine::AudioDevice::Close();
   // The recorder's last holder lets go: what is left of the file is written.
   Engine::Services::Reset();
+  Quillfen::Core::FrameworkStateDump::Unregister();
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::InGame::Enemy::EnemyStateDump::Unregister();
   Zephlor::InGame::SceneryStateDump::Unregister();

@@ -13,8 +13,8 @@ PACKAGES=(
   fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the sound effect script (tools/make_sounds.py) and its test
-  python3
+  # the sound script (tools/make_sounds.py) and its test; oggenc encodes the music
+  python3 vorbis-tools
   # window tests without a display
   xvfb xauth libgl1-mesa-dri
 )

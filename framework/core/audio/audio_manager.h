@@ -49,8 +49,9 @@ class AudioManager final : public Engine::Component {
 
   // ---- music ----
   static bool IsPlayingBGM();
-  // Ends a running music list, then plays the clip; a channel already playing the same
-  // clip keeps playing (with the new settings) unless `force`.
+  // Ends a running music list and stops the music channel, then plays the clip from the
+  // start (after `delay` seconds). `force` matters only to a channel that still plays,
+  // which the stop has already ended.
   static AudioPlayInfo PlayBGM(std::string_view resourcePath, float volume = 1, float pitch = 1,
                                bool loop = true, float delay = 0, bool force = false);
   static AudioPlayInfo PlayBGM(const ClipRef& clip, float volume = 1, float pitch = 1,

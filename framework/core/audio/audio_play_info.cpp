@@ -27,7 +27,7 @@ bool AudioPlayInfo::IsPlaying() const {
   return source && source->Clip() == _clip && source->IsPlaying();
 }
 
-void AudioPlayInfo::Stop() {
+void AudioPlayInfo::Stop() const {
   if (!IsPlaying()) return;
   Engine::AudioSource* source = _source.Get();
   source->Stop();

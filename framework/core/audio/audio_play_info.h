@@ -23,7 +23,7 @@ class AudioPlayInfo {
   // The channel still plays this play's clip and its time is not over.
   bool IsPlaying() const;
   // Stops the channel and clears its clip when IsPlaying; otherwise nothing.
-  void Stop();
+  void Stop() const;
   // Audio-clock second at which the play is over; infinite for loops and pitch 0.
   double FinishAt() const { return _finishAt; }
 

@@ -31,6 +31,7 @@ class CacheAudio {
   void ClearAudio_BasedOnPriority(int targetRemaingCount);
 
   int Count() const { return static_cast<int>(_dict.size()); }
+  bool Contains(std::string_view resourcePath) const { return _dict.contains(resourcePath); }
   int AutoClearCondition() const { return _autoClearCondition; }
   int AutoClearTargetCount() const { return _autoClearTargetCount; }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "framework/core/audio/audio_manager.h"
 #include "game/common/merge_type_helper.h"
 #include "game/ingame/player/player_controller.h"
 
@@ -12,6 +13,7 @@ using Common::MergeTypeHelper;
 void ScaleUpItem::Reflect(Engine::TypeBuilder<ScaleUpItem>& t) {
   t.Base<ItemBase>();
   t.Field("_scaleUpValue", &ScaleUpItem::_scaleUpValue);
+  t.Field("_takeSound", &ScaleUpItem::_takeSound);
 }
 ENGINE_REGISTER_COMPONENT(ScaleUpItem);
 
@@ -30,6 +32,7 @@ void ScaleUpItem::OnCollisionPlayer(Player::PlayerController& player) {
     }
   }
   _isUsed = true;
+  Quillfen::Core::Audio::AudioManager::PlaySFX(_takeSound, 0.8f);
   Engine::Destroy(GetGameObject());
 }
 
