@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
+#include "app/number_option.h"
 #include "engine/audio/audio_device.h"
 #include "game/common/merge_type_helper.h"
 
@@ -12,27 +14,10 @@ namespace App {
 
 namespace {
 
-const CLI::Validator kPositive(
-    [](std::string& text) -> std::string {
-      try {
-        std::size_t used = 0;
-        if (std::stod(text, &used) > 0 && used == text.size()) return {};
-      } catch (const std::exception&) {
-      }
-      return "expected a number above 0, not \"" + text + "\"";
-    },
-    "> 0");
-
-const CLI::Validator kStageNumber(
-    [](std::string& text) -> std::string {
-      try {
-        std::size_t used = 0;
-        if (std::stoi(text, &used) >= 1 && used == text.size()) return {};
-      } catch (const std::exception&) {
-      }
-      return "expected a stage number, 1 or more, not \"" + text + "\"";
-    },
-    ">= 1");
+constexpr long long kMostFrames = std::numeric_limits<long long>::max();
+constexpr long long kMostSeconds = 1'000'000'000;
+// Far more stages than any player wins; the saved number still has room to count up.
+constexpr long long kMostStages = 1'000'000;
 
 // The recording is written at exit; a folder that is not there would lose it.
 const CLI::Validator kWritableFileFolder(
@@ -59,10 +44,14 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_flag("--headless", options.headless,
                "run without a window (and without sound unless --audio says otherwise), at a fixed "
                "1/60 s frame time");
-  cli.add_option("--frames", options.frames, "stop after N frames")->check(kPositive);
-  cli.add_option("--seconds", options.seconds, "stop once S seconds of game time have passed")
-      ->check(kPositive);
-  cli.add_option("--seed", options.seed, "seed of the random generator (default 1)");
+  AddNumberOption(cli, "--frames", options.frames, {.min = 1, .max = kMostFrames},
+                  "stop after N frames");
+  AddNumberOption(cli, "--seconds", options.seconds,
+                  {.min = 0, .max = kMostSeconds, .fraction = true, .aboveMin = true},
+                  "stop once S seconds of game time have passed");
+  AddNumberOption(cli, "--seed", options.seed,
+                  {.min = 0, .max = std::numeric_limits<unsigned>::max()},
+                  "seed of the random generator (default 1)");
   cli.add_option("--data-dir", options.dataDir,
                  "folder for player data, preferences and logs (default: the user's data folder "
                  "or $RUNNER_DATA_DIR)");
@@ -80,13 +69,11 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
                  "write the run's input to FILE at exit, as a script for --script")
       ->check(kWritableFileFolder);
   cli.add_option("--dump-state", options.dumpState, "write the state at exit as JSON to FILE");
-  cli.add_option("--stage", options.stage,
-                 "start at stage N: sets the saved stage number before the stages start")
-      ->check(kStageNumber);
-  cli.add_option("--until-stage", options.untilStage,
-                 "end the run (exit 0) once the saved stage number reaches N; a --frames or "
-                 "--seconds limit reached first ends it with exit 3")
-      ->check(kStageNumber);
+  AddNumberOption(cli, "--stage", options.stage, {.min = 1, .max = kMostStages},
+                  "start at stage N: sets the saved stage number before the stages start");
+  AddNumberOption(cli, "--until-stage", options.untilStage, {.min = 1, .max = kMostStages},
+                  "end the run (exit 0) once the saved stage number reaches N; a --frames or "
+                  "--seconds limit reached first ends it with exit 3");
   cli.add_option("--scene", options.scene,
                  "start in this scene of the build list, by name or index (default: the first)");
   using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;

@@ -28,12 +28,48 @@ TEST(RunnerCommandTest, BadOptionsExitWithTwoAndNameTheOption) {
       {"--headless --scene NoSuchScene", "--scene"},
       {"--headless --scene 7", "--scene"},
       {"--headless --audio speakers", "--audio"},
+      // Numbers are plain decimal and in range, the same rule for every numeric option.
+      {"--headless --frames 99999999999999999999999", "--frames"},
+      {"--headless --frames 1e18", "--frames"},
+      {"--headless --frames 0x10", "--frames"},
+      {"--headless --frames +5", "--frames"},
+      {"--headless --frames 5.0", "--frames"},
+      {"--headless --frames ''", "--frames"},
+      {"--headless --frames ' 5'", "--frames"},
+      {"--headless --seconds inf", "--seconds"},
+      {"--headless --seconds nan", "--seconds"},
+      {"--headless --seconds 1e3", "--seconds"},
+      {"--headless --seconds 0.000", "--seconds"},
+      {"--headless --seconds .5", "--seconds"},
+      {"--headless --seed -1", "--seed"},
+      {"--headless --seed 4294967296", "--seed"},
+      {"--headless --stage 0", "--stage"},
+      {"--headless --stage 3000000000", "--stage"},
+      {"--headless --until-stage 2.5", "--until-stage"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     const auto result = RunRunner(c.arguments + data);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_THAT(result.errorOutput, HasSubstr(c.named));
+  }
+}
+
+TEST(RunnerCommandTest, NumbersAreReadAsPlainDecimals) {
+  const std::string folder = FreshFolder("runner-numbers");
+  struct Case {
+    std::string arguments, frame;
+  } cases[] = {
+      {"--frames 010", "\"frame\": 10"},  // a leading zero is not octal
+      {"--seconds 0.5", "\"frame\": 30"},
+      {"--frames 12 --seed 4294967295", "\"frame\": 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = RunRunner("--headless " + c.arguments + " --data-dir " + folder +
+                                  " --dump-state " + folder + "/d.json");
+    ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+    EXPECT_THAT(ReadText(folder + "/d.json"), HasSubstr(c.frame));
   }
 }
 
