@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/application.h"
+#include "engine/core/system_info.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/time.h"
 #include "engine/services/services.h"
@@ -95,7 +95,7 @@ double Analytics::PlayTime(double playTime) {
 
 void Analytics::Init() {
   auto& gameAnalytics = Engine::Services::GameAnalytics();
-  const std::string_view version = Engine::Application::Version();
+  const std::string version = Engine::SystemInfo::AppVersion();
   gameAnalytics.ConfigureBuild(version);
   gameAnalytics.Initialize();
   EVENT_FirstOpen();

@@ -28,7 +28,8 @@ PlayedRun PlayStageOne(const std::string& name, const std::string& prefs) {
   const std::string folder = Testing::FreshFolder("runner-sound-" + name);
   if (!prefs.empty()) Testing::WriteText(folder + "/prefs.json", prefs);
   const auto result = Testing::RunRunner(
-      "--headless --autoplay --mechanic B_Base --stage 1 --frames 2400 --data-dir " + folder +
+      "--headless --scene GameScene --autoplay --mechanic B_Base --stage 1 --frames 2400 "
+      "--data-dir " + folder +
       " --audio wave:" + folder + "/mix.wav --dump-state " + folder + "/dump.json");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   PlayedRun run;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/application.h"
+#include "engine/core/system_info.h"
 #include "engine/core/paths.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/time.h"
@@ -74,7 +74,7 @@ class AnalyticsTest : public Testing::EngineTest {
 
 TEST_F(AnalyticsTest, InitStartsTheServiceSendsFirstOpenOnceAndFilesTheVersion) {
   Analytics::Init();
-  const std::string version(Engine::Application::Version());
+  const std::string version = Engine::SystemInfo::AppVersion();
   EXPECT_EQ(Text(),
             R"({"service":"gameAnalytics","call":"configureBuild","build":")" + version + "\"}\n" +
                 R"({"service":"gameAnalytics","call":"initialize"})" "\n"
