@@ -11,7 +11,12 @@
 #include "engine/core/runtime.h"
 #include "engine/core/system_info.h"
 #include "engine/core/time.h"
+#include "engine/services/app_analytics_service.h"
+#include "engine/services/services.h"
+#include "engine/services/social_platform_service.h"
 #include "framework/buildtools/build_setting.h"
+#include "framework/core/analytics.h"
+#include "framework/core/audio/audio_manager.h"
 #include "framework/core/slack_logger.h"
 #include "framework/core/user.h"
 
@@ -179,20 +184,27 @@ Engine::Routine App::Co_Start() {
 
   frame(1);
   if (!_initFB) {
-    // Wired to the social-platform service.
+    // The recorded platform starts at once; a device's SDK would activate the app from
+    // its own completion, which comes to the same call.
+    Engine::SocialPlatformService& social = Engine::Services::SocialPlatform();
+    if (!social.IsInitialized()) social.Init();
+    if (social.IsInitialized()) social.ActivateApp();
     _initFB = true;
   }
   co_await Engine::NextFrame{};
 
   frame(2);
+  Audio::AudioManager::Init(64, 64, 32);
   co_await Engine::NextFrame{};
   co_await Engine::NextFrame{};
 
   frame(4);
+  Engine::Services::SocialPlatform().SetAdvertiserTrackingEnabled(true);
   co_await Engine::NextFrame{};
   co_await Engine::NextFrame{};
 
   frame(6);
+  Analytics::Init();
   co_await Engine::NextFrame{};
   co_await Engine::NextFrame{};
 
@@ -210,8 +222,14 @@ Engine::Routine App::InitFirebase() {
   auto answer = std::make_shared<DependencyAnswer>();
   double timer = FIREBASE_WAIT;
   // The check answers on its own time (and maybe its own thread); only the shared
-  // answer is touched there.
-  (void)answer;
+  // answer is touched there, so an answer after the give-up reaches nothing that ended.
+  Engine::Services::AppAnalytics().CheckDependencies([answer](bool available) {
+    if (!available) {
+      std::lock_guard lock(answer->mutex);
+      answer->unavailable = "UnavailableOther";
+    }
+    answer->waiting.store(false);
+  });
   while (answer->waiting.load()) {
     timer -= Engine::Time::UnscaledDeltaTime();
     if (timer < 0) co_return;
@@ -235,9 +253,8 @@ void App::OnApplicationPause(bool paused) {
   }
   // Never paused before counts as a long pause.
   const bool longPause = !_pausedTime || now - *_pausedTime > LONG_PAUSE;
-  if (longPause && _isInitialized) {
-    // Wired to the social-platform service: activation when it is initialised.
-  }
+  Engine::SocialPlatformService& social = Engine::Services::SocialPlatform();
+  if (longPause && _isInitialized && social.IsInitialized()) social.ActivateApp();
 }
 
 // ---- errors ----
