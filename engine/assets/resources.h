@@ -30,6 +30,27 @@ class Resources {
     if (asset) _cache.emplace(key, asset);
     return asset;
   }
+  // Whether the asset at `path` is loaded or has a file, without loading it and without
+  // a word in the log: for callers that report a missing asset in their own terms. A
+  // type whose files may have several extensions provides
+  //   static bool HasFile(const std::filesystem::path& fileWithDefaultExtension);
+  template <class T>
+  static bool Exists(std::string_view path) {
+    if (_cache.contains(Key{std::type_index(typeid(T)), std::string(path)})) return true;
+    const std::filesystem::path file = FileOf(path, T::kExtension);
+    if constexpr (requires { T::HasFile(file); }) {
+      return T::HasFile(file);
+    } else {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(file, ec);
+    }
+  }
+  // The asset at `path` if it is loaded already, else null; never loads.
+  template <class T>
+  static std::shared_ptr<const T> Find(std::string_view path) {
+    const auto it = _cache.find(Key{std::type_index(typeid(T)), std::string(path)});
+    return it == _cache.end() ? nullptr : std::static_pointer_cast<const T>(it->second);
+  }
   // The file a resource path names.
   static std::filesystem::path FileOf(std::string_view path, std::string_view extension);
   // Forgets every loaded asset (tests, asset reloads).
