@@ -30,6 +30,21 @@ class Resources {
     if (asset) _cache.emplace(key, asset);
     return asset;
   }
+  // Whether an asset of type T is at `path` (already loaded, or its file is there),
+  // without loading it or logging anything.
+  template <class T>
+  static bool Exists(std::string_view path) {
+    if (_cache.contains(Key{std::type_index(typeid(T)), std::string(path)})) return true;
+    return IsFile(FileOf(path, T::kExtension));
+  }
+  // Drops the store's hold on the asset of type T at `path`; holders elsewhere keep
+  // theirs, and the next Load reads the file again.
+  template <class T>
+  static void Unload(std::string_view path) {
+    _cache.erase(Key{std::type_index(typeid(T)), std::string(path)});
+  }
+  // Drops every asset that no one but the store holds; returns how many went.
+  static std::size_t UnloadUnusedAssets();
   // The file a resource path names.
   static std::filesystem::path FileOf(std::string_view path, std::string_view extension);
   // Forgets every loaded asset (tests, asset reloads).
@@ -37,6 +52,7 @@ class Resources {
 
  private:
   using Key = std::pair<std::type_index, std::string>;
+  static bool IsFile(const std::filesystem::path& file);
   static inline std::map<Key, std::shared_ptr<const void>> _cache;
 };
 
