@@ -24,6 +24,7 @@ struct RunOptions {
   std::optional<int> untilStage;  // end the run once the saved stage number reaches this
   bool autoplay = false;          // the built-in player feeds the input
   bool validateStages = false;    // play every stage in every mechanic type and report
+  bool showFps = false;           // the frame-rate monitor's labels in the top-left corner
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

@@ -18,6 +18,7 @@
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
 #include "framework/core/user.h"
+#include "framework/util/frame_helper.h"
 #include "game/common/game_state_dump.h"
 #include "game/ingame/player/runner_state_dump.h"
 #include "game/common/merge_type_helper.h"
@@ -93,6 +94,10 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     Quillfen::Core::User::Save();
   }
   if (!options.record.empty()) recorder = std::make_unique<Engine::InputRecorder>();
+  if (options.showFps) {
+    Quillfen::Util::FrameHelper::Init(true, 10);
+    Quillfen::Util::FrameHelper::SetVisible(true);
+  }
   return true;
 }
 
