@@ -9,8 +9,11 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libgl-dev libbullet-dev libopenal-dev libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev libutfcpp-dev libstb-dev
-  # the default font of text labels
-  fonts-dejavu-core
+  # text: shaping and rasterising
+  libfreetype-dev libharfbuzz-dev
+  # the display font (Comfortaa Bold), the fallback faces (DejaVu for most scripts,
+  # NanumSquareRound for Hangul, Noto Color Emoji)
+  fonts-comfortaa fonts-dejavu-core fonts-nanum fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the sound effect script (tools/make_sounds.py) and its test

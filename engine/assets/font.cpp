@@ -1,13 +1,17 @@
 #include "engine/assets/font.h"
 
-#include <stb_rect_pack.h>
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
+#include <unordered_map>
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
@@ -16,32 +20,47 @@
 namespace Engine {
 namespace {
 
-// Size steps the atlases are baked at; text of other sizes scales the nearest one up.
+// Size steps the atlases are rasterised at; text of other sizes scales the next step
+// up down to its size.
 constexpr std::array<int, 10> kSteps{10, 14, 18, 24, 32, 40, 48, 64, 96, 128};
-// Latin-1 and a few marks; anything else draws as '?'.
-constexpr int kFirst = 32, kCount = 224;
-constexpr std::array<int, 4> kExtras{0x2022, 0x2026, 0x2190, 0x2192};  // • … ← →
+// Empty pixels kept round every glyph, so that the mipmapped atlas does not bleed one
+// glyph into the next when text is drawn small.
+constexpr int kPadding = 2;
 
 std::filesystem::path g_defaultFile;
+
+std::filesystem::path FirstExisting(std::span<const std::string_view> files) {
+  for (std::string_view f : files)
+    if (std::filesystem::exists(std::filesystem::path(std::string(f))))
+      return std::string(f);
+  return {};
+}
 
 std::filesystem::path DefaultFile() {
   if (!g_defaultFile.empty()) return g_defaultFile;
   if (const char* env = std::getenv("RUNNER_FONT"); env && *env) return env;
-  return std::filesystem::path(std::string(Font::kDefaultFile));
+  return FirstExisting(Font::kDisplayFiles);
 }
 
 // Decodes one UTF-8 sequence at `i`; bad bytes read as U+FFFD.
-int NextCodepoint(std::string_view s, std::size_t& i) {
+char32_t NextCodepoint(std::string_view s, std::size_t& i) {
   const auto b = static_cast<unsigned char>(s[i++]);
   if (b < 0x80) return b;
   int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
   if (extra < 0) return 0xFFFD;
-  int cp = b & (0x3F >> extra);
+  char32_t cp = b & (0x3F >> extra);
   for (; extra > 0; --extra) {
     if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
     cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
   }
   return cp;
+}
+
+// Marks that belong to the character before them and are drawn from its face: combining
+// accents, the emoji joiner, variation selectors, skin tones, keycaps and tag letters.
+bool JoinsPrevious(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || cp == 0x200D || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+         (cp >= 0x1F3FB && cp <= 0x1F3FF) || cp == 0x20E3 || (cp >= 0xE0020 && cp <= 0xE007F);
 }
 
 bool ParseHexColor(std::string_view hex, Color& out) {
@@ -69,12 +88,6 @@ bool NamedColor(std::string_view name, Color& out) {
     if (n.name == name) return out = n.color, true;
   return false;
 }
-
-struct Char {
-  int codepoint;
-  float size;
-  Color color;
-};
 
 // Reads the tag at `s[i]` ('<'); on a known tag applies it and moves `i` past it.
 bool ReadTag(std::string_view s, std::size_t& i, float tagScale, std::vector<float>& sizes,
@@ -109,18 +122,290 @@ bool ReadTag(std::string_view s, std::size_t& i, float tagScale, std::vector<flo
   return true;
 }
 
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) {
+      Debug::LogError("[Font] the font rasteriser could not start");
+      return static_cast<FT_Library>(nullptr);
+    }
+    return l;
+  }();
+  return library;
+}
+
+// One font file, open for shaping and rasterising. Shared by every font that uses it.
+struct Face {
+  std::string file;
+  std::vector<unsigned char> data;
+  FT_Face ft = nullptr;
+  hb_font_t* hb = nullptr;
+  float unitsPerEm = 1;
+  bool color = false;      // colour bitmaps (emoji)
+  bool scalable = true;    // outlines; else fixed bitmap strikes scaled to size
+  float strikePixels = 0;  // of the strike used when not scalable
+
+  ~Face() {
+    if (hb) hb_font_destroy(hb);
+    if (ft) FT_Done_Face(ft);
+  }
+  bool Has(char32_t cp) const { return FT_Get_Char_Index(ft, cp) != 0; }
+};
+
+// Opens the font file at `file`; null with a logged error naming the file and the fault.
+std::shared_ptr<Face> OpenFace(const std::filesystem::path& file) {
+  static std::map<std::string, std::weak_ptr<Face>> open;
+  if (auto it = open.find(file.string()); it != open.end())
+    if (auto face = it->second.lock()) return face;
+  const auto bytes = Files::ReadAll(file);
+  if (!bytes || bytes->empty()) {
+    Debug::LogError("[Font] " + file.string() + ": the file is missing");
+    return nullptr;
+  }
+  auto face = std::make_shared<Face>();
+  face->file = file.string();
+  face->data.assign(bytes->begin(), bytes->end());
+  if (!Library() ||
+      FT_New_Memory_Face(Library(), face->data.data(), static_cast<FT_Long>(face->data.size()),
+                         0, &face->ft) != 0) {
+    face->ft = nullptr;
+    Debug::LogError("[Font] " + file.string() + ": not a TrueType or OpenType font");
+    return nullptr;
+  }
+  face->scalable = FT_IS_SCALABLE(face->ft);
+  face->color = FT_HAS_COLOR(face->ft);
+  if (!face->scalable) {
+    if (face->ft->num_fixed_sizes < 1 || FT_Select_Size(face->ft, 0) != 0) {
+      Debug::LogError("[Font] " + file.string() + ": a bitmap font without a usable size");
+      return nullptr;
+    }
+    face->strikePixels = static_cast<float>(face->ft->available_sizes[0].y_ppem) / 64;
+  }
+  face->unitsPerEm = face->ft->units_per_EM > 0 ? static_cast<float>(face->ft->units_per_EM)
+                                                 : face->strikePixels * 64;
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(face->data.data()),
+                                   static_cast<unsigned>(face->data.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* hbFace = hb_face_create(blob, 0);
+  face->hb = hb_font_create(hbFace);
+  hb_face_destroy(hbFace);
+  hb_blob_destroy(blob);
+  if (face->ft->units_per_EM == 0) {
+    const int scale = static_cast<int>(face->unitsPerEm);
+    hb_font_set_scale(face->hb, scale, scale);
+  }
+  open[face->file] = face;
+  return face;
+}
+
+struct Char {
+  char32_t codepoint;
+  float size;
+  Color color;
+  int face;
+};
+
+// A glyph out of the shaper: which glyph of which face, for which character, and where.
+struct Shaped {
+  unsigned glyph;
+  int face;
+  std::size_t character;  // index into the characters
+  float size;
+  float advance, xOffset, yOffset;  // layout pixels
+  bool newline;
+};
+
+// A glyph in an atlas page, in the page's pixels (rows as written, top of the glyph
+// at y0) and its bearing at the page's step.
+struct Slot {
+  int page = -1;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float left = 0, top = 0;  // from the pen position to the bitmap's left and top edges
+  float scale = 1;          // of a fixed-size strike's bitmap against the step
+  bool colored = false;
+};
+
 }  // namespace
 
-struct Font::Info {
-  stbtt_fontinfo font;
+struct Font::Impl {
+  std::string name;
+  std::vector<std::shared_ptr<Face>> faces;  // the font's own first, then its fallbacks
+  float ascent = 0, descent = 0, lineGap = 0;  // per em
+  struct Page {
+    int step = 0, side = 0;
+    int penX = kPadding, penY = kPadding, rowHeight = 0;
+    std::shared_ptr<Texture2D> texture;
+  };
+  std::vector<Page> pages;
+  std::unordered_map<std::uint64_t, Slot> slots;
+  hb_buffer_t* buffer = nullptr;
+
+  ~Impl() {
+    if (buffer) hb_buffer_destroy(buffer);
+  }
+
+  static int StepFor(float fontSize) {
+    for (int s : kSteps)
+      if (static_cast<float>(s) >= fontSize) return s;
+    return kSteps.back();
+  }
+
+  int FaceFor(char32_t cp, int previous) const {
+    if (previous >= 0 && JoinsPrevious(cp)) return previous;
+    // Pictographs are drawn in colour where a colour face has them, even when a plain face
+    // (DejaVu has a few emoticons) comes first.
+    if (cp >= 0x1F000 && cp <= 0x1FAFF)
+      for (std::size_t f = 0; f < faces.size(); ++f)
+        if (faces[f]->color && faces[f]->Has(cp)) return static_cast<int>(f);
+    for (std::size_t f = 0; f < faces.size(); ++f)
+      if (faces[f]->Has(cp)) return static_cast<int>(f);
+    return 0;
+  }
+
+  // Room for a w x h bitmap on a page of `step`, opening a new page when the last is full.
+  Page* Place(int step, int w, int h, int& x, int& y, int& index) {
+    Page* page = nullptr;
+    for (std::size_t i = pages.size(); i-- > 0;)
+      if (pages[i].step == step) {
+        page = &pages[i];
+        index = static_cast<int>(i);
+        break;
+      }
+    const auto fits = [&](Page& p) {
+      if (p.penX + w + kPadding > p.side) {
+        p.penX = kPadding;
+        p.penY += p.rowHeight + kPadding;
+        p.rowHeight = 0;
+      }
+      return p.penX + w + kPadding <= p.side && p.penY + h + kPadding <= p.side;
+    };
+    if (!page || !fits(*page)) {
+      Page fresh;
+      fresh.step = step;
+      fresh.side = step <= 24 ? 256 : step <= 48 ? 512 : step <= 96 ? 1024 : 2048;
+      while (fresh.side < w + 2 * kPadding || fresh.side < h + 2 * kPadding)
+        fresh.side *= 2;
+      fresh.texture = std::make_shared<Texture2D>(fresh.side, fresh.side);
+      fresh.texture->SetName(name + " " + std::to_string(step) + "px #" +
+                             std::to_string(pages.size()));
+      pages.push_back(std::move(fresh));
+      page = &pages.back();
+      index = static_cast<int>(pages.size() - 1);
+      fits(*page);
+    }
+    x = page->penX;
+    y = page->penY;
+    page->penX += w + kPadding;
+    page->rowHeight = std::max(page->rowHeight, h);
+    return page;
+  }
+
+  // The glyph's slot at `step`, rasterised into an atlas on first use.
+  const Slot& SlotFor(int faceIndex, unsigned glyph, int step) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(step) << 40) |
+                              (static_cast<std::uint64_t>(faceIndex) << 32) | glyph;
+    if (auto it = slots.find(key); it != slots.end()) return it->second;
+    Slot& slot = slots[key];
+    Face& face = *faces[static_cast<std::size_t>(faceIndex)];
+    FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
+    if (face.color) flags |= FT_LOAD_COLOR;
+    if (face.scalable) {
+      FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(step));
+    } else {
+      FT_Select_Size(face.ft, 0);
+    }
+    if (FT_Load_Glyph(face.ft, glyph, flags) != 0) return slot;
+    const FT_GlyphSlot g = face.ft->glyph;
+    const FT_Bitmap& bitmap = g->bitmap;
+    if (bitmap.width == 0 || bitmap.rows == 0) return slot;
+    // Fixed strikes (colour emoji) are rasterised at their own size and shrunk to the step.
+    slot.scale = face.scalable ? 1.0f : static_cast<float>(step) / face.strikePixels;
+    const int srcW = static_cast<int>(bitmap.width), srcH = static_cast<int>(bitmap.rows);
+    const int w = std::max(1, static_cast<int>(std::lround(srcW * slot.scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(srcH * slot.scale)));
+    int x = 0, y = 0, index = 0;
+    Page* page = Place(step, w, h, x, y, index);
+    slot.page = index;
+    slot.x0 = x;
+    slot.y0 = y;
+    slot.x1 = x + w;
+    slot.y1 = y + h;
+    slot.left = static_cast<float>(g->bitmap_left) * slot.scale;
+    slot.top = static_cast<float>(g->bitmap_top) * slot.scale;
+    slot.colored = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
+    // One source pixel as straight RGBA.
+    const auto source = [&](int sx, int sy) -> std::array<float, 4> {
+      const unsigned char* row =
+          bitmap.buffer + static_cast<std::ptrdiff_t>(sy) * bitmap.pitch;
+      switch (bitmap.pixel_mode) {
+        case FT_PIXEL_MODE_BGRA: {
+          const unsigned char* p = row + sx * 4;
+          const float a = p[3];
+          if (a <= 0) return {0, 0, 0, 0};
+          // Premultiplied in the font; straight in the atlas.
+          return {p[2] * 255 / a, p[1] * 255 / a, p[0] * 255 / a, a};
+        }
+        case FT_PIXEL_MODE_MONO:
+          return {255, 255, 255, (row[sx >> 3] & (0x80 >> (sx & 7))) ? 255.0f : 0.0f};
+        default:
+          return {255, 255, 255, static_cast<float>(row[sx])};
+      }
+    };
+    std::vector<std::uint8_t>& rgba = page->texture->MutableData();
+    for (int ty = 0; ty < h; ++ty)
+      for (int tx = 0; tx < w; ++tx) {
+        // The source pixels this atlas pixel covers, averaged (one pixel when not shrunk).
+        const int sx0 = tx * srcW / w, sx1 = std::max(sx0 + 1, (tx + 1) * srcW / w);
+        const int sy0 = ty * srcH / h, sy1 = std::max(sy0 + 1, (ty + 1) * srcH / h);
+        std::array<float, 4> sum{};
+        float weight = 0;
+        for (int sy = sy0; sy < sy1; ++sy)
+          for (int sx = sx0; sx < sx1; ++sx) {
+            const auto p = source(sx, sy);
+            // Colours weighted by coverage, so transparent edges do not darken them.
+            for (int c = 0; c < 3; ++c)
+              sum[static_cast<std::size_t>(c)] += p[static_cast<std::size_t>(c)] * p[3];
+            sum[3] += p[3];
+            weight += 1;
+          }
+        const std::size_t at =
+            (static_cast<std::size_t>(y + ty) * static_cast<std::size_t>(page->side) +
+             static_cast<std::size_t>(x + tx)) *
+            4;
+        for (int c = 0; c < 3; ++c)
+          rgba[at + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+              sum[3] > 0 ? std::clamp(sum[static_cast<std::size_t>(c)] / sum[3], 0.0f, 255.0f)
+                         : 255.0f);
+        rgba[at + 3] = static_cast<std::uint8_t>(std::clamp(sum[3] / weight, 0.0f, 255.0f));
+      }
+    page->texture->Apply();
+    return slot;
+  }
+
+  // Shapes chars[begin, end) (one size, one face) and appends the glyphs to `out`.
+  void Shape(const std::vector<Char>& chars, std::size_t begin, std::size_t end,
+             std::vector<Shaped>& out) {
+    const Char& first = chars[begin];
+    const Face& face = *faces[static_cast<std::size_t>(first.face)];
+    hb_buffer_clear_contents(buffer);
+    for (std::size_t k = begin; k < end; ++k)
+      hb_buffer_add(buffer, chars[k].codepoint, static_cast<unsigned>(k));
+    hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(face.hb, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    const float perUnit = first.size / face.unitsPerEm;
+    for (unsigned i = 0; i < count; ++i)
+      out.push_back({info[i].codepoint, first.face, info[i].cluster, first.size,
+                     static_cast<float>(pos[i].x_advance) * perUnit,
+                     static_cast<float>(pos[i].x_offset) * perUnit,
+                     static_cast<float>(pos[i].y_offset) * perUnit, false});
+  }
 };
 
-struct Font::Baked {
-  std::array<stbtt_packedchar, kCount> latin;
-  std::array<stbtt_packedchar, kExtras.size()> extras;
-  int width = 0, height = 0;
-};
-
+Font::Font() : _impl(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 void Font::SetDefaultFontFile(std::filesystem::path file) {
@@ -136,9 +421,16 @@ std::shared_ptr<const Font> Font::Load(std::string_view resourcePath) {
     if (!std::filesystem::exists(file)) {
       // A system font of that file name, else the default one.
       const std::string name = std::filesystem::path(resourcePath).filename().string() + ".ttf";
-      file = DefaultFile().parent_path() / name;
+      file.clear();
+      for (const auto& known : {std::span<const std::string_view>(kDisplayFiles),
+                                std::span<const std::string_view>(kFallbackFiles)})
+        for (std::string_view k : known) {
+          const auto candidate = std::filesystem::path(std::string(k)).parent_path() / name;
+          if (file.empty() && std::filesystem::exists(candidate)) file = candidate;
+        }
     }
-    if (std::filesystem::exists(file)) font = FromFile(std::string(resourcePath), file);
+    if (!file.empty() && std::filesystem::exists(file))
+      font = FromFile(std::string(resourcePath), file);
   }
   if (!font) {
     static std::shared_ptr<const Font> fallback;
@@ -155,89 +447,52 @@ std::shared_ptr<const Font> Font::Load(std::string_view resourcePath) {
 
 std::shared_ptr<const Font> Font::FromFile(std::string resourcePath,
                                            const std::filesystem::path& file) {
-  const auto bytes = Files::ReadAll(file);
-  if (!bytes || bytes->empty()) {
-    Debug::LogError("[Font] " + file.string() + ": the file is missing");
-    return nullptr;
-  }
+  std::shared_ptr<Face> own = OpenFace(file);
+  if (!own) return nullptr;
   std::shared_ptr<Font> font(new Font());
-  font->_name = std::move(resourcePath);
-  font->_data.assign(bytes->begin(), bytes->end());
-  font->_info = std::make_unique<Info>();
-  const int offset = stbtt_GetFontOffsetForIndex(font->_data.data(), 0);
-  if (offset < 0 || !stbtt_InitFont(&font->_info->font, font->_data.data(), offset)) {
-    Debug::LogError("[Font] " + file.string() + ": not a TrueType font");
-    return nullptr;
+  Impl& impl = *font->_impl;
+  impl.name = std::move(resourcePath);
+  impl.faces.push_back(own);
+  for (std::string_view fallback : kFallbackFiles) {
+    const std::filesystem::path path{std::string(fallback)};
+    if (path == file || !std::filesystem::exists(path)) continue;
+    if (auto face = OpenFace(path)) impl.faces.push_back(std::move(face));
   }
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&font->_info->font, &ascent, &descent, &gap);
-  const float perEm = stbtt_ScaleForMappingEmToPixels(&font->_info->font, 1);
-  font->_ascent = static_cast<float>(ascent) * perEm;
-  font->_descent = static_cast<float>(descent) * perEm;
-  font->_lineGap = static_cast<float>(gap) * perEm;
+  const FT_Face ft = own->ft;
+  const float perEm = 1.0f / own->unitsPerEm;
+  impl.ascent = static_cast<float>(ft->ascender) * perEm;
+  impl.descent = static_cast<float>(ft->descender) * perEm;
+  impl.lineGap = std::max(0.0f, static_cast<float>(ft->height - ft->ascender + ft->descender) *
+                                    perEm);
+  if (!own->scalable) {
+    impl.ascent = 0.8f;
+    impl.descent = -0.2f;
+  }
+  impl.buffer = hb_buffer_create();
   return font;
 }
 
-float Font::LineHeight(float fontSize) const {
-  return fontSize * (_ascent - _descent + _lineGap);
+const std::shared_ptr<Texture2D>& Font::Atlas(int index) const {
+  return _impl->pages[static_cast<std::size_t>(index)].texture;
 }
 
-int Font::PageFor(float fontSize) const {
-  int step = kSteps.back();
-  for (int s : kSteps)
-    if (static_cast<float>(s) >= fontSize) {
-      step = s;
-      break;
-    }
-  for (std::size_t i = 0; i < _atlases.size(); ++i)
-    if (_atlases[i].pixelSize == step) return static_cast<int>(i);
-  AtlasPage page;
-  page.pixelSize = step;
-  page.glyphs = std::make_unique<Baked>();
-  std::vector<unsigned char> pixels;
-  for (int side = 256; side <= 4096; side *= 2) {
-    pixels.assign(static_cast<std::size_t>(side) * side, 0);
-    stbtt_pack_context context;
-    if (!stbtt_PackBegin(&context, pixels.data(), side, side, 0, 1, nullptr)) break;
-    std::array<int, kExtras.size()> extras = kExtras;
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = STBTT_POINT_SIZE(static_cast<float>(step));
-    ranges[0].first_unicode_codepoint_in_range = kFirst;
-    ranges[0].num_chars = kCount;
-    ranges[0].chardata_for_range = page.glyphs->latin.data();
-    ranges[1].font_size = STBTT_POINT_SIZE(static_cast<float>(step));
-    ranges[1].array_of_unicode_codepoints = extras.data();
-    ranges[1].num_chars = static_cast<int>(extras.size());
-    ranges[1].chardata_for_range = page.glyphs->extras.data();
-    const int ok = stbtt_PackFontRanges(&context, _data.data(), 0, ranges, 2);
-    stbtt_PackEnd(&context);
-    if (ok) {
-      page.glyphs->width = page.glyphs->height = side;
-      break;
-    }
-  }
-  const int side = page.glyphs->width > 0 ? page.glyphs->width : 1;
-  page.texture = std::make_shared<Texture2D>(side, side);
-  page.texture->SetName(_name + " " + std::to_string(step) + "px");
-  // White glyphs whose alpha is the coverage; rows as the packer wrote them, so the
-  // packer's texture coordinates hold as they are.
-  std::vector<std::uint8_t>& rgba = page.texture->MutableData();
-  if (page.glyphs->width > 0) {
-    for (std::size_t p = 0; p < pixels.size(); ++p) {
-      rgba[p * 4 + 0] = rgba[p * 4 + 1] = rgba[p * 4 + 2] = 255;
-      rgba[p * 4 + 3] = pixels[p];
-    }
-  } else {
-    Debug::LogError("[Font] " + _name + ": the glyphs do not fit an atlas");
-  }
-  page.texture->Apply();
-  _atlases.push_back(std::move(page));
-  return static_cast<int>(_atlases.size() - 1);
+int Font::AtlasCount() const {
+  return static_cast<int>(_impl->pages.size());
+}
+
+float Font::LineHeight(float fontSize) const {
+  return fontSize * (_impl->ascent - _impl->descent + _impl->lineGap);
+}
+
+bool Font::HasGlyph(char32_t codepoint) const {
+  return std::any_of(_impl->faces.begin(), _impl->faces.end(),
+                     [codepoint](const auto& face) { return face->Has(codepoint); });
 }
 
 Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
                      std::vector<GlyphQuad>& out) const {
-  // ---- characters with their sizes and colours ----
+  Impl& impl = *_impl;
+  // ---- characters with their sizes, colours and faces ----
   static thread_local std::vector<Char> chars;
   static thread_local std::vector<float> sizes;
   static thread_local std::vector<Color> colors;
@@ -246,32 +501,33 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
   colors.assign(1, Color::White());
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] == '<' && ReadTag(text, i, layout.tagScale, sizes, colors)) continue;
-    const int cp = NextCodepoint(text, i);
+    const char32_t cp = NextCodepoint(text, i);
     if (cp == '\r') continue;
-    chars.push_back({cp, sizes.back(), colors.back()});
+    const int face = cp == '\n' ? 0 : impl.FaceFor(cp, chars.empty() ? -1 : chars.back().face);
+    chars.push_back({cp, sizes.back(), colors.back(), face});
   }
 
-  const auto glyphOf = [this](int cp, float size, int& page) -> const stbtt_packedchar* {
-    page = PageFor(size);
-    const Baked& baked = *_atlases[static_cast<std::size_t>(page)].glyphs;
-    if (baked.width == 0) return nullptr;
-    if (cp >= kFirst && cp < kFirst + kCount)
-      return &baked.latin[static_cast<std::size_t>(cp - kFirst)];
-    for (std::size_t k = 0; k < kExtras.size(); ++k)
-      if (kExtras[k] == cp) return &baked.extras[k];
-    return &baked.latin[static_cast<std::size_t>('?' - kFirst)];
-  };
-  const auto advanceOf = [&](const Char& c) {
-    int page = 0;
-    const stbtt_packedchar* g = glyphOf(c.codepoint, c.size, page);
-    if (!g) return 0.0f;
-    return g->xadvance * c.size /
-           static_cast<float>(_atlases[static_cast<std::size_t>(page)].pixelSize);
-  };
+  // ---- shaping: runs of one face and one size between line breaks ----
+  static thread_local std::vector<Shaped> glyphs;
+  glyphs.clear();
+  for (std::size_t begin = 0; begin < chars.size();) {
+    if (chars[begin].codepoint == '\n') {
+      glyphs.push_back({0, 0, begin, chars[begin].size, 0, 0, 0, true});
+      ++begin;
+      continue;
+    }
+    std::size_t end = begin + 1;
+    while (end < chars.size() && chars[end].codepoint != '\n' &&
+           chars[end].face == chars[begin].face && chars[end].size == chars[begin].size)
+      ++end;
+    impl.Shape(chars, begin, end, glyphs);
+    begin = end;
+  }
+  const auto isSpace = [](const Shaped& g) { return chars[g.character].codepoint == ' '; };
 
   // ---- lines ----
   struct Line {
-    std::size_t begin, end;  // characters, the breaking one excluded
+    std::size_t begin, end;  // glyphs, the breaking one excluded
     float width = 0, maxSize = 0;
   };
   static thread_local std::vector<Line> lines;
@@ -280,29 +536,29 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
   std::size_t start = 0;
   float width = 0;
   std::size_t lastSpace = SIZE_MAX;
-  for (std::size_t i = 0; i <= chars.size(); ++i) {
-    if (i == chars.size() || chars[i].codepoint == '\n') {
+  for (std::size_t i = 0; i <= glyphs.size(); ++i) {
+    if (i == glyphs.size() || glyphs[i].newline) {
       lines.push_back({start, i, width, 0});
       start = i + 1;
       width = 0;
       lastSpace = SIZE_MAX;
       continue;
     }
-    const float advance = advanceOf(chars[i]);
-    if (limit > 0 && width + advance > limit && i > start && chars[i].codepoint != ' ') {
+    const float advance = glyphs[i].advance;
+    if (limit > 0 && width + advance > limit && i > start && !isSpace(glyphs[i])) {
       // Break at the last space, or inside a word too long for the box.
       const std::size_t end = lastSpace != SIZE_MAX ? lastSpace : i;
       float w = 0;
       for (std::size_t k = start; k < end; ++k)
-        w += advanceOf(chars[k]);
+        w += glyphs[k].advance;
       lines.push_back({start, end, w, 0});
       start = lastSpace != SIZE_MAX ? lastSpace + 1 : i;
       width = 0;
       for (std::size_t k = start; k < i; ++k)
-        width += advanceOf(chars[k]);
+        width += glyphs[k].advance;
       lastSpace = SIZE_MAX;
     }
-    if (chars[i].codepoint == ' ') lastSpace = i;
+    if (isSpace(glyphs[i])) lastSpace = i;
     width += advance;
   }
   float blockWidth = 0, blockHeight = 0;
@@ -310,7 +566,7 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
     // A line is as tall as its largest type; an empty one has the base size.
     line.maxSize = line.end > line.begin ? 0 : layout.fontSize;
     for (std::size_t k = line.begin; k < line.end; ++k)
-      line.maxSize = std::max(line.maxSize, chars[k].size);
+      line.maxSize = std::max(line.maxSize, glyphs[k].size);
     blockWidth = std::max(blockWidth, line.width);
     blockHeight += LineHeight(line.maxSize) * layout.lineSpacing;
   }
@@ -326,29 +582,30 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
                          : box.y + blockHeight;
   for (const Line& line : lines) {
     const float lineHeight = LineHeight(line.maxSize) * layout.lineSpacing;
-    const float baseline = top - line.maxSize * _ascent * layout.lineSpacing;
+    const float baseline = top - line.maxSize * impl.ascent * layout.lineSpacing;
     float x = left + (layout.alignment == TextAlignment::Left     ? 0
                       : layout.alignment == TextAlignment::Center ? (blockWidth - line.width) * 0.5f
                                                                   : blockWidth - line.width);
     for (std::size_t k = line.begin; k < line.end; ++k) {
-      const Char& c = chars[k];
-      int page = 0;
-      const stbtt_packedchar* g = glyphOf(c.codepoint, c.size, page);
-      if (!g) continue;
-      const AtlasPage& atlas = _atlases[static_cast<std::size_t>(page)];
-      const float scale = c.size / static_cast<float>(atlas.pixelSize);
-      const auto side = static_cast<float>(atlas.glyphs->width);
-      if (g->x1 > g->x0 && c.codepoint != ' ') {
+      const Shaped& g = glyphs[k];
+      const int step = Impl::StepFor(g.size);
+      const Slot& slot = impl.SlotFor(g.face, g.glyph, step);
+      if (slot.page >= 0 && !isSpace(g)) {
+        const auto side = static_cast<float>(impl.pages[static_cast<std::size_t>(slot.page)].side);
+        const float scale = g.size / static_cast<float>(step);
+        const float w = static_cast<float>(slot.x1 - slot.x0) * scale;
+        const float h = static_cast<float>(slot.y1 - slot.y0) * scale;
         GlyphQuad q;
-        q.min = {x + g->xoff * scale, baseline - g->yoff2 * scale};
-        q.max = {x + g->xoff2 * scale, baseline - g->yoff * scale};
-        q.uvMin = {static_cast<float>(g->x0) / side, static_cast<float>(g->y1) / side};
-        q.uvMax = {static_cast<float>(g->x1) / side, static_cast<float>(g->y0) / side};
-        q.color = c.color;
-        q.atlas = page;
+        q.min = {x + g.xOffset + slot.left * scale, baseline + g.yOffset + slot.top * scale - h};
+        q.max = {q.min.x + w, q.min.y + h};
+        q.uvMin = {static_cast<float>(slot.x0) / side, static_cast<float>(slot.y1) / side};
+        q.uvMax = {static_cast<float>(slot.x1) / side, static_cast<float>(slot.y0) / side};
+        q.color = chars[g.character].color;
+        q.atlas = slot.page;
+        q.colored = slot.colored;
         out.push_back(q);
       }
-      x += g->xadvance * scale;
+      x += g.advance;
     }
     top -= lineHeight;
   }

@@ -1,12 +1,17 @@
 #pragma once
-// A TrueType font, rasterised on demand into atlas textures (one per size step), and
-// the text layout shared by every text drawer: line breaks, word wrap, alignment in
-// a rectangle and the rich-text tags <size=N>, <color=#RRGGBB[AA]>, <b> and <i> (the
-// last two are accepted and drawn plain).
+// A TrueType font with its fallback faces, shaped by HarfBuzz (kerning, ligatures, any
+// script the faces cover) and rasterised by FreeType glyph by glyph, on first use, into
+// atlas textures (pages per size step), and the text layout shared by every text
+// drawer: line breaks, word wrap, alignment in a rectangle and the rich-text tags
+// <size=N>, <color=#RRGGBB[AA]>, <b> and <i> (the last two are accepted and drawn plain).
 //
 // Fonts are loaded by resource path ("fonts/DejaVuSans"): the asset folder's .ttf
-// first, then the system's font folders by the file name; anything else falls back to
-// the default font, which RUNNER_FONT or SetDefaultFontFile can change.
+// first, then the system's font folders by the file name; an empty path or anything
+// else is the default font: the game's bold rounded display face (Comfortaa Bold, else
+// DejaVu Sans Bold, else DejaVu Sans), which RUNNER_FONT or SetDefaultFontFile can
+// change. A character the font lacks is drawn from the first fallback face that has it
+// (DejaVu Sans Bold for most scripts, NanumSquareRound Bold for Hangul, Noto Color
+// Emoji for emoji, in colour); one that no face has draws as the font's missing-glyph box.
 
 #include <filesystem>
 #include <map>
@@ -30,6 +35,7 @@ struct GlyphQuad {
   Vector2 uvMin, uvMax;  // in its atlas (uvMin at min)
   Color color;           // the tag colour, or white
   int atlas = 0;         // Font::Atlas(atlas)
+  bool colored = false;  // a colour glyph (emoji): drawn as it is, not in the text colour
 };
 
 struct TextLayout {
@@ -45,8 +51,18 @@ struct TextLayout {
 class Font {
  public:
   static constexpr std::string_view kExtension = ".ttf";
-  static constexpr std::string_view kDefaultFile =
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  // The default face: the first of these that exists.
+  static constexpr std::string_view kDisplayFiles[] = {
+      "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+  };
+  // Faces asked, in order, for a character the font itself lacks.
+  static constexpr std::string_view kFallbackFiles[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf",
+      "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
+  };
 
   // The font at a resource path, or the default font when it is empty or not found;
   // null only when even the default font cannot be read (logged once).
@@ -57,32 +73,22 @@ class Font {
 
   ~Font();
 
-  // Lays out `text` and appends its glyphs to `out`; returns the block's size.
+  // Lays out `text` and appends its glyphs to `out`; returns the block's size. Glyphs
+  // met for the first time are added to the atlases (their textures' versions move on).
   Vector2 Layout(std::string_view text, const TextLayout& layout,
                  std::vector<GlyphQuad>& out) const;
-  const std::shared_ptr<Texture2D>& Atlas(int index) const {
-    return _atlases[static_cast<std::size_t>(index)].texture;
-  }
+  const std::shared_ptr<Texture2D>& Atlas(int index) const;
+  int AtlasCount() const;
   // Height of one line of text at `fontSize` pixels.
   float LineHeight(float fontSize) const;
+  // Whether the font or one of its fallbacks has a glyph for `codepoint`.
+  bool HasGlyph(char32_t codepoint) const;
 
  private:
-  struct Baked;
-  struct AtlasPage {
-    int pixelSize = 0;
-    std::shared_ptr<Texture2D> texture;
-    std::unique_ptr<Baked> glyphs;
-  };
-  Font() = default;
-  // The atlas for text of `fontSize` pixels, baked on first use.
-  int PageFor(float fontSize) const;
+  struct Impl;
+  Font();
 
-  std::string _name;
-  std::vector<unsigned char> _data;
-  struct Info;
-  std::unique_ptr<Info> _info;
-  float _ascent = 0, _descent = 0, _lineGap = 0;  // per em
-  mutable std::vector<AtlasPage> _atlases;
+  std::unique_ptr<Impl> _impl;
 };
 
 }  // namespace Engine

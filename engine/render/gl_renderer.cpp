@@ -424,9 +424,11 @@ void GlRenderer::BatchText(const Font& font, std::string_view text, const TextLa
   font.Layout(text, layout, _glyphs);
   for (const GlyphQuad& g : _glyphs) {
     _batch.SetTexture(TextureFor(font.Atlas(g.atlas)));
-    const Vector4 color = solid ? Vector4{tint.r, tint.g, tint.b, g.color.a * tint.a}
-                                : Vector4{g.color.r * tint.r, g.color.g * tint.g,
-                                          g.color.b * tint.b, g.color.a * tint.a};
+    // A colour glyph (emoji) keeps its own colours; only its rim takes the rim's.
+    const Vector4 color = solid       ? Vector4{tint.r, tint.g, tint.b, g.color.a * tint.a}
+                          : g.colored ? Vector4{1, 1, 1, g.color.a * tint.a}
+                                      : Vector4{g.color.r * tint.r, g.color.g * tint.g,
+                                                g.color.b * tint.b, g.color.a * tint.a};
     const auto corner = [&](float x, float y, float u, float v) {
       return SpriteVertex{place(Vector2(x, y)), {u, v}, color};
     };

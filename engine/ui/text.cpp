@@ -23,10 +23,7 @@ void Text::Populate(UIDrawList& list, const UIDrawState& state) const {
   UIDrawItem* item = AddRectItem(list, state, UIDrawKind::Text);
   if (!item) return;
   item->text.assign(_text);
-  if (_font.empty())
-    item->font.assign(kDefaultFont);
-  else
-    item->font.assign(_font);
+  item->font.assign(_font);
   // The em height follows the vertical scale of the element on the screen.
   const Matrix4x4& m = state.localToScreen;
   item->fontSize = _fontSize * glm::length(Vector2(m[1][0], m[1][1]));

@@ -11,12 +11,13 @@ namespace Engine {
 
 class Text : public Graphic {
  public:
-  static constexpr const char* kDefaultFont = "fonts/DejaVuSans";
+  // Empty: the default font, the game's display face (see engine/assets/font.h).
+  static constexpr const char* kDefaultFont = "";
   static void Reflect(TypeBuilder<Text>& t);
 
   const std::string& GetText() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }
-  // Resource path of the font.
+  // Resource path of the font; empty for the default one.
   const std::string& Font() const { return _font; }
   void SetFont(std::string path) { _font = std::move(path); }
   // In canvas units (the em height before scaling).

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "tests/support/engine_fixture.h"
 
@@ -115,6 +117,98 @@ TEST_F(FontTest, BlocksArePlacedByAnchorAndWrappedAtTheBoxWidth) {
   EXPECT_LE(size.x, 120);
   EXPECT_GT(size.y, 1.9f * font->LineHeight(24)) << "at least two lines";
   EXPECT_EQ(glyphs.size(), 15u) << "no letter lost at a break";
+}
+
+TEST_F(FontTest, PairsAreKernedAndOtherScriptsAndEmojiComeFromTheFallbackFaces) {
+  TextLayout layout;
+  layout.fontSize = 48;
+  std::vector<GlyphQuad> glyphs;
+  const auto width = [&](std::string_view text) {
+    glyphs.clear();
+    return font->Layout(text, layout, glyphs).x;
+  };
+  // Kerning pulls the pair closer than its letters set apart.
+  EXPECT_LT(width("AV"), width("A") + width("V") - 1);
+  EXPECT_LT(width("To"), width("T") + width("o") - 1);
+
+  // Hangul and an emoji are drawn as themselves, not as the missing-glyph box or '?'.
+  for (char32_t cp : {U'\uD55C', U'\U0001F600', U'\u00E9', U'\u20AC'}) {
+    SCOPED_TRACE(static_cast<unsigned>(cp));
+    EXPECT_TRUE(font->HasGlyph(cp));
+  }
+  const float question = width("?");
+  glyphs.clear();
+  const Engine::Vector2 korean = font->Layout("\xED\x95\x9C\xEA\xB8\x80", layout, glyphs);
+  ASSERT_EQ(glyphs.size(), 2u) << "two syllables, two glyphs";
+  EXPECT_GT(korean.x, 2 * question) << "full-width syllables, not two question marks";
+  EXPECT_FALSE(glyphs[0].colored);
+  // The emoji keeps its colours; the text around it stays in the text colour.
+  glyphs.clear();
+  font->Layout("a\xF0\x9F\x98\x80" "b", layout, glyphs);
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_FALSE(glyphs[0].colored);
+  EXPECT_TRUE(glyphs[1].colored);
+  EXPECT_FALSE(glyphs[2].colored);
+  const auto& atlas = font->Atlas(glyphs[1].atlas)->Data();
+  const int side = font->Atlas(glyphs[1].atlas)->Width();
+  // Somewhere inside the emoji's cell there is a pixel that is not white.
+  bool tinted = false;
+  for (float v = glyphs[1].uvMax.y; v < glyphs[1].uvMin.y; v += 1.0f / side)
+    for (float u = glyphs[1].uvMin.x; u < glyphs[1].uvMax.x; u += 1.0f / side) {
+      const std::size_t at =
+          (static_cast<std::size_t>(v * side) * side + static_cast<std::size_t>(u * side)) * 4;
+      tinted |= atlas[at + 3] > 200 && (atlas[at] < 200 || atlas[at + 2] < 200);
+    }
+  EXPECT_TRUE(tinted);
+  // Many sizes and characters never run out of atlas room: a full page is followed by
+  // another.
+  for (int size = 8; size < 140; size += 7) {
+    layout.fontSize = static_cast<float>(size);
+    glyphs.clear();
+    font->Layout("The quick brown fox jumps over the lazy dog 0123456789 \xED\x95\x9C", layout,
+                 glyphs);
+    EXPECT_EQ(glyphs.size(), 46u) << size;
+  }
+  // Four hundred syllables the Hangul face draws (it has the common ones only), large.
+  layout.fontSize = 128;
+  std::string syllables;
+  for (char32_t cp = 0xAC00, count = 0; count < 400 && cp < 0xD7A4; ++cp) {
+    std::string one;
+    one += static_cast<char>(0xE0 | (cp >> 12));
+    one += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    one += static_cast<char>(0x80 | (cp & 0x3F));
+    glyphs.clear();
+    font->Layout(one, layout, glyphs);
+    if (glyphs.size() != 1) continue;
+    syllables += one;
+    ++count;
+  }
+  glyphs.clear();
+  font->Layout(syllables, layout, glyphs);
+  ASSERT_EQ(glyphs.size(), 400u);
+  EXPECT_NE(glyphs.front().atlas, glyphs.back().atlas) << "more than one page holds them";
+  for (std::size_t a = 0; a < glyphs.size(); ++a)
+    for (std::size_t b = a + 1; b < glyphs.size(); ++b) {
+      const GlyphQuad &p = glyphs[a], &q = glyphs[b];
+      const bool apart = p.atlas != q.atlas || p.uvMax.x <= q.uvMin.x ||
+                         q.uvMax.x <= p.uvMin.x || p.uvMin.y <= q.uvMax.y ||
+                         q.uvMin.y <= p.uvMax.y;
+      ASSERT_TRUE(apart) << "glyphs " << a << " and " << b << " share atlas pixels";
+    }
+}
+
+TEST_F(FontTest, AFileThatIsNotAFontIsRefusedNamingIt) {
+  const auto file = std::filesystem::temp_directory_path() / "runner_not_a_font.ttf";
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs("not a font at all", f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(Font::FromFile("fonts/Broken", file), nullptr);
+  std::filesystem::remove(file);
+  ASSERT_FALSE(logs.empty());
+  EXPECT_THAT(logs.back().text, testing::HasSubstr("runner_not_a_font.ttf"));
 }
 
 }  // namespace
