@@ -20,10 +20,12 @@
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
 #include "engine/net/web_request.h"
+#include "engine/services/services.h"
 #include "framework/buildtools/build_setting.h"
 #include "framework/core/app.h"
 #include "framework/core/app_state_dump.h"
 #include "framework/core/file_save_util.h"
+#include "framework/core/framework_state_dump.h"
 #include "framework/core/loader.h"
 #include "framework/core/user.h"
 #include "framework/util/frame_helper.h"
@@ -61,6 +63,16 @@ void OpenLog() {
   std::error_code ec;
   std::filesystem::rename(folder / "runner.log", folder / "runner.previous.log", ec);
   Engine::Debug::SetLogFile(folder / "runner.log");
+}
+
+// The outside services record their calls to analytics.jsonl in the data folder; the
+// previous run's file is kept beside it.
+void OpenServiceRecords() {
+  const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
+  std::error_code ec;
+  std::filesystem::rename(folder / "analytics.jsonl", folder / "analytics.previous.jsonl", ec);
+  auto file = std::make_shared<Engine::FileRecorder>(folder / "analytics.jsonl");
+  Engine::Services::Reset(file->IsOpen() ? file : nullptr);
 }
 
 // Why progress could not be kept in the data folder, or nothing when it can: the folder
@@ -116,11 +128,13 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     return false;
   }
   Engine::Random::InitState(options.seed);
+  OpenServiceRecords();
   Quillfen::BuildTools::BuildSetting::SetDevOverride(options.dev ? std::optional<bool>(true)
                                                                  : std::nullopt);
   Quillfen::Core::App::SetKeepFullLog(options.verbose);
   RegisterCoreSections();
   Quillfen::Core::AppStateDump::Register();
+  Quillfen::Core::FrameworkStateDump::Register();
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::Enemy::EnemyStateDump::Register();
   Zephlor::InGame::SceneryStateDump::Register();
@@ -177,6 +191,9 @@ void CloseRun() {
   recorder.reset();
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
+  // The recorder's last holder lets go: what is left of the file is written.
+  Engine::Services::Reset();
+  Quillfen::Core::FrameworkStateDump::Unregister();
   Quillfen::Core::AppStateDump::Unregister();
   Quillfen::Core::App::ResetStatics();
   Quillfen::Core::Loader::ResetStatics();

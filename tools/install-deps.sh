@@ -18,8 +18,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets (libFuzzer with clang's sanitizers) and the soak's peak memory
   clang-16 libfuzzer-16-dev libclang-rt-16-dev time
-  # the sound effect script (tools/make_sounds.py) and its test
-  python3
+  # the sound script (tools/make_sounds.py) and its test; oggenc encodes the music
+  python3 vorbis-tools
   # window tests without a display
   xvfb xauth libgl1-mesa-dri
 )

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the interface's plain white sprites (tinted by the images that use them),
-anti-aliased by supersampling: into assets/sprites/ui a disc, a ring and a double-headed
-arrow; into assets/sprites/logo the maker's emblem, a partner's stand-in emblem and the
-loading tips in dot-matrix letters. Run from the repository root; the PNGs are committed."""
+anti-aliased by supersampling: into assets/sprites/ui a disc, a ring, a double-headed
+arrow and the sound switch's speaker (with its sound waves, or struck through); into
+assets/sprites/logo the maker's emblem, a partner's stand-in emblem and the loading tips
+in dot-matrix letters. Run from the repository root; the PNGs are committed."""
 import math, os, struct, zlib
 
 def png(path, w, h, alpha):
@@ -32,11 +33,30 @@ def arrow(w, h):
         return dy <= d / head * half
     return supersample(inside)
 
+def speaker(size, on):
+    s = size / 128
+    def body(x, y):
+        x, y = x / s, y / s
+        if 18 <= x <= 42 and 48 <= y <= 80: return True  # the magnet
+        if 42 <= x <= 70:  # the cone widens from the magnet
+            half = 16 + (x - 42) / 28 * 22
+            return abs(y - 64) <= half
+        return False
+    def waves(x, y):
+        d, a = math.hypot(x / s - 70, y / s - 64), math.atan2(y / s - 64, x / s - 70)
+        return abs(a) <= 0.8 and any(r - 5 <= d <= r + 5 for r in (22, 40))
+    def cross(x, y):
+        x, y = x / s - 96, y / s - 64
+        return max(abs(x), abs(y)) <= 20 and min(abs(x - y), abs(x + y)) <= 7
+    return supersample(lambda x, y: body(x, y) or (waves(x, y) if on else cross(x, y)))
+
 out = "assets/sprites/ui"
 os.makedirs(out, exist_ok=True)
 png(f"{out}/disc.png", 128, 128, disc(128))
 png(f"{out}/ring.png", 128, 128, disc(128, 0.72))
 png(f"{out}/arrow.png", 256, 64, arrow(256, 64))
+png(f"{out}/sound_on.png", 128, 128, speaker(128, True))
+png(f"{out}/sound_off.png", 128, 128, speaker(128, False))
 
 # ---- the logo scene: the maker's emblem, a partner's emblem and the loading tips ----
 

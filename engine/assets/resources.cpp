@@ -8,11 +8,6 @@ std::filesystem::path Resources::FileOf(std::string_view path, std::string_view 
   return file;
 }
 
-bool Resources::IsFile(const std::filesystem::path& file) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(file, error);
-}
-
 std::size_t Resources::UnloadUnusedAssets() {
   return std::erase_if(_cache, [](const auto& entry) { return entry.second.use_count() == 1; });
 }

@@ -30,12 +30,26 @@ class Resources {
     if (asset) _cache.emplace(key, asset);
     return asset;
   }
-  // Whether an asset of type T is at `path` (already loaded, or its file is there),
-  // without loading it or logging anything.
+  // Whether the asset at `path` is loaded or has a file, without loading it and without
+  // a word in the log: for callers that report a missing asset in their own terms. A
+  // type whose files may have several extensions provides
+  //   static bool HasFile(const std::filesystem::path& fileWithDefaultExtension);
   template <class T>
   static bool Exists(std::string_view path) {
     if (_cache.contains(Key{std::type_index(typeid(T)), std::string(path)})) return true;
-    return IsFile(FileOf(path, T::kExtension));
+    const std::filesystem::path file = FileOf(path, T::kExtension);
+    if constexpr (requires { T::HasFile(file); }) {
+      return T::HasFile(file);
+    } else {
+      std::error_code ec;
+      return std::filesystem::is_regular_file(file, ec);
+    }
+  }
+  // The asset at `path` if it is loaded already, else null; never loads.
+  template <class T>
+  static std::shared_ptr<const T> Find(std::string_view path) {
+    const auto it = _cache.find(Key{std::type_index(typeid(T)), std::string(path)});
+    return it == _cache.end() ? nullptr : std::static_pointer_cast<const T>(it->second);
   }
   // Drops the store's hold on the asset of type T at `path`; holders elsewhere keep
   // theirs, and the next Load reads the file again.
@@ -52,7 +66,6 @@ class Resources {
 
  private:
   using Key = std::pair<std::type_index, std::string>;
-  static bool IsFile(const std::filesystem::path& file);
   static inline std::map<Key, std::shared_ptr<const void>> _cache;
 };
 

@@ -136,6 +136,13 @@ bool AudioClip::Decode(const std::filesystem::path& file, Decoded& out, std::str
   return DecodeWav(*bytes, out.samples, out.channels, out.frequency, fault);
 }
 
+bool AudioClip::HasFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path ogg = file;
+  ogg.replace_extension(".ogg");
+  return std::filesystem::is_regular_file(file, ec) || std::filesystem::is_regular_file(ogg, ec);
+}
+
 std::shared_ptr<const AudioClip> AudioClip::FromFile(std::string resourcePath,
                                                      const std::filesystem::path& file) {
   std::filesystem::path chosen = file;

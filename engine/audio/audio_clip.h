@@ -25,6 +25,8 @@ class AudioClip {
   // The clip at a resource path (cached); null with a logged error when it is missing
   // or bad.
   static std::shared_ptr<const AudioClip> Load(std::string_view resourcePath);
+  // Whether `file` (.wav) or the .ogg beside it exists (Resources::Exists).
+  static bool HasFile(const std::filesystem::path& file);
   static std::shared_ptr<const AudioClip> FromFile(std::string resourcePath,
                                                    const std::filesystem::path& file);
   // A clip from samples made in code (tests, tools); interleaved when stereo.

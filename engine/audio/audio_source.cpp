@@ -53,21 +53,26 @@ float AudioSource::Time() const {
 }
 
 void AudioSource::SetVolume(float volume) {
-  _volume = std::clamp(volume, 0.0f, 1.0f);
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  if (volume == _volume) return;
+  _volume = volume;
   AudioDevice::Apply(*this);
 }
 
 void AudioSource::SetPitch(float pitch) {
+  if (pitch == _pitch) return;
   _pitch = pitch;
   AudioDevice::Apply(*this);
 }
 
 void AudioSource::SetLoop(bool loop) {
+  if (loop == _loop) return;
   _loop = loop;
   AudioDevice::Apply(*this);
 }
 
 void AudioSource::SetMute(bool mute) {
+  if (mute == _mute) return;
   _mute = mute;
   AudioDevice::Apply(*this);
 }
@@ -77,7 +82,9 @@ void AudioSource::SetPriority(int priority) {
 }
 
 void AudioSource::SetSpatialBlend(float blend) {
-  _spatialBlend = std::clamp(blend, 0.0f, 1.0f);
+  blend = std::clamp(blend, 0.0f, 1.0f);
+  if (blend == _spatialBlend) return;
+  _spatialBlend = blend;
   AudioDevice::Apply(*this);
 }
 
@@ -86,17 +93,23 @@ void AudioSource::SetDopplerLevel(float level) {
 }
 
 void AudioSource::SetSpread(float degrees) {
-  _spread = std::clamp(degrees, 0.0f, 360.0f);
+  degrees = std::clamp(degrees, 0.0f, 360.0f);
+  if (degrees == _spread) return;
+  _spread = degrees;
   AudioDevice::Apply(*this);
 }
 
 void AudioSource::SetMinDistance(float distance) {
-  _minDistance = std::max(0.0f, distance);
+  distance = std::max(0.0f, distance);
+  if (distance == _minDistance) return;
+  _minDistance = distance;
   AudioDevice::Apply(*this);
 }
 
 void AudioSource::SetMaxDistance(float distance) {
-  _maxDistance = std::max(0.0f, distance);
+  distance = std::max(0.0f, distance);
+  if (distance == _maxDistance) return;
+  _maxDistance = distance;
   AudioDevice::Apply(*this);
 }
 

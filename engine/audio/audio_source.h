@@ -3,7 +3,8 @@
 // at its object's world position. A fully 2D source (spatial blend 0) plays at its
 // volume wherever it is; a 3D one is attenuated by distance from the listener by its
 // rolloff, panned towards its direction, and shifted in pitch by relative motion
-// (Doppler). Settings take effect at once, on a sound that is already playing too.
+// (Doppler). Settings take effect at once, on a sound that is already playing too; a
+// setting given its current value costs nothing (a pool's channel is set afresh per play).
 //
 // In templates (every field optional; the values shown are the defaults, but for the clip
 // and the curve, which are empty by default):

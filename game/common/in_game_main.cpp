@@ -5,12 +5,15 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "framework/core/audio/audio_manager.h"
 #include "game/common/stage_manager.h"
 
 namespace Zephlor::Common {
 
 void InGameMain::Reflect(Engine::TypeBuilder<InGameMain>& t) {
   t.Field("_stageManager", &InGameMain::_stageManager);
+  t.Field("_bgmList", &InGameMain::_bgmList);
+  t.Field("_bgmVolume", &InGameMain::_bgmVolume);
 }
 ENGINE_REGISTER_COMPONENT(InGameMain);
 
@@ -33,6 +36,11 @@ void InGameMain::Init() {
   Engine::Physics::IgnoreLayerCollision(layer("PlayerHeadObstacleCollider"), layer("Map"));
   stageManager->Init();
   Engine::Time::SetTargetFrameRate(60);
+  // The audio manager outlives the scene: a reloaded scene lets the music play on.
+  using Quillfen::Core::Audio::AudioManager;
+  const AudioManager* audio = AudioManager::Current();
+  if (!_bgmList.empty() && !(audio && audio->IsPlayingBGMList()))
+    AudioManager::PlayBGMList(_bgmList, _bgmVolume, 1, true);
 }
 
 }  // namespace Zephlor::Common

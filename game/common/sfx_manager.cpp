@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "framework/core/audio/audio_manager.h"
 #include "game/common/instantiate_as.h"
 
 namespace Zephlor::Common {
@@ -37,6 +38,13 @@ void SfxManager::Init() {
     return;
   }
   _instance = manager;
+  manager->ApplyMute();
+}
+
+void SfxManager::ApplyMute() {
+  const bool mute = Quillfen::Core::Audio::AudioManager::IsMuteSFX();
+  for (const AudioData& data : _audioList)
+    if (Engine::AudioSource* source = data.AudioSource()) source->SetMute(mute);
 }
 
 SfxManager::AudioData* SfxManager::Entry(SoundKey key, const char* operation) {
@@ -59,6 +67,7 @@ SfxManager::AudioData* SfxManager::Entry(SoundKey key, const char* operation) {
 void SfxManager::PlaySound(SoundKey key) {
   AudioData* data = Entry(key, "PlaySound");
   if (!data) return;
+  data->AudioSource()->SetMute(Quillfen::Core::Audio::AudioManager::IsMuteSFX());
   data->AudioSource()->Play();
   data->IsPlay = true;
   if (data->IsPitch && !data->CheckPitching)

@@ -3,7 +3,8 @@
 // "SfxManager", so playing a key again restarts its sound. A key marked for pitching
 // falls back to the normal pitch once it has been quiet for _pitchResetTime seconds,
 // which lets callers step the pitch up while the effect is played in quick succession.
-// Made on first use as a copy of the template; lives with the scene that made it.
+// Made on first use as a copy of the template; lives with the scene that made it. The
+// effects obey the effects' mute switch of the audio manager, as every sound of the game.
 
 #include <vector>
 
@@ -44,6 +45,8 @@ class SfxManager : public BehaviourBase {
   void StopSound(SoundKey key);
   // Adds `factor` to the key's current pitch, on the sound already playing as well.
   void SetSoundPitch(SoundKey key, float factor);
+  // Mutes or unmutes every effect, playing ones too, by the effects' mute switch.
+  void ApplyMute();
 
  private:
   // The key's entry, or null (logged) when the list has none or it has no source.

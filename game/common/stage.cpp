@@ -3,8 +3,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "framework/core/analytics.h"
+#include "framework/core/user.h"
 
 namespace Zephlor::Common {
 
@@ -21,6 +24,7 @@ void Stage::Reflect(Engine::TypeBuilder<Stage>& t) {
 ENGINE_REGISTER_COMPONENT(Stage);
 
 void Stage::Init(bool isChangeBG) {
+  _startTime = Engine::Time::RealtimeSinceStartup();
   IStageBackgroundSet* backgroundSet = _backgroundSet.Get();
   if (!backgroundSet) {
     Engine::Debug::LogWarning("[Stage - Init] backgroundSet 이 널입니다.");
@@ -75,6 +79,10 @@ void Stage::Play(std::function<void(bool)> onFinishStage) {
 }
 
 void Stage::OnStart() {
+  using Quillfen::Core::Analytics;
+  _startTime = Engine::Time::RealtimeSinceStartup();
+  Analytics::EVENT_FirstTap();
+  Analytics::Event_Start(Analytics::PROGRESSION_EVENT, Quillfen::Core::User::Stage());
   // A stage whose set-up stopped early starts what it has.
   if (IStageFollowCam* followCam = _followCam.Get()) followCam->OnStart();
   if (IStageUI* ui = _ui.Get()) ui->OnStart();
@@ -83,6 +91,15 @@ void Stage::OnStart() {
 
 void Stage::FinishStage(bool isClear) {
   if (!_onFinishStage) return;
+  using Quillfen::Core::Analytics;
+  const int stage = Quillfen::Core::User::Stage();
+  if (isClear) {
+    Analytics::Event_Complete(Analytics::PROGRESSION_EVENT, stage, 1,
+                              Engine::Time::RealtimeSinceStartup() - _startTime);
+  } else {
+    const IStageUI* ui = _ui.Get();
+    Analytics::Event_Fail(Analytics::PROGRESSION_EVENT, stage, ui ? ui->Score() : 0);
+  }
   // The report releases this stage, which forgets the callback while it runs.
   const std::function<void(bool)> callback = _onFinishStage;
   callback(isClear);

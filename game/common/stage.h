@@ -22,7 +22,8 @@ class Stage : public BehaviourBase {
   void Init(bool isChangeBG);
   // Keeps the report callback; the stage starts on the first touch, not here.
   void Play(std::function<void(bool)> onFinishStage);
-  // The first touch: the camera follows, the tutorial goes, the runner runs.
+  // The first touch: the camera follows, the tutorial goes, the runner runs; the stage's
+  // start is reported to analytics (and the first touch of all, once).
   void OnStart();
   // Reports the end of the stage (true: won) to the callback, if one is set.
   void FinishStage(bool isClear);
@@ -47,6 +48,9 @@ class Stage : public BehaviourBase {
   InterfaceRef<IStageEndLevel> _endLevelController;
   InterfaceRef<IStageFollowCam> _followCam;
   std::function<void(bool)> _onFinishStage;
+  // Real-clock second the play began: the first touch, or the set-up of a stage won
+  // without one (the developer key).
+  double _startTime = 0;
 };
 
 }  // namespace Zephlor::Common

@@ -47,6 +47,8 @@ class IStageUI {
   virtual void Init() = 0;
   // Hides the tutorial panel.
   virtual void OnStart() = 0;
+  // The score shown so far; an interface without one shows 0.
+  virtual int Score() const { return 0; }
 };
 
 // An enemy on the track.

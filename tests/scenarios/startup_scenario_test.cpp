@@ -72,16 +72,17 @@ bool AppearsAnywhere(const std::string& secret, const std::string& folder,
   return false;
 }
 
-TEST(StartupScenarioTest, DevelopmentRunReportsAScriptedErrorOnceWithItsScreenshot) {
-  Testing::ChatTestServer server("ok");
-  ASSERT_NE(server.Port(), 0);
-  const std::string token = "xoxb-1234567890-0987654321098-c2NlbmFyaW90b2tlbmZvcnRlc3Q";
-  const std::string folder = FreshFolder("runner-startup-report");
+const std::string kToken = "xoxb-1234567890-0987654321098-c2NlbmFyaW90b2tlbmZvcnRlc3Q";
+
+// A development run against `server` with a token in the environment, raising the same
+// error three times; returns the dump.
+Json ReportingRun(const Testing::ChatTestServer& server, const std::string& folder,
+                  std::string& errorOutput) {
   Testing::WriteText(folder + "/errors.jsonl", R"({"frame": 30, "error": "[Test] scripted error"}
 {"frame": 31, "error": "[Test] scripted error"}
 {"frame": 32, "error": "[Test] scripted error"}
 )");
-  const std::string environment = "RUNNER_CHAT_TOKEN=" + token +
+  const std::string environment = "RUNNER_CHAT_TOKEN=" + kToken +
                                   " RUNNER_CHAT_CHANNEL=#runner-errors RUNNER_CHAT_API=" +
                                   server.BaseUrl() + " RUNNER_CA_FILE=" + Testing::TestCa().caFile();
   // A headless frame takes far less than a frame's time, and the replies come in wall-clock
@@ -90,8 +91,33 @@ TEST(StartupScenarioTest, DevelopmentRunReportsAScriptedErrorOnceWithItsScreensh
       RunRunner("--headless --dev --scene GameScene --frames 30000 --data-dir " + folder + "/data" +
                 " --script " + folder + "/errors.jsonl --dump-state " + folder + "/dump.json",
                 0, environment);
-  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  const Json state = Dump(folder + "/dump.json");
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  errorOutput = result.errorOutput;
+  return Dump(folder + "/dump.json");
+}
+
+TEST(StartupScenarioTest, RefusedReportsUploadNothingAndLeaveNoFileOrToken) {
+  for (const char* mode : {"notok", "nonjson"}) {
+    Testing::ChatTestServer server(mode);
+    ASSERT_NE(server.Port(), 0);
+    const std::string folder = FreshFolder("runner-startup-refused");
+    std::string errorOutput;
+    const Json state = ReportingRun(server, folder, errorOutput);
+    EXPECT_EQ(state["errorReports"]["sent"], 0) << mode;
+    EXPECT_EQ(state["errorReports"]["failed"], 1) << mode;
+    EXPECT_EQ(server.Requests().size(), 1u) << mode;
+    EXPECT_FALSE(AppearsAnywhere(kToken, folder, {errorOutput})) << mode;
+    for (const auto& entry : fs::directory_iterator(folder + "/data"))
+      EXPECT_NE(entry.path().extension(), ".png") << mode;
+  }
+}
+
+TEST(StartupScenarioTest, DevelopmentRunReportsAScriptedErrorOnceWithItsScreenshot) {
+  Testing::ChatTestServer server("ok");
+  ASSERT_NE(server.Port(), 0);
+  const std::string folder = FreshFolder("runner-startup-report");
+  std::string errorOutput;
+  const Json state = ReportingRun(server, folder, errorOutput);
   EXPECT_EQ(state["errorReports"]["sent"], 1);
   EXPECT_EQ(state["errorReports"]["failed"], 0);
   const auto received = server.Requests();
@@ -99,7 +125,7 @@ TEST(StartupScenarioTest, DevelopmentRunReportsAScriptedErrorOnceWithItsScreensh
   EXPECT_EQ(received[0]["path"], "/api/chat.postMessage");
   EXPECT_EQ(received[1]["path"], "/api/files.upload");
   EXPECT_EQ(received[1]["fields"]["file"]["head"], "89504e470d0a1a0a");
-  EXPECT_FALSE(AppearsAnywhere(token, folder, {result.errorOutput}));
+  EXPECT_FALSE(AppearsAnywhere(kToken, folder, {errorOutput}));
   for (const auto& entry : fs::directory_iterator(folder + "/data"))
     EXPECT_NE(entry.path().extension(), ".png") << "the screenshot is removed after its upload";
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
+#include "framework/core/audio/audio_manager.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/ui/score_ui.h"
 #include "game/ingame/ui/stage_ui.h"
@@ -14,6 +15,7 @@ void EndLevelBlock::Reflect(Engine::TypeBuilder<EndLevelBlock>& t) {
   t.Field("_collider", &EndLevelBlock::_collider);
   t.Field("_textLevel", &EndLevelBlock::_textLevel);
   t.Field("_levelNum", &EndLevelBlock::_levelNum);
+  t.Field("_breakSound", &EndLevelBlock::_breakSound);
 }
 ENGINE_REGISTER_COMPONENT(EndLevelBlock);
 
@@ -45,6 +47,7 @@ void EndLevelBlock::OnCollisionHead(Head::PlayerHead& head) {
   if (UI::StageUI* ui = head.StageInterface())
     if (UI::ScoreUI* score = ui->ScoreUI()) score->AddScore(_textLevel);
   if (rigid) rigid->AddForce(Engine::Vector3(0, 0, 1) * 100.0f, Engine::ForceMode::Acceleration);
+  Quillfen::Core::Audio::AudioManager::PlaySFX(_breakSound, 0.9f);
   GetGameObject()->SetActive(false);
 }
 

@@ -2,6 +2,8 @@
 // One numbered block of the end row. Armed when the end level starts, it either breaks
 // under a head that can pay its cost, which then rolls on, or stops the head.
 
+#include <string>
+
 #include "engine/physics/collider.h"
 #include "engine/render/text_mesh.h"
 #include "game/ingame/item/item_base.h"
@@ -29,6 +31,7 @@ class EndLevelBlock : public Item::ItemBase {
   Engine::Ref<Engine::Collider> _collider;
   int _textLevel = 0;
   int _levelNum = 0;
+  std::string _breakSound = "sounds/end_block";  // played when the block breaks
 };
 
 }  // namespace Zephlor::InGame::EndLevel

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "framework/core/audio/audio_manager.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"
@@ -17,6 +18,8 @@ void MultiplyingGate::Reflect(Engine::TypeBuilder<MultiplyingGate>& t) {
   t.Field("_gateType", &MultiplyingGate::_gateType);
   t.Field("_text", &MultiplyingGate::_text);
   t.Field("_scaleUpValue", &MultiplyingGate::_scaleUpValue);
+  t.Field("_raiseSound", &MultiplyingGate::_raiseSound);
+  t.Field("_lowerSound", &MultiplyingGate::_lowerSound);
   t.Field("_panelMesh", &MultiplyingGate::_panelMesh);
   t.Field("_plusMaterial", &MultiplyingGate::_plusMaterial);
   t.Field("_minusMaterial", &MultiplyingGate::_minusMaterial);
@@ -48,9 +51,8 @@ void MultiplyingGate::Init() {
   const std::string label = LabelOf(_gateType, _scaleUpValue);
   if (!label.empty()) {
     if (Engine::TextMesh* text = _text.Get()) text->SetText(label);
-    const bool raises = _gateType == GateType::Plus || _gateType == GateType::Multiply;
     if (Engine::MeshRenderer* panel = _panelMesh.Get())
-      panel->SetSharedMaterial(raises ? _plusMaterial : _minusMaterial);
+      panel->SetSharedMaterial(Raises(_gateType) ? _plusMaterial : _minusMaterial);
   }
   const Engine::Vector3 p = GetTransform()->LocalPosition();
   _startPos = p;
@@ -85,6 +87,8 @@ void MultiplyingGate::OnCollisionHead(Head::PlayerHead& head) {
   // A gate that acts on the runner's base level lets thrown heads through untouched.
   if (MechanicRules::Active().GateActsOnBasicLevel() && head.IsThrow()) return;
   head.OnScaleMultiply(_scaleUpValue, _gateType);
+  Quillfen::Core::Audio::AudioManager::PlaySFX(Raises(_gateType) ? _raiseSound : _lowerSound,
+                                               0.8f);
   Engine::Destroy(GetGameObject());
   if (MultiplyingGate* mate = _mateGate.Get()) {
     mate->SetEnabled(false);

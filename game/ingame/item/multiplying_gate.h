@@ -22,6 +22,8 @@ class MultiplyingGate : public ItemBase {
 
   // The label's text for a gate of `type` and `value` ("x2"); empty for an unknown type.
   static std::string LabelOf(GateType type, int value);
+  // Plus and multiply raise a level; minus and divide lower it.
+  static bool Raises(GateType type) { return type == GateType::Plus || type == GateType::Multiply; }
 
   GateType GetGateType() const { return _gateType; }
   int ScaleUpValue() const { return _scaleUpValue; }
@@ -41,6 +43,8 @@ class MultiplyingGate : public ItemBase {
   GateType _gateType = GateType::Plus;
   Engine::Ref<Engine::TextMesh> _text;
   int _scaleUpValue = 0;
+  std::string _raiseSound = "sounds/gate_up";    // played when a raising gate is taken
+  std::string _lowerSound = "sounds/gate_down";  // and a lowering one
   Engine::Ref<Engine::MeshRenderer> _panelMesh;
   std::shared_ptr<Engine::Material> _plusMaterial;
   std::shared_ptr<Engine::Material> _minusMaterial;

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "framework/core/audio/audio_manager.h"
 #include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"
 
@@ -10,12 +11,14 @@ namespace Zephlor::InGame::Item {
 void ScaleUpItem::Reflect(Engine::TypeBuilder<ScaleUpItem>& t) {
   t.Base<ItemBase>();
   t.Field("_scaleUpValue", &ScaleUpItem::_scaleUpValue);
+  t.Field("_takeSound", &ScaleUpItem::_takeSound);
 }
 ENGINE_REGISTER_COMPONENT(ScaleUpItem);
 
 void ScaleUpItem::OnCollisionPlayer(Player::PlayerController& player) {
   player.RaiseLevel(MechanicRules::Active().PickupRaises(), _scaleUpValue);
   _isUsed = true;
+  Quillfen::Core::Audio::AudioManager::PlaySFX(_takeSound, 0.8f);
   Engine::Destroy(GetGameObject());
 }
 

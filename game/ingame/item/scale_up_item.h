@@ -3,6 +3,8 @@
 // the runner's body reaches it; in the other mechanic types it only disappears. Fallen
 // enemies drop them too.
 
+#include <string>
+
 #include "game/ingame/item/item_base.h"
 
 namespace Zephlor::InGame::Item {
@@ -21,6 +23,7 @@ class ScaleUpItem : public ItemBase {
 
  private:
   int _scaleUpValue = 0;
+  std::string _takeSound = "sounds/pickup";  // played when the runner takes it
   bool _isUsed = false;
 };
 

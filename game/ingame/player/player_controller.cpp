@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "framework/core/audio/audio_manager.h"
 #include "framework/util/coroutine_util.h"
 #include "game/common/sfx_manager.h"
 #include "game/common/stage.h"
@@ -66,6 +67,7 @@ void PlayerController::Reflect(Engine::TypeBuilder<PlayerController>& t) {
   t.Field("_maxSizeUpTime", &PlayerController::_maxSizeUpTime);
   t.Field("_swerveValue", &PlayerController::_swerveValue);
   t.Field("_swerveSpeed", &PlayerController::_swerveSpeed);
+  t.Field("_fallSound", &PlayerController::_fallSound);
 }
 ENGINE_REGISTER_COMPONENT(PlayerController);
 
@@ -143,6 +145,10 @@ void PlayerController::DeveloperKeys() {
 void PlayerController::Update() {
   DeveloperKeys();
   Engine::Transform* trans = GetTransform();
+  if (!_fallHeard && trans->Position().y < FALL_SOUND_POS_Y) {
+    _fallHeard = true;
+    Quillfen::Core::Audio::AudioManager::PlaySFX(_fallSound, 0.9f);
+  }
   if (trans->Position().y < STAGE_FAIL_POS_Y) {
     // The stage is released inside this call; this object goes at the end of the frame.
     if (Common::Stage* stage = _stage.Get()) stage->FinishStage(false);

@@ -6,6 +6,7 @@
 // bridges, the end level, the finish sequence and the fall that loses a stage.
 
 #include <memory>
+#include <string>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
@@ -33,6 +34,8 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   static constexpr int BASETYPE_DEFAULT_HEAD_LEVELNUM = 10;
   static constexpr float SPEEDTYPE_DEFAULT_CHARGE_SPEED = 0.05f;
   static constexpr float STAGE_FAIL_POS_Y = -20;
+  // Below this height the runner has left the track: the fall is heard from here.
+  static constexpr float FALL_SOUND_POS_Y = -1.5f;
   static inline const float MAX_SWERVE_DIST = 3;
   static inline const int ANIM_START = Engine::Animator::StringToHash("DoStart");
   static inline const int ANIM_CHARGE = Engine::Animator::StringToHash("DoCharge");
@@ -161,6 +164,8 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   bool _isMove = false;
   bool _isRolling = false;
   bool _isFinish = false;
+  std::string _fallSound = "sounds/fall";
+  bool _fallHeard = false;
   float _swerveValue = 1;
   float _swerveSpeed = 1;
   bool _isMooJeok = false;

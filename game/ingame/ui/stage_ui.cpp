@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
+#include "framework/core/audio/audio_manager.h"
 #include "game/ingame/ui/cheat_panel.h"
 
 namespace Zephlor::InGame::UI {
@@ -27,6 +28,7 @@ void StageUI::Reflect(Engine::TypeBuilder<StageUI>& t) {
   t.Field("_gaugeUI", &StageUI::_gaugeUI);
   t.Field("_headGaugeUI", &StageUI::_headGaugeUI);
   t.Field("_fxConfetties", &StageUI::_fxConfetties);
+  t.Field("_clearSound", &StageUI::_clearSound);
   t.Field("_confettiViewOffset", &StageUI::_confettiViewOffset);
   t.Method("OnFinishStage", &StageUI::OnFinishStage);
   t.Method("ShowCheatPanel", &StageUI::ShowCheatPanel);
@@ -69,8 +71,14 @@ void StageUI::ShowCheatPanel() {
   SetObjectActive(_cheatPanel.Get(), true);
 }
 
+int StageUI::Score() const {
+  const UI::ScoreUI* score = _scoreUI.Get();
+  return score ? score->ScoreNum() : 0;
+}
+
 void StageUI::OnFinishStage() {
   SetObjectActive(_succeedPanel.Get(), true);
+  Quillfen::Core::Audio::AudioManager::PlaySFX(_clearSound);
   const Engine::Camera* camera = Engine::Camera::Main();
   const Engine::Transform* view = camera ? camera->GetTransform() : nullptr;
   float side = -1;

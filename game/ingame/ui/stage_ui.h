@@ -4,6 +4,7 @@
 // developer cheat panel and the success panel with its confetti.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/particle_system.h"
@@ -41,6 +42,7 @@ class StageUI : public Engine::Component, public Common::IStageUI {
   void OnFinishStage();
 
   UI::ScoreUI* ScoreUI() const { return _scoreUI.Get(); }
+  int Score() const override;
   UI::GaugeUI* GaugeUI() const { return _gaugeUI.Get(); }
   UI::HeadGaugeUI* HeadGaugeUI() const { return _headGaugeUI.Get(); }
   // The object the head gauge follows.
@@ -63,6 +65,7 @@ class StageUI : public Engine::Component, public Common::IStageUI {
   Engine::Ref<UI::GaugeUI> _gaugeUI;
   Engine::Ref<UI::HeadGaugeUI> _headGaugeUI;
   std::vector<Engine::Ref<Engine::ParticleSystem>> _fxConfetties;
+  std::string _clearSound = "sounds/stage_clear";  // played as the success panel opens
   // Where the confetti bursts, in the main camera's frame (right, up, forward): the finish
   // turns the camera round the runner, so a place fixed on the track would be out of
   // view. Every other burst mirrors x, so the first fires from the left, the next from

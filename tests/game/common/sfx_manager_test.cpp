@@ -205,7 +205,8 @@ TEST_F(SfxManagerTest, TheEffectFilesAreShortLoudAndTellEachOtherApart) {
     double seconds, peak, rms, crossings;
   };
   std::vector<Reading> readings;
-  for (const char* name : {"charge_head", "level_up", "head_out", "throw_head"}) {
+  for (const char* name : {"charge_head", "level_up", "head_out", "throw_head", "gate_up",
+                           "gate_down", "pickup", "end_block", "stage_clear", "fall"}) {
     SCOPED_TRACE(name);
     const auto r = Testing::ReadRecording(Engine::Paths::AssetRoot() / "sounds" /
                                           (std::string(name) + ".wav"));
@@ -233,6 +234,7 @@ TEST_F(SfxManagerTest, TheEffectFilesAreShortLoudAndTellEachOtherApart) {
 
 TEST_F(SfxManagerTest, TheScriptWritesExactlyTheCommittedFiles) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  if (std::system("oggenc --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no oggenc";
   _dir = Testing::FreshFolder("runner-sfx-make");
   const auto script = Engine::Paths::AssetRoot().parent_path() / "tools/make_sounds.py";
   const std::string command =
@@ -244,8 +246,10 @@ TEST_F(SfxManagerTest, TheScriptWritesExactlyTheCommittedFiles) {
     s << in.rdbuf();
     return s.str();
   };
-  for (const char* name : {"charge_head", "level_up", "head_out", "throw_head"}) {
-    const std::string file = std::string(name) + ".wav";
+  for (const char* file : {"charge_head.wav", "level_up.wav", "head_out.wav", "throw_head.wav",
+                           "gate_up.wav", "gate_down.wav", "pickup.wav", "end_block.wav",
+                           "stage_clear.wav", "fall.wav", "bgm_01.ogg", "bgm_02.ogg",
+                           "bgm_03.ogg"}) {
     const std::string made = read(_dir / file);
     EXPECT_FALSE(made.empty()) << file;
     EXPECT_EQ(made, read(Engine::Paths::AssetRoot() / "sounds" / file)) << file << " is stale";

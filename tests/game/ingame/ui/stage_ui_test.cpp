@@ -11,9 +11,14 @@
 
 #include "engine/anim/particle_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "framework/core/audio/audio_manager.h"
 #include "framework/core/user.h"
+#include "game/common/sfx_manager.h"
 #include "game/common/stage.h"
 #include "game/ingame/ui/cheat_enable_button.h"
 #include "game/ingame/ui/cheat_panel.h"
@@ -196,6 +201,48 @@ TEST_F(StageUITest, SuccessPanelStartsTheConfettiAndNextReportsTheWin) {
 
   Tap(At("Canvas/Succeed/Next"));
   EXPECT_EQ(reports, std::vector<bool>{true});
+}
+
+TEST_F(StageUITest, TheSoundSwitchMutesTheMusicAndEveryEffectAndShowsWhich) {
+  using Quillfen::Core::Audio::AudioManager;
+  Engine::PlayerPrefs::Reload();  // this test's own data folder
+  auto* icon = Find<Engine::Image>(root, "UI/Canvas/Sound/Icon");
+  ASSERT_NE(icon, nullptr);
+  Frames(1);
+  EXPECT_EQ(icon->Sprite(), "sprites/ui/sound_on");
+  Common::SfxManager* sfx = Common::SfxManager::Instance();
+  ASSERT_NE(sfx, nullptr);
+  sfx->PlaySound(Common::SfxManager::SoundKey::ChargeHead);
+  auto* charge = sfx->GetTransform()->GetChild(0)->GetComponent<Engine::AudioSource>();
+  EXPECT_FALSE(charge->Mute());
+
+  Tap(At("Canvas/Sound"));
+  EXPECT_TRUE(AudioManager::IsMuteBGM());
+  EXPECT_TRUE(AudioManager::IsMuteSFX());
+  EXPECT_EQ(icon->Sprite(), "sprites/ui/sound_off");
+  EXPECT_TRUE(charge->Mute());  // the game's own effect, already playing, too
+  EXPECT_TRUE(AudioManager::Current()->BGM()->Mute());
+  EXPECT_TRUE(AudioManager::Current()->SFXPool()[0]->Mute());
+  Engine::PlayerPrefs::Reload();  // on disk at once
+  EXPECT_TRUE(AudioManager::IsMuteSFX());
+
+  Tap(At("Canvas/Sound"));
+  EXPECT_FALSE(AudioManager::IsMuteBGM());
+  EXPECT_FALSE(AudioManager::IsMuteSFX());
+  EXPECT_EQ(icon->Sprite(), "sprites/ui/sound_on");
+  EXPECT_FALSE(charge->Mute());
+  EXPECT_TRUE(reports.empty());
+
+  // Clear of the hidden cheat corner and of RETRY.
+  const auto rect = [this](const std::string& path) {
+    Engine::Canvas::ForceUpdateCanvases();
+    return Find<Engine::RectTransform>(root, "UI/" + path)->ScreenRect();
+  };
+  const auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+  };
+  EXPECT_FALSE(overlap(rect("Canvas/Sound"), rect("Canvas/CheatButton")));
+  EXPECT_FALSE(overlap(rect("Canvas/Sound"), rect("Canvas/Retry")));
 }
 
 // With each type not tied to a stage, a switch keeps the stage number; without a retry

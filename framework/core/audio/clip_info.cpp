@@ -1,0 +1,55 @@
+#include "framework/core/audio/clip_info.h"
+
+#include <algorithm>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+
+namespace Quillfen::Core::Audio {
+
+ClipInfo::ClipInfo(std::string path, std::shared_ptr<const Engine::AudioClip> clip)
+    : _path(std::move(path)), _clip(std::move(clip)) {}
+
+bool ClipInfo::HasValidChain() {
+  UpdateChain();
+  return !_chain.empty();
+}
+
+void ClipInfo::Chain(Engine::AudioSource* source) {
+  if (!source) {
+    Engine::Debug::LogWarning("[ClipInfo - Chain] AudioSource is null !");
+    return;
+  }
+  if (_finalized) {
+    Engine::Debug::LogWarning("[ClipInfo - Chain] Linked is null !");
+    return;
+  }
+  UpdateChain();
+  _chain.emplace_back(source);
+  ++_priority;
+}
+
+void ClipInfo::UpdateChain() {
+  std::erase_if(_chain, [this](const Engine::Ref<Engine::AudioSource>& ref) {
+    const Engine::AudioSource* source = ref.Get();
+    return !source || !source->IsPlaying() || source->Clip() != _clip;
+  });
+}
+
+void ClipInfo::Finalized() {
+  if (_clip) {
+    // The resource store keeps one reference and this entry another; any more belong
+    // to other players of the same clip (the game's own effects), whose sound must not
+    // be pulled from under them.
+    const bool storeHolds = Engine::Resources::Find<Engine::AudioClip>(_path) == _clip;
+    const long holders = _clip.use_count() - 1 - (storeHolds ? 1 : 0);
+    if (holders <= 0) _clip->UnloadAudioData();
+  }
+  _clip.reset();
+  _priority = 0;
+  _chain.clear();
+  _chain.shrink_to_fit();
+  _finalized = true;
+}
+
+}  // namespace Quillfen::Core::Audio
