@@ -98,6 +98,9 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
                  "sound output: default (the sound card), null (none) or wave:FILE (a WAV "
                  "recording); headless runs default to null")
       ->check(kAudioOutput);
+  cli.add_flag("--show-fps", options.showFps,
+               "show the frame rate (a moving average over 10 frames), its minimum and its "
+               "maximum in the top-left corner");
   cli.add_option("--screenshot", options.screenshot,
                  "save the last frame as a PNG file (headless runs draw it off screen; "
                  "no display needed)");

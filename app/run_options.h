@@ -26,6 +26,7 @@ struct RunOptions {
   bool validateStages = false;    // play every stage in every mechanic type and report
   bool dev = false;               // a development build: the whole log, error reports
   bool verbose = false;           // the whole log on standard error, also in a release build
+  bool showFps = false;           // the frame-rate monitor's labels in the top-left corner
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

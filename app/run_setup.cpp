@@ -28,6 +28,7 @@
 #include "framework/core/framework_state_dump.h"
 #include "framework/core/loader.h"
 #include "framework/core/user.h"
+#include "framework/util/frame_helper.h"
 #include "game/common/merge_type_helper.h"
 #include "game/dump/enemy_state_dump.h"
 #include "game/dump/game_state_dump.h"
@@ -149,6 +150,10 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     Quillfen::Core::User::Save();
   }
   if (!options.record.empty()) recorder = std::make_unique<Engine::InputRecorder>();
+  if (options.showFps) {
+    Quillfen::Util::FrameHelper::Init(true, 10);
+    Quillfen::Util::FrameHelper::SetVisible(true);
+  }
   return true;
 }
 

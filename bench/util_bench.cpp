@@ -14,6 +14,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/render/gui.h"
+#include "framework/util/frame_helper.h"
 #include "framework/util/pool_base.h"
 #include "framework/util/quadtree/point_tree.h"
 #include "framework/util/tween/simple_transformer2.h"
@@ -190,5 +192,31 @@ void BM_TweenFrameRatio(benchmark::State& state) {
       1e6 * tweenTime / static_cast<double>(state.iterations() * kFrames);
 }
 BENCHMARK(BM_TweenFrameRatio)->Unit(benchmark::kMillisecond);
+
+// The frame-rate monitor's work in a frame (its measuring and its three labels) as a
+// share of a 60 Hz frame.
+void BM_FrameHelperShareOfFrame(benchmark::State& state) {
+  using Quillfen::Util::FrameHelper;
+  constexpr double kFrame = 1.0 / 60.0;
+  Engine::Runtime::Reset();
+  Engine::GUI::Reset();
+  FrameHelper::Reset();
+  FrameHelper::Init(true, 10);
+  FrameHelper::SetVisible(true);
+  Engine::Runtime::Step(kFrame);
+  double spent = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    Engine::Runtime::Step(kFrame);
+    benchmark::DoNotOptimize(Engine::GUI::RunCallbacks().size());
+    spent += Seconds(Clock::now() - t0);
+  }
+  FrameHelper::Reset();
+  Engine::GUI::Reset();
+  Engine::Runtime::Reset();
+  state.counters["percent_of_frame"] =
+      100 * spent / static_cast<double>(state.iterations()) / kFrame;
+}
+BENCHMARK(BM_FrameHelperShareOfFrame);
 
 }  // namespace

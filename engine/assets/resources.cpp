@@ -8,4 +8,8 @@ std::filesystem::path Resources::FileOf(std::string_view path, std::string_view 
   return file;
 }
 
+std::size_t Resources::UnloadUnusedAssets() {
+  return std::erase_if(_cache, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 }  // namespace Engine

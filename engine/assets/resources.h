@@ -51,6 +51,14 @@ class Resources {
     const auto it = _cache.find(Key{std::type_index(typeid(T)), std::string(path)});
     return it == _cache.end() ? nullptr : std::static_pointer_cast<const T>(it->second);
   }
+  // Drops the store's hold on the asset of type T at `path`; holders elsewhere keep
+  // theirs, and the next Load reads the file again.
+  template <class T>
+  static void Unload(std::string_view path) {
+    _cache.erase(Key{std::type_index(typeid(T)), std::string(path)});
+  }
+  // Drops every asset that no one but the store holds; returns how many went.
+  static std::size_t UnloadUnusedAssets();
   // The file a resource path names.
   static std::filesystem::path FileOf(std::string_view path, std::string_view extension);
   // Forgets every loaded asset (tests, asset reloads).

@@ -532,6 +532,38 @@ GameObject* Template::Copy(Transform* parent, const Vector3* position,
   return root;
 }
 
+namespace {
+
+bool RootObjectDeclares(const Json& document, const TypeInfo& type, int depth);
+
+bool ObjectDeclares(const Json& object, const TypeInfo& type, int depth) {
+  if (!object.is_object() || depth > 16) return false;
+  if (const auto components = object.find("components");
+      components != object.end() && components->is_array()) {
+    for (const Json& c : *components) {
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+      const TypeInfo* declared = TypeRegistry::Find(c["type"].get<std::string>());
+      if (declared && declared->IsA(type)) return true;
+    }
+  }
+  const auto nested = object.find("template");
+  if (nested == object.end() || !nested->is_string()) return false;
+  const auto inner = Template::Load(nested->get<std::string>());
+  return inner && RootObjectDeclares(inner->Document(), type, depth + 1);
+}
+
+bool RootObjectDeclares(const Json& document, const TypeInfo& type, int depth) {
+  const auto objects = document.find("objects");  // end() for a document that is no object
+  if (objects == document.end() || !objects->is_array() || objects->size() != 1) return false;
+  return ObjectDeclares((*objects)[0], type, depth);
+}
+
+}  // namespace
+
+bool Template::RootDeclares(const TypeInfo& type) const {
+  return RootObjectDeclares(_document, type, 0);
+}
+
 bool Template::InstantiateInto(Scene& scene) const {
   TemplateBuilder builder(_file);
   auto roots = builder.Build(_document);

@@ -57,6 +57,9 @@ class Template {
   // of the active scene; null when the document is refused.
   GameObject* Instantiate(Transform* parent = nullptr) const;
   GameObject* Instantiate(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
+  // Whether the one top-level object declares a component of `type` (or of a type
+  // derived from it), looking into a nested template when the object is one.
+  bool RootDeclares(const TypeInfo& type) const;
   // Copies every top-level object into `scene` (scene documents).
   bool InstantiateInto(Scene& scene) const;
 

@@ -813,7 +813,7 @@ void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
     layout.anchor = label.style.alignment;
     layout.alignment = static_cast<TextAlignment>(static_cast<int>(label.style.alignment) % 3);
     layout.fontSize = static_cast<float>(label.style.fontSize);
-    layout.wrap = true;
+    layout.wrap = label.style.wordWrap;
     BatchText(*font, label.text, layout, label.style.textColor,
               [](Vector2 p) { return Vector3(p, 0); });
   }

@@ -23,6 +23,7 @@ struct GUIStyle {
   int fontSize = 14;  // pixels
   TextAnchor alignment = TextAnchor::UpperLeft;
   Color textColor = Color::White();
+  bool wordWrap = true;  // false: one line that runs past the rectangle's right edge
 };
 
 struct GuiLabel {

@@ -29,6 +29,19 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 // The screen-pixel box around an element's rectangle.
+// A mask's screen box with its padding, given in the element's units, taken off.
+Rect PaddedBox(Rect box, const Rect& own, Vector4 padding) {
+  const float sx = own.width > 0 ? box.width / own.width : 1;
+  const float sy = own.height > 0 ? box.height / own.height : 1;
+  const float left = std::max(0.0f, padding.x) * sx, bottom = std::max(0.0f, padding.y) * sy;
+  const float right = std::max(0.0f, padding.z) * sx, top = std::max(0.0f, padding.w) * sy;
+  box.x += left;
+  box.y += bottom;
+  box.width = std::max(0.0f, box.width - left - right);
+  box.height = std::max(0.0f, box.height - bottom - top);
+  return box;
+}
+
 Rect ScreenBox(const RectTransform& rt, const Matrix4x4& m) {
   const Rect r = rt.Rect();
   Vector2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
@@ -52,12 +65,12 @@ void WalkNode(const Transform& t, CanvasLayout::State state, CanvasLayout::Visit
   if (!go.ActiveInHierarchy()) return;
   state.localToScreen = state.localToScreen * LocalMatrix(t);
   const CanvasGroup* group = nullptr;
-  bool masked = false;
+  const RectMask2D* mask = nullptr;
   for (const auto& c : go.Components()) {
     const TypeInfo* type = c->Type();
     if (!type || !c->Enabled()) continue;
     if (type == TypeRegistry::Of<CanvasGroup>()) group = static_cast<const CanvasGroup*>(c.get());
-    if (type == TypeRegistry::Of<RectMask2D>()) masked = true;
+    if (type == TypeRegistry::Of<RectMask2D>()) mask = static_cast<const RectMask2D*>(c.get());
   }
   if (group) {
     if (group->IgnoreParentGroups()) {
@@ -68,9 +81,9 @@ void WalkNode(const Transform& t, CanvasLayout::State state, CanvasLayout::Visit
       state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
     }
   }
-  if (masked) {
+  if (mask) {
     if (const auto* rt = CanvasLayout::Find<RectTransform>(go)) {
-      const Rect box = ScreenBox(*rt, state.localToScreen);
+      const Rect box = PaddedBox(ScreenBox(*rt, state.localToScreen), rt->Rect(), mask->Padding());
       state.clip = state.clipped ? Intersect(state.clip, box) : box;
       state.clipped = true;
     }

@@ -36,6 +36,13 @@ class Graphic : public Component {
   Color Tint() const { return _tint; }
   void SetTint(Color tint) { _tint = tint; }
 
+  // ---- layout sizes (what layouts and size helpers read) ----
+  // The least size the element needs, the size it would like and its share of spare
+  // room (−1: none). A plain graphic needs nothing and would like nothing.
+  virtual Vector2 MinSize() const { return {0, 0}; }
+  virtual Vector2 PreferredSize() const { return {0, 0}; }
+  virtual Vector2 FlexibleSize() const { return {-1, -1}; }
+
   // Appends what this graphic draws; the default adds nothing.
   virtual void Populate(UIDrawList& list, const UIDrawState& state) const;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/texture_2d.h"
+
 namespace Engine {
 
 void Image::Reflect(TypeBuilder<Image>& t) {
@@ -31,6 +33,21 @@ void Image::SetFillAmount(float amount) {
 // A document may hold any number; it is held to 0 … 1 like a value set from code.
 void Image::Awake() {
   _fillAmount = Clamp01(_fillAmount);
+}
+
+bool Image::NativeSize(Vector2& size) const {
+  size = {0, 0};
+  if (_sprite.empty()) return false;
+  const auto texture = Texture2D::Load(_sprite);
+  if (!texture) return false;
+  size = {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+  return true;
+}
+
+Vector2 Image::PreferredSize() const {
+  Vector2 size;
+  NativeSize(size);
+  return size;
 }
 
 void Image::Populate(UIDrawList& list, const UIDrawState& state) const {

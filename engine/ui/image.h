@@ -32,6 +32,12 @@ class Image final : public Graphic {
   bool FillClockwise() const { return _fillClockwise; }
   void SetFillClockwise(bool clockwise) { _fillClockwise = clockwise; }
 
+  // The sprite's size in pixels, which is the image's size in canvas units; false
+  // without a sprite (or when it does not load).
+  bool NativeSize(Vector2& size) const;
+  // The preferred size is the native size.
+  Vector2 PreferredSize() const override;
+
   void Populate(UIDrawList& list, const UIDrawState& state) const override;
   void Awake() override;
 

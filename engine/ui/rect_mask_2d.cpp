@@ -2,6 +2,8 @@
 
 namespace Engine {
 
-ENGINE_REGISTER_COMPONENT(RectMask2D);
+void RectMask2D::Reflect(TypeBuilder<RectMask2D>& t) { t.Field("_padding", &RectMask2D::_padding); }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::RectMask2D);
