@@ -139,6 +139,11 @@ void PlayerController::DeveloperKeys() {
 void PlayerController::Update() {
   DeveloperKeys();
   Engine::Transform* trans = GetTransform();
+  if (!_isFalling && trans->Position().y < FALL_WATCH_POS_Y) {
+    _isFalling = true;
+    if (InGame::FollowCam* cam = _followCam.Get()) cam->IsFollow(false);
+    if (UI::StageUI* ui = _ui.Get()) ui->OnFall();
+  }
   if (trans->Position().y < STAGE_FAIL_POS_Y) {
     // The stage is released inside this call; this object goes at the end of the frame.
     if (Common::Stage* stage = _stage.Get()) stage->FinishStage(false);

@@ -32,6 +32,9 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   static constexpr int BASETYPE_DEFAULT_HEAD_LEVELNUM = 10;
   static constexpr float SPEEDTYPE_DEFAULT_CHARGE_SPEED = 0.05f;
   static constexpr float STAGE_FAIL_POS_Y = -20;
+  // Below this the runner has left the track for good: the camera stops and watches the
+  // fall and the fail banner shows until the loss at STAGE_FAIL_POS_Y.
+  static constexpr float FALL_WATCH_POS_Y = -1.5f;
   static inline const float MAX_SWERVE_DIST = 3;
   static inline const int ANIM_START = Engine::Animator::StringToHash("DoStart");
   static inline const int ANIM_CHARGE = Engine::Animator::StringToHash("DoCharge");
@@ -154,6 +157,7 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   bool _isMove = false;
   bool _isRolling = false;
   bool _isFinish = false;
+  bool _isFalling = false;
   float _swerveValue = 1;
   float _swerveSpeed = 1;
   bool _isMooJeok = false;
