@@ -44,14 +44,14 @@ int RunHeadless(const RunOptions& options) {
   Engine::RenderSystem render;
   render.SetKeepLastFrame(!options.screenshot.empty());
 
-  int firstScene = 0;
-  if (!BeginRun(options, "null", firstScene)) return 2;
+  int firstScene = 0, exitCode = 0;
+  if (!BeginRun(options, "null", firstScene, exitCode)) return exitCode;
   // Real time follows the frames, so a run is the same however fast the machine is.
   Engine::Time::SetRealtimeSource([] { return Engine::Time::UnscaledTime(); });
   Engine::Runtime::AddSystem(input.get());
   Engine::Runtime::AddSystem(&render);
 
-  int exitCode = 1;
+  exitCode = 1;
   if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
   } else {

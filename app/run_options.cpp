@@ -19,20 +19,26 @@ constexpr long long kMostSeconds = 1'000'000'000;
 // Far more stages than any player wins; the saved number still has room to count up.
 constexpr long long kMostStages = 1'000'000;
 
-// The recording is written at exit; a folder that is not there would lose it.
+// Why a file written at exit could not be written there, or "" when it can be tried: the
+// run's recording or sound must not be lost after the whole run was played.
+std::string UnwritableFileFault(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return file.string() + " is a folder";
+  const std::filesystem::path folder = file.parent_path();
+  if (folder.empty() || std::filesystem::is_directory(folder, ec)) return {};
+  return "no folder " + folder.string() + " for " + file.string();
+}
+
 const CLI::Validator kWritableFileFolder(
-    [](std::string& text) -> std::string {
-      const std::filesystem::path folder = std::filesystem::path(text).parent_path();
-      std::error_code ec;
-      if (folder.empty() || std::filesystem::is_directory(folder, ec)) return {};
-      return "no folder " + folder.string() + " for " + text;
-    },
-    "FILE");
+    [](std::string& text) -> std::string { return UnwritableFileFault(text); }, "FILE");
 
 const CLI::Validator kAudioOutput(
     [](std::string& text) -> std::string {
       std::string error;
-      return Engine::AudioOutput::Parse(text, error) ? std::string() : error;
+      const auto output = Engine::AudioOutput::Parse(text, error);
+      if (!output) return error;
+      return output->kind == Engine::AudioOutput::Kind::Wave ? UnwritableFileFault(output->file)
+                                                             : std::string();
     },
     "default|null|wave:FILE");
 

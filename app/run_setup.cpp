@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
@@ -17,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
+#include "framework/core/file_save_util.h"
 #include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
 #include "game/ingame/player/runner_state_dump.h"
@@ -54,9 +57,31 @@ void OpenLog() {
   Engine::Debug::SetLogFile(folder / "runner.log");
 }
 
+// Why progress could not be kept in the data folder, or nothing when it can: the folder
+// cannot be made or written (a file, under /proc, a name too long), or the player data
+// or preferences file is a folder.
+std::optional<std::string> DataFolderFault() {
+  const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return "the data folder " + folder.string() + " cannot be made (see the log)";
+  const std::filesystem::path probe = folder / ".runner-write-check";
+  if (!Engine::Files::WriteAtomic(probe, std::string_view()))
+    return "the data folder " + folder.string() + " cannot be written";
+  std::filesystem::remove(probe, ec);
+  for (const std::filesystem::path& file : {Quillfen::Core::FileSaveUtil::FilePath("UserData"),
+                                            Engine::PlayerPrefs::FilePath()}) {
+    if (std::filesystem::is_directory(file, ec))
+      return "the data file " + file.string() + " is a folder";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene) {
+bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene,
+              int& exitCode) {
+  exitCode = 2;
   const std::optional<int> scene = FirstScene(options.scene);
   if (!scene) {
     std::fprintf(stderr, "runner: --scene: no scene \"%s\" in the build list\n",
@@ -65,6 +90,15 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   }
   firstScene = *scene;
   if (!options.dataDir.empty()) Engine::Paths::SetPersistentDataPath(options.dataDir);
+  if (const std::optional<std::string> fault = DataFolderFault()) {
+    // Playing on would lose every stage won: a headless run stops, a window warns.
+    if (Engine::Application::IsHeadless()) {
+      std::fprintf(stderr, "runner: %s; progress could not be kept\n", fault->c_str());
+      exitCode = 1;
+      return false;
+    }
+    std::fprintf(stderr, "runner: %s; progress will not be kept\n", fault->c_str());
+  }
   OpenLog();
   std::string audioError;
   const auto audio = Engine::AudioOutput::Parse(

@@ -14,9 +14,11 @@ namespace App {
 // The first scene (--scene), the data folder, the log file, the sound output
 // (`defaultAudio` unless --audio names one), the random seed, the mechanic override
 // and the state-dump sections; the saved stage number of --stage; the recording of
-// --record, from here on. False, with a message, when the scene is not in the build
-// list or the sound output cannot be opened.
-bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene);
+// --record, from here on. False, with a message and the run's `exitCode`, when the
+// scene is not in the build list or the sound output cannot be opened (2), or when a
+// headless run could not keep progress in the data folder (1; a window warns and plays).
+bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene,
+              int& exitCode);
 // Saves preferences, the state dump, the recording and the screenshot; returns
 // `exitCode`, or 1 when one of them could not be written.
 int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int exitCode);

@@ -32,15 +32,15 @@ int RunWindowed(const RunOptions& options) {
   Engine::Application::SetHeadless(false);
   Engine::RenderSystem render;
   render.SetKeepLastFrame(!options.screenshot.empty());
-  int firstScene = 0;
-  if (!BeginRun(options, "default", firstScene)) return 2;
+  int firstScene = 0, exitCode = 0;
+  if (!BeginRun(options, "default", firstScene, exitCode)) return exitCode;
   // The window always polls (closing, resizing); it feeds Input unless another source does.
   window.SetFeedsInput(input == nullptr);
   Engine::Runtime::AddSystem(&window);
   if (input) Engine::Runtime::AddSystem(input.get());
   Engine::Runtime::AddSystem(&render);
 
-  int exitCode = 1;
+  exitCode = 1;
   if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
   } else {

@@ -1,10 +1,9 @@
 #include "engine/assets/template.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "engine/assets/resources.h"
+#include "engine/core/file_util.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -75,6 +74,9 @@ class TemplateBuilder final : public FieldReader {
  private:
   static constexpr std::size_t kMaxReported = 10;
   static constexpr int kMaxNesting = 16;
+  // Levels of "children" below a top-level object; far more than any scene needs, and
+  // few enough that building and destroying the objects cannot run out of stack.
+  static constexpr int kMaxChildDepth = 64;
 
   struct Deferred {
     std::size_t scope;
@@ -95,12 +97,16 @@ class TemplateBuilder final : public FieldReader {
     return _currentScope;
   }
 
-  std::unique_ptr<GameObject> BuildObject(const Json& j, int depth) {
+  std::unique_ptr<GameObject> BuildObject(const Json& j, int depth, int childDepth = 0) {
+    if (childDepth > kMaxChildDepth) {
+      Fail("children nest more than " + std::to_string(kMaxChildDepth) + " levels deep");
+      return nullptr;
+    }
     if (!j.is_object()) {
       Fail("expected an object");
       return nullptr;
     }
-    if (j.contains("template")) return BuildNested(j, depth);
+    if (j.contains("template")) return BuildNested(j, depth, childDepth);
 
     static const char* const kKeys[] = {"name",  "layer",      "active",  "position",
                                         "rotation", "scale", "components", "children"};
@@ -135,7 +141,8 @@ class TemplateBuilder final : public FieldReader {
       } else {
         for (std::size_t i = 0; i < children->size(); ++i) {
           Push(std::to_string(i));
-          if (auto child = BuildObject((*children)[i], depth)) AdoptChild(*go, std::move(child));
+          if (auto child = BuildObject((*children)[i], depth, childDepth + 1))
+            AdoptChild(*go, std::move(child));
           Pop();
         }
       }
@@ -145,7 +152,7 @@ class TemplateBuilder final : public FieldReader {
   }
 
   // An object made from another template, with its own name, pose and field overrides.
-  std::unique_ptr<GameObject> BuildNested(const Json& j, int depth) {
+  std::unique_ptr<GameObject> BuildNested(const Json& j, int depth, int childDepth) {
     static const char* const kKeys[] = {"template", "name",  "layer",    "active",
                                         "position", "rotation", "scale", "overrides"};
     CheckKeys(j, kKeys);
@@ -182,7 +189,7 @@ class TemplateBuilder final : public FieldReader {
       Fail("a nested template must hold exactly one top-level object");
     } else {
       Push("0");
-      root = BuildObject((*objects)[0], depth + 1);
+      root = BuildObject((*objects)[0], depth + 1, childDepth);
       if (root) _scopes[scope].push_back({root->Name(), root.get()});
       Pop();
     }
@@ -412,27 +419,36 @@ std::shared_ptr<const Template> Template::Load(std::string_view resourcePath) {
 
 std::shared_ptr<const Template> Template::FromFile(std::string resourcePath,
                                                    const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Debug::LogError("[Template] " + file.string() + ": cannot open the file");
+  std::string fault;
+  const std::optional<std::string> text = Files::Read(file, Files::kNoLimit, fault);
+  if (!text) {
+    Debug::LogError("[Template] " + file.string() + ": " +
+                    (fault.empty() ? "cannot open the file" : fault));
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = FromText(file.string(), text.str());
-  if (!parsed) return nullptr;
+  std::optional<Json> document = Parse(file.string(), *text);
+  if (!document) return nullptr;
   return std::shared_ptr<const Template>(
-      new Template(std::move(resourcePath), file.string(), parsed->_document));
+      new Template(std::move(resourcePath), file.string(), std::move(*document)));
 }
 
 std::shared_ptr<const Template> Template::FromText(std::string name, std::string_view text) {
+  std::optional<Json> document = Parse(name, text);
+  if (!document) return nullptr;
+  return std::shared_ptr<const Template>(new Template(name, name, std::move(*document)));
+}
+
+std::optional<Json> Template::Parse(const std::string& name, std::string_view text) {
   try {
-    return std::shared_ptr<const Template>(new Template(name, name, Json::parse(text)));
+    return Json::parse(text);
   } catch (const Json::parse_error& e) {
     Debug::LogError("[Template] " + name + ": not valid JSON at byte " + std::to_string(e.byte) +
                     ": " + e.what());
-    return nullptr;
+  } catch (const Json::exception& e) {
+    // A number too large for any type (1e400), and whatever else the reader refuses.
+    Debug::LogError("[Template] " + name + ": not valid JSON: " + e.what());
   }
+  return std::nullopt;
 }
 
 GameObject* Template::Instantiate(Transform* parent) const {

@@ -24,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,8 @@ class Template {
   bool InstantiateInto(Scene& scene) const;
 
  private:
+  // The document in `text`, or nothing with the fault logged.
+  static std::optional<Json> Parse(const std::string& name, std::string_view text);
   GameObject* Copy(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
   Template(std::string path, std::string file, Json document)
       : _path(std::move(path)), _file(std::move(file)), _document(std::move(document)) {}

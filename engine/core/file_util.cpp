@@ -1,6 +1,7 @@
 #include "engine/core/file_util.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -144,28 +145,55 @@ bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view text
   return WriteAtomic(path, std::as_bytes(std::span<const char>(text.data(), text.size())));
 }
 
-std::optional<std::string> Files::ReadAll(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> Files::Read(const std::filesystem::path& path, std::size_t limit,
+                                       std::string& fault) {
+  fault.clear();
+  // Without blocking: a FIFO named as a file must not stop the program until a writer
+  // comes. Anything but a regular file is refused once opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    const int error = errno;
-    if (error != ENOENT) LogFailure("ReadAll", path, "cannot open", error);
+    if (errno != ENOENT) fault = "cannot open: " + ErrorText(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fault = S_ISDIR(info.st_mode) ? "is a folder, not a file" : "is not a regular file";
+    return std::nullopt;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > limit) {
+    ::close(fd);
+    fault = "is larger than " + std::to_string(limit) + " bytes";
     return std::nullopt;
   }
   std::string content;
+  content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
+      fault = "cannot read: " + ErrorText(errno);
       ::close(fd);
-      LogFailure("ReadAll", path, "cannot read", error);
       return std::nullopt;
     }
     if (got == 0) break;
+    // The file may grow while it is read.
+    if (content.size() + static_cast<std::size_t>(got) > limit) {
+      ::close(fd);
+      fault = "is larger than " + std::to_string(limit) + " bytes";
+      return std::nullopt;
+    }
     content.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
+  return content;
+}
+
+std::optional<std::string> Files::ReadAll(const std::filesystem::path& path, std::size_t limit) {
+  std::string fault;
+  std::optional<std::string> content = Read(path, limit, fault);
+  if (!fault.empty()) Debug::LogError("[Files.ReadAll] " + path.string() + ": " + fault);
   return content;
 }
 

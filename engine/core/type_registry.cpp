@@ -1,5 +1,7 @@
 #include "engine/core/type_registry.h"
 
+#include <cmath>
+
 #include <cstdio>
 
 #include "engine/core/log.h"
@@ -69,7 +71,12 @@ bool ReadFloats(float* out, std::size_t count, const Json& j, FieldReader& r) {
       return false;
     }
   }
-  for (std::size_t i = 0; i < count; ++i) out[i] = j[i].get<float>();
+  for (std::size_t i = 0; i < count; ++i) {
+    r.Push(std::to_string(i));
+    const bool read = FieldCodec<float>::Read(out[i], j[i], r);
+    r.Pop();
+    if (!read) return false;
+  }
   return true;
 }
 
@@ -88,7 +95,13 @@ bool FieldCodec<Quaternion>::Read(Quaternion& out, const Json& j, FieldReader& r
     return false;
   }
   if (!Detail::ReadFloats(q, 4, j, r)) return false;
-  out = glm::normalize(Quaternion(q[3], q[0], q[1], q[2]));
+  const Quaternion raw(q[3], q[0], q[1], q[2]);
+  const float length = glm::length(raw);
+  if (!(length > 1e-6f) || !std::isfinite(length)) {
+    r.Fail("expected a rotation: [x, y, z, w] of a length above 0");
+    return false;
+  }
+  out = raw / length;
   return true;
 }
 

@@ -17,6 +17,7 @@
 // are then found on the derived type as well. Plain structs used as field values
 // declare `static void Reflect(Engine::StructBuilder<S>&)` the same way.
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -201,6 +202,10 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
   static bool Read(I& out, const Json& j, FieldReader& r) {
     if (!j.is_number_integer()) return r.Fail("expected an integer"), false;
     if constexpr (std::is_signed_v<I>) {
+      // Read as unsigned past the largest long long, which get<long long>() would wrap.
+      if (j.is_number_unsigned() &&
+          j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<I>::max()))
+        return r.Fail("integer out of range"), false;
       const auto v = j.get<long long>();
       if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
           v > static_cast<long long>(std::numeric_limits<I>::max()))
@@ -222,7 +227,10 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static bool Read(F& out, const Json& j, FieldReader& r) {
     if (!j.is_number()) return r.Fail("expected a number"), false;
-    out = static_cast<F>(j.get<double>());
+    const double v = j.get<double>();
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<F>::max())))
+      return r.Fail("number out of range"), false;
+    out = static_cast<F>(v);
     return true;
   }
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/file_util.h"
 #include "engine/core/time.h"
 
 namespace Engine {
@@ -18,7 +20,8 @@ std::string ParseLine(const std::string& line, ScriptEvent& event) {
   Json j;
   try {
     j = Json::parse(line);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax faults, and numbers too large for any type (1e400).
     return std::string("not valid JSON: ") + e.what();
   }
   if (!j.is_object()) return "expected a JSON object";
@@ -51,6 +54,13 @@ std::string ParseLine(const std::string& line, ScriptEvent& event) {
     const auto x = j.find("x"), y = j.find("y");
     if (x == j.end() || y == j.end() || !x->is_number() || !y->is_number())
       return "a pointer event needs numbers \"x\" and \"y\"";
+    // Within reach of any screen, so that the recording of the run replays it.
+    const auto onScreen = [](const Json& v) {
+      return std::fabs(v.get<double>()) <= ScriptInput::kMostCoordinate;
+    };
+    if (!onScreen(*x) || !onScreen(*y))
+      return "\"x\" and \"y\" must lie within -" + std::to_string(ScriptInput::kMostCoordinate) +
+             " … " + std::to_string(ScriptInput::kMostCoordinate) + " pixels";
     event.position = {x->get<float>(), y->get<float>()};
     return {};
   }
@@ -63,10 +73,10 @@ std::string ParseLine(const std::string& line, ScriptEvent& event) {
     return {};
   }
   const Json& touches = j["touches"];
-  if (!touches.is_number_integer() || touches.get<int>() < 0 || touches.get<int>() > 10)
-    return "\"touches\" must be a number 0 … 10";
+  // Compared before narrowing: 4294967297 is not 1.
+  if (!touches.is_number_unsigned() || touches.get<std::uint64_t>() > 10) return "\"touches\" must be a number 0 … 10";
   event.kind = ScriptEvent::Kind::Touches;
-  event.touches = touches.get<int>();
+  event.touches = static_cast<int>(touches.get<std::uint64_t>());
   return {};
 }
 
@@ -106,14 +116,13 @@ std::optional<std::vector<ScriptEvent>> ScriptInput::Parse(std::string_view text
 
 std::optional<std::vector<ScriptEvent>> ScriptInput::Load(const std::filesystem::path& file,
                                                           std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot open the script";
+  std::string fault;
+  const std::optional<std::string> text = Files::Read(file, kMostBytes, fault);
+  if (!text) {
+    error = file.string() + ": cannot read the script" + (fault.empty() ? "" : ": " + fault);
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), file.string(), error);
+  return Parse(*text, file.string(), error);
 }
 
 std::string ScriptInput::Format(const ScriptEvent& event) {

@@ -18,6 +18,11 @@ namespace Engine {
 // Feeds Input from a list of events, frame by frame.
 class ScriptInput final : public RuntimeSystem {
  public:
+  // Scripts larger than this are refused rather than read into memory whole.
+  static constexpr std::size_t kMostBytes = 64u << 20;
+  // Pointer coordinates lie within ± this many pixels.
+  static constexpr int kMostCoordinate = 100000;
+
   // Parses script text; on the first bad line sets `error` to "<name>:<line>: <fault>".
   static std::optional<std::vector<ScriptEvent>> Parse(std::string_view text,
                                                        const std::string& name, std::string& error);

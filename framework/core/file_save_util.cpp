@@ -53,6 +53,16 @@ std::string UtcStamp() {
   return text;
 }
 
+// "<name>.damaged-<UTC time>" beside `path`, with a counter when that name is taken.
+std::filesystem::path DamagedPath(const std::filesystem::path& path) {
+  const std::string base = path.filename().string() + ".damaged-" + UtcStamp();
+  std::filesystem::path target = path.parent_path() / base;
+  for (int n = 2; Exists(target); ++n) {
+    target = path.parent_path() / (base + "-" + std::to_string(n));
+  }
+  return target;
+}
+
 }  // namespace
 
 bool FileSaveUtil::Save(std::string_view fileName, std::string_view data, bool useEncodeFileName,
@@ -127,11 +137,7 @@ std::optional<std::filesystem::path> FileSaveUtil::SetAside(std::string_view fil
                                                             bool useEncodeFileName) {
   const std::filesystem::path path = FilePath(fileName, useEncodeFileName);
   if (!Exists(path)) return std::nullopt;
-  const std::string base = path.filename().string() + ".damaged-" + UtcStamp();
-  std::filesystem::path target = path.parent_path() / base;
-  for (int n = 2; Exists(target); ++n) {
-    target = path.parent_path() / (base + "-" + std::to_string(n));
-  }
+  const std::filesystem::path target = DamagedPath(path);
   std::error_code error;
   std::filesystem::rename(path, target, error);
   if (error) {
@@ -139,6 +145,20 @@ std::optional<std::filesystem::path> FileSaveUtil::SetAside(std::string_view fil
                "cannot move " + path.string() + " to " + target.string() + ": " + error.message());
     return std::nullopt;
   }
+  return target;
+}
+
+std::optional<std::filesystem::path> FileSaveUtil::KeepCopy(std::string_view fileName,
+                                                            bool useEncodeFileName) {
+  const std::filesystem::path path = FilePath(fileName, useEncodeFileName);
+  std::string fault;
+  const std::optional<std::string> content = Engine::Files::Read(path, Engine::Files::kNoLimit, fault);
+  if (!content) {
+    LogFailure("[FileSaveUtil - KeepCopy] ", "cannot read " + path.string() + ": " + fault);
+    return std::nullopt;
+  }
+  const std::filesystem::path target = DamagedPath(path);
+  if (!Engine::Files::WriteAtomic(target, *content)) return std::nullopt;
   return target;
 }
 

@@ -39,6 +39,10 @@ class FileSaveUtil {
   // it for inspection. The new path, or none when there is no file or it cannot be moved.
   static std::optional<std::filesystem::path> SetAside(std::string_view fileName,
                                                        bool useEncodeFileName = true);
+  // Copies the file, as it is, to "<name>.damaged-<UTC time>" beside it; the new path, or
+  // nothing (logged) when the file cannot be read or the copy cannot be written.
+  static std::optional<std::filesystem::path> KeepCopy(std::string_view fileName,
+                                                       bool useEncodeFileName = true);
 };
 
 }  // namespace Quillfen::Core

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -67,7 +69,13 @@ void VisitMembers(Data& d, Visitor&& visit) {
   visit("roundCoin", d.roundCoin);
 }
 
-// Readers: false (and `out` untouched) when the JSON value is not of the member's type.
+// Readers: false (and `out` untouched) when the JSON value cannot be read as the member's
+// type. A number may also come as an integral float (7.0) or as decimal text ("7"), as
+// other writers of the file put it; what does not fit an int is not read.
+bool FitsInt(long double v) {
+  return v >= static_cast<long double>(INT_MIN) && v <= static_cast<long double>(INT_MAX);
+}
+
 bool Read(const Json& j, int& out) {
   if (j.is_number_unsigned()) {
     const auto v = j.get<std::uint64_t>();
@@ -79,6 +87,22 @@ bool Read(const Json& j, int& out) {
     const auto v = j.get<std::int64_t>();
     if (v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || v != std::trunc(v) || !FitsInt(v)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (j.is_string()) {
+    const std::string& text = j.get_ref<const std::string&>();
+    int v = 0;
+    const char* first = text.data() + (text.starts_with('+') ? 1 : 0);
+    const char* last = text.data() + text.size();
+    const auto [end, fault] = std::from_chars(first, last, v);
+    if (fault != std::errc() || end != last || first == last) return false;
+    out = v;
     return true;
   }
   return false;
@@ -107,6 +131,20 @@ bool Read(const Json& j, std::vector<T>& out) {
     values.push_back(value);
   }
   out = std::move(values);
+  return true;
+}
+
+// Keeps a copy of the save file as it is, beside it, before a repaired record replaces it.
+// False (logged) when no copy could be made.
+bool KeepDamagedCopy() {
+  const std::optional<std::filesystem::path> copy = FileSaveUtil::KeepCopy(kFileName, true);
+  if (!copy) {
+    Engine::Debug::LogError(
+        "[UserData - LoadFromLocal] no copy of the save file as it was could be kept");
+    return false;
+  }
+  Engine::Debug::LogWarning(fmt::format(
+      "[UserData - LoadFromLocal] the save file as it was is kept as {}", copy->string()));
   return true;
 }
 
@@ -233,17 +271,31 @@ User::UserData User::UserData::LoadFromLocal(bool* unsaved) {
     } else {
       UserData record;
       bool hasBannerTotal = false;
+      bool unreadable = false;
       VisitMembers(record, [&](const char* name, auto& value) {
         const auto found = json.find(name);
         if (found == json.end()) return;
         if (Read(*found, value)) {
           if (std::string_view(name) == "banner_total_cnt") hasBannerTotal = true;
         } else {
+          unreadable = true;
           Engine::Debug::LogWarning(fmt::format(
-              "[UserData - LoadFromLocal] member \"{}\" has the wrong type; its default is kept",
-              name));
+              "[UserData - LoadFromLocal] member \"{}\" cannot be read (a {} of the wrong kind or "
+              "range); its default is kept",
+              name, found->type_name()));
         }
       });
+      if (record.stage < 1) {
+        unreadable = true;
+        Engine::Debug::LogWarning(fmt::format(
+            "[UserData - LoadFromLocal] the saved stage {} is below 1; stage 1 is played",
+            record.stage));
+        record.stage = 1;
+      }
+      // The file still holds what could not be read: a copy of it is kept, then the
+      // repaired record is written at once, so the copy is made only once.
+      if (unreadable && KeepDamagedCopy() && !record.SaveToLocal() && unsaved != nullptr)
+        *unsaved = true;
       if (!hasBannerTotal || record.banner_total_cnt.empty()) {
         record.banner_total_cnt.assign(BANNER_ID_MAX + 1, 0);
         record.banner_daily_cnt.assign(BANNER_ID_MAX + 1, 0);

@@ -1,13 +1,20 @@
 #include "game/common/autoplay_brain.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
+
+#include "game/ingame/mechanic_rules.h"
 
 namespace Zephlor::Common {
 namespace {
 
 using Brain = AutoplayBrain;
+using InGame::MechanicRules;
+using Growth = MechanicRules::Growth;
+
+const MechanicRules& Rules(const Brain::View& view) {
+  return MechanicRules::Of(view.mechanic);
+}
 
 // Gates this close in z stand side by side as one choice.
 constexpr float kRowDepth = 1.5f;
@@ -47,31 +54,14 @@ std::vector<float> GateRows(const Brain::View& view, float fromZ, float toZ) {
   return rows;
 }
 
-bool GatesChangeThrownHeads(const Brain::View& view) {
-  return view.mechanic != Brain::Mechanic::B_Base;
-}
-
 }  // namespace
 
-int AutoplayBrain::ApplyGate(int level, GateOp op, int value) {
-  // Worked in 64 bits and held to int, so a large multiply cannot wrap into a loss.
-  const long long l = level, v = value;
-  long long result = l;
-  switch (op) {
-    case GateOp::Plus:
-      result = l + v;
-      break;
-    case GateOp::Minus:
-      result = l - v;
-      break;
-    case GateOp::Multiply:
-      result = l * v;
-      break;
-    case GateOp::Divide:
-      result = v > 0 ? l / v : l;
-      break;
-  }
-  return static_cast<int>(std::clamp<long long>(result, INT_MIN, INT_MAX));
+int AutoplayBrain::LevelAfterGate(const View& view, int level, const Gate& gate, bool thrown) {
+  // A thrown head's split into base and charge levels is not seen: all of it is charge.
+  const InGame::HeadLevels head =
+      thrown ? InGame::HeadLevels{0, level, true}
+             : InGame::HeadLevels{view.basicLevel, level - view.basicLevel, false};
+  return Rules(view).Gate(head, gate.op, gate.value).levels.Total();
 }
 
 std::optional<AutoplayBrain::Gate> AutoplayBrain::BetterGate(const View& view) {
@@ -84,7 +74,7 @@ std::optional<AutoplayBrain::Gate> AutoplayBrain::BetterGate(const View& view) {
   int bestLevel = 0;
   for (const Gate& g : view.gates) {
     if (!Ahead(g.z, view) || g.z - nearest > kRowDepth) continue;
-    const int level = ApplyGate(view.headLevel, g.op, g.value);
+    const int level = LevelAfterGate(view, view.headLevel, g, false);
     const bool nearer = best && std::fabs(g.x - view.runnerX) < std::fabs(best->x - view.runnerX);
     if (!best || level > bestLevel || (level == bestLevel && nearer)) best = g, bestLevel = level;
   }
@@ -100,9 +90,8 @@ std::optional<int> AutoplayBrain::ThrownLevelAt(const View& view, float x, float
     if (between(b.z)) return std::nullopt;
   for (const Enemy& e : view.enemies)
     if (between(e.z) && InLane(e.x, ENEMY_HIT_HALF_WIDTH, x)) return std::nullopt;
-  if (GatesChangeThrownHeads(view))
-    for (float row : GateRows(view, from, z))
-      if (const Gate* g = GateOfRow(view, row, x)) level = ApplyGate(level, g->op, g->value);
+  for (float row : GateRows(view, from, z))
+    if (const Gate* g = GateOfRow(view, row, x)) level = LevelAfterGate(view, level, *g, true);
   return level;
 }
 
@@ -128,13 +117,12 @@ std::optional<AutoplayBrain::Enemy> AutoplayBrain::ThrowTarget(const View& view)
 }
 
 int AutoplayBrain::PotentialLevel(const View& view) {
-  switch (view.mechanic) {
-    case Mechanic::B_Base:
+  switch (Rules(view).ChargeGrowth()) {
+    case Growth::None:
       return std::max(view.headLevel, view.basicLevel);
-    case Mechanic::C_Limit:
-    case Mechanic::D_BodyShoot:
+    case Growth::TowardLimit:
       return std::max(view.headLevel, view.basicLevel + view.limitLevel);
-    case Mechanic::A_Speed:
+    case Growth::ChargeSpeed:
       break;
   }
   return view.headLevel;
@@ -144,13 +132,12 @@ float AutoplayBrain::RegrowSeconds(const View& view, int level) {
   // A new head starts at the runner's base level with nothing charged.
   const int need = level - view.basicLevel;
   if (need <= 0) return REGROW_DELAY;
-  switch (view.mechanic) {
-    case Mechanic::A_Speed:
+  switch (Rules(view).ChargeGrowth()) {
+    case Growth::ChargeSpeed:
       return view.chargePerSecond > 0 ? REGROW_DELAY + need / view.chargePerSecond : -1;
-    case Mechanic::B_Base:
+    case Growth::None:
       return -1;
-    case Mechanic::C_Limit:
-    case Mechanic::D_BodyShoot:
+    case Growth::TowardLimit:
       if (need > view.limitLevel || view.limitLevel <= 0) return -1;
       return REGROW_DELAY + view.chargeSeconds * static_cast<float>(need) / view.limitLevel;
   }
@@ -167,17 +154,19 @@ std::optional<AutoplayBrain::Bridge> AutoplayBrain::NextBridge(const View& view)
 AutoplayBrain::View AutoplayBrain::AfterBeating(const View& view, const Enemy& enemy) {
   View after = view;
   const int reward = enemy.reward > 0 ? enemy.reward : enemy.level;
-  switch (view.mechanic) {
-    case Mechanic::A_Speed:
-      // Each level of the enemy adds 0.005 to every physics step's growth.
-      after.chargePerSecond += 0.005f * static_cast<float>(reward) * view.stepsPerSecond;
+  switch (Rules(view).EnemyRaises()) {
+    case MechanicRules::RunnerLevel::ChargeSpeed:
+      // Each level of the enemy adds to every physics step's growth.
+      after.chargePerSecond += MechanicRules::CHARGE_SPEED_PER_ENEMY_LEVEL *
+                               static_cast<float>(reward) * view.stepsPerSecond;
       break;
-    case Mechanic::B_Base:
+    case MechanicRules::RunnerLevel::BasicLevel:
       after.basicLevel += reward;
       break;
-    case Mechanic::C_Limit:
-    case Mechanic::D_BodyShoot:
+    case MechanicRules::RunnerLevel::LimitLevel:
       after.limitLevel += reward;
+      break;
+    case MechanicRules::RunnerLevel::None:
       break;
   }
   return after;
@@ -186,16 +175,18 @@ AutoplayBrain::View AutoplayBrain::AfterBeating(const View& view, const Enemy& e
 bool AutoplayBrain::BridgeForbidsThrow(const View& view, const Enemy* target) {
   const std::optional<Bridge> bridge = NextBridge(view);
   if (!bridge) return false;
-  // The runner crashes into a bar, or a hurdle outside the body-shot type, on the way
-  // and drops the head it charges: there is no keeping it for the bridge.
+  // The runner crashes into a bar, or a hurdle that meets its body, on the way and
+  // drops the head it charges: there is no keeping it for the bridge.
+  const bool hurdlesMeetBody =
+      Rules(view).HurdleMeetsBody() != MechanicRules::HurdleOnBody::Ignored;
   for (const Obstacle& o : view.obstacles)
     if (o.z > view.runnerZ && o.z < bridge->z && InLane(o.x, o.halfWidth, view.runnerX) &&
-        (o.kind == ObstacleKind::Bar || view.mechanic != Mechanic::D_BodyShoot))
+        (o.kind == ObstacleKind::Bar || hurdlesMeetBody))
       return false;
   const float seconds = (bridge->z - view.runnerZ) / std::max(view.runSpeed, 0.1f);
   // The held head's level when it reaches the bridge; a speed-type head grows on.
   int arriving = PotentialLevel(view);
-  if (view.mechanic == Mechanic::A_Speed && view.charging)
+  if (Rules(view).ChargeGrowth() == Growth::ChargeSpeed && view.charging)
     arriving += static_cast<int>(view.chargePerSecond * seconds);
   // A head that cannot cross anyway may as well knock enemies down: that raises levels.
   if (arriving < bridge->level) return false;
@@ -232,7 +223,7 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
   for (const Event& ev : events) {
     if (ev.kind == kGate) {
       const Gate* g = static_cast<const Gate*>(ev.what);
-      level = ApplyGate(level, g->op, g->value);
+      level = LevelAfterGate(view, level, *g, true);
       continue;
     }
     if (ev.kind == kGap) return false;
@@ -241,7 +232,7 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
       if (level >= e->level && level >= 0) {
         after = AfterBeating(after, *e);
         if (!e->strong) {
-          level -= e->level;
+          if (Rules(view).BeatenEnemySpendsHead()) level -= e->level;
           continue;
         }
       }
@@ -290,7 +281,7 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   // cost the head.
   auto mayThrowAt = [&](const Enemy& e, float fromX) {
     if (BridgeForbidsThrow(view, &e)) return false;
-    if (view.mechanic != Mechanic::D_BodyShoot) return true;
+    if (!Rules(view).BodyRidesThrow()) return true;
     View from = view;
     from.runnerX = fromX;
     return RideEndsSafely(from);
@@ -308,8 +299,7 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   } else {
     free = true;
     d.steerX = 0;
-    const bool pickupsCount =
-        view.mechanic == Mechanic::B_Base || view.mechanic == Mechanic::C_Limit;
+    const bool pickupsCount = Rules(view).PickupRaises() != MechanicRules::RunnerLevel::None;
     std::optional<Pickup> pickup;
     for (const Pickup& p : view.pickups)
       if (pickupsCount && p.value > 0 && Ahead(p.z, view) && (!pickup || p.z < pickup->z))

@@ -1,18 +1,21 @@
 #pragma once
 // The built-in player's decisions, from a plain picture of the track ahead: when to
 // hold the finger down (charge), where to steer and when to lift it (throw). It knows
-// nothing of the engine, so every choice can be checked on its own.
+// nothing of the engine, so every choice can be checked on its own; what a gate, an
+// enemy or a charge does it asks the mechanic type's rulebook, as the game does.
 
 #include <optional>
 #include <vector>
+
+#include "game/common/mechanic_type.h"
+#include "game/ingame/item/gate_type.h"
 
 namespace Zephlor::Common {
 
 class AutoplayBrain {
  public:
-  // In the order of the game's own mechanic types and gate operations.
-  enum class Mechanic : int { A_Speed = 0, B_Base = 1, C_Limit = 2, D_BodyShoot = 3 };
-  enum class GateOp : int { Plus = 0, Minus = 1, Multiply = 2, Divide = 3 };
+  using Mechanic = MechanicType;
+  using GateOp = InGame::Item::GateType;
   struct Gate {
     float x = 0, z = 0;  // world position; the track runs toward +z
     GateOp op = GateOp::Plus;
@@ -87,8 +90,9 @@ class AutoplayBrain {
   static constexpr float REGROW_DELAY = 0.25f;
   static constexpr float BRIDGE_MARGIN = 0.5f;
 
-  // The level a gate leaves; dividing by zero or less leaves the level as it is.
-  static int ApplyGate(int level, GateOp op, int value);
+  // The level `gate` leaves of a head of `level`: the held head (whose base level is the
+  // runner's) or a thrown one, by the rulebook of the view's type.
+  static int LevelAfterGate(const View& view, int level, const Gate& gate, bool thrown);
   // Of the nearest row of gates ahead, the one that leaves the higher level (the nearer
   // to the runner on a tie); none when no gate is ahead.
   static std::optional<Gate> BetterGate(const View& view);

@@ -12,9 +12,9 @@
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
 #include "game/ingame/enemy/enemy_controller.h"
-#include "game/ingame/head/active_mechanic.h"
 #include "game/ingame/item/multiplying_gate.h"
 #include "game/ingame/item/scale_up_item.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/obstacle/bridge_obstacle.h"
 #include "game/ingame/obstacle/head_out_obstacle.h"
 #include "game/ingame/obstacle/minus_hurdle_obstacle.h"
@@ -132,7 +132,7 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   view = Brain::View{};
   view.started = started;
   view.trackHalfWidth = InGame::Player::PlayerController::MAX_SWERVE_DIST;
-  view.mechanic = static_cast<Brain::Mechanic>(InGame::ActiveMechanic());
+  view.mechanic = InGame::MechanicRules::Active().Type();
   view.time = Engine::Time::GetTime();
   Stage* stage = LiveStage();
   if (!stage) return;
@@ -171,8 +171,7 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   }
   for (const auto* gate : Live(census.gates)) {
     const Engine::Vector3 p = gate->GetTransform()->Position();
-    view.gates.push_back(
-        {p.x, p.z, static_cast<Brain::GateOp>(gate->GetGateType()), gate->ScaleUpValue()});
+    view.gates.push_back({p.x, p.z, gate->GetGateType(), gate->ScaleUpValue()});
   }
   for (const auto* hurdle : Live(census.hurdles)) {
     if (hurdle->IsUsed()) continue;

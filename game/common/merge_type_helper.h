@@ -5,15 +5,15 @@
 
 #include <optional>
 
-#include "engine/core/enum_names.h"
 #include "engine/core/type_registry.h"
 #include "game/common/behaviour_base.h"
+#include "game/common/mechanic_type.h"
 
 namespace Zephlor::Common {
 
 class MergeTypeHelper : public BehaviourBase {
  public:
-  enum class MechanicType : int { A_Speed = 0, B_Base = 1, C_Limit = 2, D_BodyShoot = 3 };
+  using MechanicType = Common::MechanicType;
 
   static void Reflect(Engine::TypeBuilder<MergeTypeHelper>& t);
 
@@ -45,6 +45,3 @@ class MergeTypeHelper : public BehaviourBase {
 };
 
 }  // namespace Zephlor::Common
-
-ENGINE_ENUM_NAMES(Zephlor::Common::MergeTypeHelper::MechanicType, "A_Speed", "B_Base", "C_Limit",
-                  "D_BodyShoot");

@@ -28,6 +28,10 @@ TEST(RunnerCommandTest, BadOptionsExitWithTwoAndNameTheOption) {
       {"--headless --scene NoSuchScene", "--scene"},
       {"--headless --scene 7", "--scene"},
       {"--headless --audio speakers", "--audio"},
+      // Files written at exit are checked at start-up, before the run is played.
+      {"--headless --audio wave:/tmp", "--audio: /tmp is a folder"},
+      {"--headless --audio wave:/no/such/folder/run.wav", "--audio: no folder /no/such/folder"},
+      {"--headless --record /tmp", "--record: /tmp is a folder"},
       // Numbers are plain decimal and in range, the same rule for every numeric option.
       {"--headless --frames 99999999999999999999999", "--frames"},
       {"--headless --frames 1e18", "--frames"},
@@ -86,6 +90,16 @@ TEST(RunnerCommandTest, BadScriptLinesNameTheFileAndLine) {
       {"{\"frame\": 3, \"touches\": 2, \"key\": \"4\"}", "expected exactly one of"},
       {"{\"frame\": 3, \"key\": \"4\", \"extra\": 1}", "unknown member \"extra\""},
       {"{\"frame\": 3, \"key\": ", "not valid JSON"},
+      // Numbers too large for any type, and coordinates that would not replay.
+      {"{\"frame\":1,\"pointer\":\"down\",\"x\":1e400,\"y\":300}", "not valid JSON"},
+      {"741E902", "not valid JSON"},
+      {"{\"frame\": 3, \"pointer\": \"down\", \"x\": 1e39, \"y\": 300}",
+       "\"x\" and \"y\" must lie within -100000 … 100000 pixels"},
+      {"{\"frame\": 3, \"pointer\": \"move\", \"x\": 270, \"y\": -100000.5}",
+       "\"x\" and \"y\" must lie within"},
+      {"{\"frame\": 3, \"touches\": 4294967297}", "\"touches\" must be a number 0 … 10"},
+      {"{\"frame\": 3, \"touches\": -1}", "\"touches\" must be a number 0 … 10"},
+      {"{\"frame\": 18446744073709551615, \"key\": \"4\"}", "\"frame\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badLine);

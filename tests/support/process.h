@@ -11,7 +11,8 @@ struct ProcessResult {
 };
 
 // Runs `runner <arguments>` (arguments as shell words) and collects its standard error.
-ProcessResult RunRunner(const std::string& arguments);
+// With `timeoutSeconds`, a run that takes longer is killed and reports exit code 137.
+ProcessResult RunRunner(const std::string& arguments, int timeoutSeconds = 0);
 // A fresh, empty folder under the system's temporary folder.
 std::string FreshFolder(const std::string& name);
 // The whole content of a file ("" when missing).

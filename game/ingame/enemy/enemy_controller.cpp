@@ -12,9 +12,9 @@
 #include "engine/math/curve_codec.h"
 #include "engine/render/text_mesh.h"
 #include "game/common/sfx_manager.h"
-#include "game/ingame/head/active_mechanic.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/item/drop_item.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"
 #include "game/ingame/ui/score_ui.h"
 #include "game/ingame/ui/stage_ui.h"
@@ -23,7 +23,6 @@ namespace Zephlor::InGame::Enemy {
 namespace {
 
 using Engine::Vector3;
-using MechanicType = Common::MergeTypeHelper::MechanicType;
 using SoundKey = Common::SfxManager::SoundKey;
 
 constexpr float MIN_HIT_POWER = 20;
@@ -91,7 +90,7 @@ void EnemyController::OnHeadCollision(Head::PlayerHead* colHead) {
   dir.y = 1;
   dir.x = dir.x > 0 ? 1.f : -1.f;
   const int needed = _levelNum - _decreaseNum;
-  const MechanicType mechanic = ActiveMechanic();
+  const MechanicRules& rules = MechanicRules::Active();
 
   if (colHead->LevelNum() < needed) {
     if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_BUTT);
@@ -101,7 +100,8 @@ void EnemyController::OnHeadCollision(Head::PlayerHead* colHead) {
       effect->GetTransform()->SetParent(head->Collider()->GetTransform(), true);
     PlaySound(SoundKey::HeadOut);
     colHead->ChangeDisable();
-    if (mechanic == MechanicType::D_BodyShoot) {
+    if (rules.BodyRidesThrow()) {
+      // The body rides this head: the ride ends here.
       if (Player::PlayerController* player = _player.Get()) player->IsRolling(false);
       return;
     }
@@ -119,22 +119,9 @@ void EnemyController::OnHeadCollision(Head::PlayerHead* colHead) {
       Knock(colHead->Rigid(), power * Vector3(-dir.x, 1, dir.z));
       colHead->ChangeDisable();
     }
-    Player::PlayerController* player = _player.Get();
-    switch (mechanic) {
-      case MechanicType::A_Speed:
-        if (player) player->ChargeSpeedUp(_levelNum);
-        break;
-      case MechanicType::B_Base:
-        if (player) player->BasicLevelUp(_levelNum);
-        break;
-      case MechanicType::C_Limit:
-        if (player) player->LimitLevelUp(_levelNum);
-        break;
-      case MechanicType::D_BodyShoot:
-        colHead->MinusLevel(needed);
-        if (player) player->LimitLevelUp(_levelNum);
-        break;
-    }
+    if (rules.BeatenEnemySpendsHead()) colHead->MinusLevel(needed);
+    if (Player::PlayerController* player = _player.Get())
+      player->RaiseLevel(rules.EnemyRaises(), _levelNum);
   }
   PlayHitEffect();
 }
@@ -199,15 +186,8 @@ Engine::Routine EnemyController::Co_MaterialAlpha() {
 
 void EnemyController::OnTriggerEnter(Engine::Collider& other) {
   if (_isDead) return;
-  Engine::GameObject* go = other.GetGameObject();
-  if (go->Layer() != _headLayer) return;
-  Head::PlayerHead* head = go->GetComponentInParent<Head::PlayerHead>(true);
-  if (!head) {
-    Engine::Debug::LogWarning("[EnemyController - OnTriggerEnter] colHead 가 null 입니다.");
-    return;
-  }
-  // A head still carried by the runner never fights.
-  if (head->IsThrow()) OnHeadCollision(head);
+  if (Head::PlayerHead* head = Head::EnemyHead::ThrownHeadOf(other, _headLayer))
+    OnHeadCollision(head);
 }
 
 void EnemyController::DropItems() {

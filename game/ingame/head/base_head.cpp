@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/math/interpolation.h"
 #include "engine/render/camera.h"
 #include "framework/util/math_util.h"
 #include "game/ingame/ui/head_gauge_ui.h"
@@ -16,17 +17,6 @@ namespace {
 
 using Engine::Vector3;
 using Quillfen::Util::MathUtil;
-
-Vector3 LerpVector(Vector3 from, Vector3 to, float t) {
-  t = static_cast<float>(MathUtil::Clamp01(t));
-  return from + (to - from) * t;
-}
-
-// A zero vector stays zero instead of turning into NaNs.
-Vector3 Normalized(Vector3 v) {
-  const float length = glm::length(v);
-  return length > 1e-5f ? v / length : Vector3(0, 0, 0);
-}
 
 }  // namespace
 
@@ -50,8 +40,18 @@ void BaseHead::Init(int /*basicLevel*/, UI::StageUI* ui) {
   if (ui) _ui = ui;
 }
 
+void BaseHead::SetLevels(const HeadLevels& levels) {
+  _basicLevel = levels.basic;
+  _chargeLevel = levels.charge;
+  CountTotal();
+}
+
+void BaseHead::CountTotal() {
+  _totalLevel = HeadLevels{_basicLevel, _chargeLevel}.Total();
+}
+
 void BaseHead::UpdateHeadSize() {
-  _totalLevel = _basicLevel + _chargeLevel;
+  CountTotal();
   _totalValue = GetLevelPerChargeValue(_totalLevel);
   if (_totalLevel < 0) {
     DestroyHead();
@@ -59,7 +59,7 @@ void BaseHead::UpdateHeadSize() {
   }
   if (Engine::SphereCollider* collider = _collider.Get()) {
     const Vector3 scale = _totalLevel < _maxLevelNum
-                              ? LerpVector(_headMinScale, _headMaxScale, _totalValue)
+                              ? Engine::Math::Lerp(_headMinScale, _headMaxScale, _totalValue)
                               : _headMaxScale;
     collider->GetTransform()->SetLocalScale(scale);
   }
@@ -84,9 +84,10 @@ void BaseHead::SetLevelText() {
   const float zShift =
       static_cast<float>(MathUtil::Lerp(-0.1, -18.0, static_cast<double>(_totalValue)));
   Engine::Transform* labelTrans = label->GetTransform();
-  labelTrans->SetPosition(headPos + Normalized(camDir) * _radius + Vector3(0, 0, zShift));
+  labelTrans->SetPosition(headPos + Engine::Math::NormalizedOrZero(camDir) * _radius +
+                          Vector3(0, 0, zShift));
 
-  const Vector3 textScale = LerpVector(_textMinScale, _textMaxScale, _totalValue);
+  const Vector3 textScale = Engine::Math::Lerp(_textMinScale, _textMaxScale, _totalValue);
   labelTrans->SetLocalScale(textScale);
 
   // Every head that updates its label sets this, so the effector follows the last one.
@@ -106,7 +107,8 @@ void BaseHead::LimitTextLookCam() {
   const Vector3 camPos = cam->GetTransform()->Position();
   Engine::Transform* labelTrans = label->GetTransform();
   const Vector3 labelPos = labelTrans->Position();
-  const float yaw = std::atan2(camPos.x - labelPos.x, camPos.z - labelPos.z) * 57.29578f + 180.0f;
+  const float yaw =
+      std::atan2(camPos.x - labelPos.x, camPos.z - labelPos.z) * Engine::Math::RAD_TO_DEG + 180.0f;
   labelTrans->SetEulerAngles({0, yaw, 0});
 }
 

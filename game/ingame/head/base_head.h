@@ -15,6 +15,7 @@
 #include "engine/render/text_mesh.h"
 #include "game/common/behaviour_base.h"
 #include "game/ingame/follow_cam.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/ui/stage_ui.h"
 
 namespace Zephlor::InGame::Head {
@@ -64,6 +65,10 @@ class BaseHead : public Common::BehaviourBase {
  protected:
   // Total level, level value, ball scale and label, in that order.
   void UpdateHeadSize();
+  // Sets the basic and charge levels, and the total from them.
+  void SetLevels(const HeadLevels& levels);
+  // The total level from the basic and charge levels: its only writer.
+  void CountTotal();
   // False once the head has left its head point; enemies' heads never do.
   virtual bool OnHeadPoint() const { return true; }
   // Turns the label about the vertical axis to face the camera.

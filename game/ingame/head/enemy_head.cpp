@@ -44,16 +44,21 @@ void EnemyHead::Update() {
   BaseHead::SetLevelText();
 }
 
-void EnemyHead::OnTriggerEnter(Engine::Collider& other) {
+PlayerHead* EnemyHead::ThrownHeadOf(Engine::Collider& other, int headLayer) {
   Engine::GameObject* go = other.GetGameObject();
-  if (go->Layer() != _headLayer) return;
+  if (go->Layer() != headLayer) return nullptr;
   PlayerHead* head = go->GetComponentInParent<PlayerHead>(true);
   if (!head) {
     Engine::Debug::LogWarning("[EnemyController - OnTriggerEnter] colHead 가 null 입니다.");
-    return;
+    return nullptr;
   }
   // Only a thrown head can hit; one still on the runner's shoulders passes.
-  if (!head->IsThrow()) return;
+  return head->IsThrow() ? head : nullptr;
+}
+
+void EnemyHead::OnTriggerEnter(Engine::Collider& other) {
+  PlayerHead* head = ThrownHeadOf(other, _headLayer);
+  if (!head) return;
   if (IEnemyHeadOwner* owner = _owner.Get()) owner->OnHeadCollision(head);
 }
 

@@ -8,6 +8,8 @@
 
 namespace Zephlor::InGame::Head {
 
+class PlayerHead;
+
 class EnemyHead : public BaseHead {
  public:
   static void Reflect(Engine::TypeBuilder<EnemyHead>& t);
@@ -22,6 +24,10 @@ class EnemyHead : public BaseHead {
   // The label keeps facing the moving camera.
   void Update() override;
   void OnTriggerEnter(Engine::Collider& other) override;
+
+  // The thrown player head that `other` belongs to, if it is on the player-head layer;
+  // an enemy is hit only by these (through its head's trigger or its body's alike).
+  static PlayerHead* ThrownHeadOf(Engine::Collider& other, int headLayer);
 
  private:
   using BaseHead::Init;

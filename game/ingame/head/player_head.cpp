@@ -10,11 +10,11 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/math/interpolation.h"
 #include "engine/physics/rigidbody.h"
 #include "framework/util/coroutine_util.h"
 #include "framework/util/math_util.h"
 #include "game/common/sfx_manager.h"
-#include "game/ingame/head/active_mechanic.h"
 #include "game/ingame/player/player_controller.h"
 #include "game/ingame/ui/gauge_ui.h"
 #include "game/ingame/ui/head_gauge_ui.h"
@@ -22,16 +22,12 @@
 namespace Zephlor::InGame::Head {
 namespace {
 
-using Common::MergeTypeHelper;
 using Common::SfxManager;
 using Engine::Quaternion;
 using Engine::Vector3;
+using Engine::Math::Lerp;
 using Quillfen::Util::MathUtil;
-using Mechanic = MergeTypeHelper::MechanicType;
 
-float Lerp(float a, float b, float t) {
-  return static_cast<float>(MathUtil::Lerp(double{a}, double{b}, double{t}));
-}
 float Frame() {
   return static_cast<float>(Engine::Time::DeltaTime());
 }
@@ -40,31 +36,8 @@ void PlaySound(SfxManager::SoundKey key) {
   if (SfxManager* sfx = SfxManager::Instance()) sfx->PlaySound(key);
 }
 
-// The direction turned by the fraction of the angle between the two, the length
-// interpolated linearly; the fraction held to 0 … 1.
-Vector3 Slerp(Vector3 from, Vector3 to, float t) {
-  t = static_cast<float>(MathUtil::Clamp01(t));
-  const float fromLength = glm::length(from);
-  const float toLength = glm::length(to);
-  if (fromLength < 1e-6f || toLength < 1e-6f) return from + (to - from) * t;
-  const Vector3 a = from / fromLength;
-  const Vector3 b = to / toLength;
-  const float angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
-  const float length = fromLength + (toLength - fromLength) * t;
-  if (angle < 1e-5f) return glm::normalize(a + (b - a) * t) * length;
-  Vector3 axis = glm::cross(a, b);
-  if (glm::length(axis) < 1e-6f) {
-    // Opposite directions: turn about any axis square to them.
-    axis = glm::cross(a, std::abs(a.x) < 0.9f ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
-  }
-  const Quaternion turn = glm::angleAxis(angle * t, glm::normalize(axis));
-  return (turn * a) * length;
-}
-
-Quaternion Nlerp(Quaternion from, Quaternion to, float t) {
-  t = static_cast<float>(MathUtil::Clamp01(t));
-  if (glm::dot(from, to) < 0) to = -to;
-  return glm::normalize(from * (1 - t) + to * t);
+const MechanicRules& Rules() {
+  return MechanicRules::Active();
 }
 
 }  // namespace
@@ -98,7 +71,7 @@ void PlayerHead::Init(int basicLevel, UI::StageUI* ui, Player::PlayerController*
   }
   _owner = owner;
   if (Engine::SphereCollider* collider = _collider.Get()) collider->SetEnabled(false);
-  if (ActiveMechanic() != Mechanic::B_Base) SetLabelVisible(false);
+  if (!Rules().ShowsLabelWhenMade()) SetLabelVisible(false);
   StartCoroutine(Co_CreateHead(basicLevel));
 }
 
@@ -128,9 +101,9 @@ void PlayerHead::SetLevelText() {
 void PlayerHead::Update() {
   UpdateHeadSize();
   if (_isDestroy) return;
-  const Mechanic type = ActiveMechanic();
+  const MechanicRules& rules = Rules();
   UI::StageUI* ui = _ui.Get();
-  if (ui && (type == Mechanic::C_Limit || type == Mechanic::D_BodyShoot)) {
+  if (ui && rules.FillsHeadGauge()) {
     if (UI::HeadGaugeUI* gauge = ui->HeadGaugeUI()) {
       gauge->SetLimitLevel(_limitLevel);
       gauge->SetFillGauge_Circle(ChargeFraction());
@@ -143,7 +116,7 @@ void PlayerHead::Update() {
   }
   if (_isThrow) return;
   SetOffsetY();
-  if (!_isGrow && type == Mechanic::B_Base) SetCameraOfValue();
+  if (!_isGrow && rules.CameraFollowsHeldHead()) SetCameraOfValue();
 }
 
 Engine::Routine PlayerHead::Co_CreateHead(int playerBasicLevel) {
@@ -151,8 +124,7 @@ Engine::Routine PlayerHead::Co_CreateHead(int playerBasicLevel) {
   float elapsed = 0;
   while (elapsed < HEAD_CREATE_DURATION) {
     elapsed += Frame();
-    _basicLevel = MathUtil::Lerp(0, playerBasicLevel, elapsed / HEAD_CREATE_DURATION);
-    _totalLevel = _basicLevel + _chargeLevel;
+    SetLevels({MathUtil::Lerp(0, playerBasicLevel, elapsed / HEAD_CREATE_DURATION), _chargeLevel});
     SetOffsetY();
     co_await Engine::NextFrame{};
   }
@@ -209,7 +181,7 @@ void PlayerHead::OnThrowAction(ThrowType type) {
     body->SetUseGravity(true);
   }
   _isThrow = true;
-  const float powerBy = ActiveMechanic() == Mechanic::D_BodyShoot ? ChargeFraction() : _totalValue;
+  const float powerBy = Rules().ThrowPowerByCharge() ? ChargeFraction() : _totalValue;
   const float power = Lerp(_minThrowPower, _maxThrowPower, powerBy);
   _moveSpeedLimit = Lerp(_minSpeedLimit, _maxSpeedLimit, _totalValue);
   switch (type) {
@@ -276,46 +248,23 @@ Engine::Routine PlayerHead::Co_LevelUpAction() {
   SetHeadMaterial(remembered);
 }
 
+HeadLevels PlayerHead::Levels() const {
+  return {_basicLevel, _chargeLevel, _isThrow};
+}
+
 void PlayerHead::OnScaleMultiply(int value, Item::GateType type) {
-  const int total = _totalLevel;
-  const int q = value != 0 ? total / value : 0;
-  if (ActiveMechanic() == Mechanic::B_Base) {
-    // The gate raises the runner's base level, and with it the held head's; a thrown
-    // head carries no base level of the runner's.
+  const MechanicRules& rules = Rules();
+  const HeadChange change = rules.Gate(Levels(), type, value);
+  if (rules.GateActsOnBasicLevel()) {
+    // The gate raises the runner's base level, which passes it on to the held head; a
+    // thrown head carries no base level of the runner's.
     if (_isThrow) return;
     Player::PlayerController* owner = _owner.Get();
     if (!owner) return;
-    switch (type) {
-      case Item::GateType::Plus:
-        owner->BasicLevelUp(value);
-        break;
-      case Item::GateType::Minus:
-        owner->BasicLevelUp(-value);
-        break;
-      case Item::GateType::Multiply:
-        owner->BasicLevelUp(value * total - total);
-        break;
-      case Item::GateType::Divide:
-        owner->BasicLevelUp(q - total);
-        break;
-    }
+    owner->BasicLevelUp(change.basicLevelUp);
   } else {
-    switch (type) {
-      case Item::GateType::Plus:
-        _chargeLevel += value;
-        break;
-      case Item::GateType::Minus:
-        MinusLevel(value);
-        break;
-      case Item::GateType::Multiply:
-        _chargeLevel = value * total - _basicLevel;
-        _totalLevel = value * total;
-        break;
-      case Item::GateType::Divide:
-        _totalLevel = q;
-        MinusLevel(total - q);
-        break;
-    }
+    SetLevels(change.levels);
+    if (change.destroyed) DestroyHead();
   }
   if (_isDestroy) return;
   UpdateHeadSize();
@@ -329,16 +278,9 @@ void PlayerHead::OnScaleMultiply(int value, Item::GateType type) {
 }
 
 void PlayerHead::MinusLevel(int num) {
-  _chargeLevel -= num;
-  if (_chargeLevel < 0) {
-    _basicLevel += _chargeLevel;
-    _chargeLevel = 0;
-    if (ActiveMechanic() == Mechanic::B_Base && !_isThrow &&
-        _basicLevel < Player::PlayerController::BASETYPE_DEFAULT_HEAD_LEVELNUM)
-      _basicLevel = Player::PlayerController::BASETYPE_DEFAULT_HEAD_LEVELNUM;
-  }
-  _totalLevel = _basicLevel + _chargeLevel;
-  if (_totalLevel == 0 && _isThrow && ActiveMechanic() != Mechanic::D_BodyShoot) DestroyHead();
+  const HeadChange change = Rules().MinusLevel(Levels(), num);
+  SetLevels(change.levels);
+  if (change.destroyed) DestroyHead();
 }
 
 bool PlayerHead::OnHeadPoint() const {
@@ -367,9 +309,9 @@ Engine::Routine PlayerHead::Co_BodyShootToHead(Engine::Ref<Player::PlayerControl
     const float t = elapsed / retrieveTime;
     Player::PlayerController* owner = player.Get();
     Engine::Transform* point = owner ? owner->HeadInitPoint() : nullptr;
-    if (point) trans->SetPosition(Slerp(fromPos, point->Position(), t));
+    if (point) trans->SetPosition(Engine::Math::Slerp(fromPos, point->Position(), t));
     if (Engine::Transform* ball = _objectTrans.Get())
-      ball->SetRotation(Nlerp(fromRot, Quaternion(1, 0, 0, 0), t));
+      ball->SetRotation(Engine::Math::Nlerp(fromRot, Quaternion(1, 0, 0, 0), t));
     co_await Engine::NextFrame{};
   }
   // A head that comes back from the container is held again: it goes back under the

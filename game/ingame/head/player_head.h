@@ -103,6 +103,7 @@ class PlayerHead : public BaseHead {
   void Roll();
   void ApplyImpulse(Engine::Vector3 impulse);
   void SetLabelVisible(bool visible);
+  HeadLevels Levels() const;
   // Charge over limit, with a limit of zero read as an empty gauge.
   float ChargeFraction() const;
 

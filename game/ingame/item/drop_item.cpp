@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "framework/util/coroutine_util.h"
-#include "game/ingame/head/active_mechanic.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame::Item {
@@ -23,7 +23,7 @@ ENGINE_REGISTER_COMPONENT(DropItem);
 void DropItem::Init() {
   if (ScaleUpItem* item = _item.Get()) item->Init_();
   StartCoroutine(Co_AbsorvePlayer());
-  if (ActiveMechanic() != Common::MergeTypeHelper::MechanicType::C_Limit) DropAddForce();
+  if (MechanicRules::Active().DropsScatter()) DropAddForce();
 }
 
 void DropItem::Player(Player::PlayerController* player) {

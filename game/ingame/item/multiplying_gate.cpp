@@ -5,13 +5,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
-#include "game/common/merge_type_helper.h"
 #include "game/ingame/head/player_head.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame::Item {
-
-using Common::MergeTypeHelper;
 
 void MultiplyingGate::Reflect(Engine::TypeBuilder<MultiplyingGate>& t) {
   t.Base<ItemBase>();
@@ -84,10 +82,8 @@ void MultiplyingGate::OnCollisionPlayer(Player::PlayerController& player) {
 }
 
 void MultiplyingGate::OnCollisionHead(Head::PlayerHead& head) {
-  const MergeTypeHelper* helper = MergeTypeHelper::Instance();
-  const bool baseType =
-      helper && helper->GameMechanicType() == MergeTypeHelper::MechanicType::B_Base;
-  if (baseType && head.IsThrow()) return;
+  // A gate that acts on the runner's base level lets thrown heads through untouched.
+  if (MechanicRules::Active().GateActsOnBasicLevel() && head.IsThrow()) return;
   head.OnScaleMultiply(_scaleUpValue, _gateType);
   Engine::Destroy(GetGameObject());
   if (MultiplyingGate* mate = _mateGate.Get()) {

@@ -2,12 +2,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "game/common/merge_type_helper.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame::Item {
-
-using Common::MergeTypeHelper;
 
 void ScaleUpItem::Reflect(Engine::TypeBuilder<ScaleUpItem>& t) {
   t.Base<ItemBase>();
@@ -16,19 +14,7 @@ void ScaleUpItem::Reflect(Engine::TypeBuilder<ScaleUpItem>& t) {
 ENGINE_REGISTER_COMPONENT(ScaleUpItem);
 
 void ScaleUpItem::OnCollisionPlayer(Player::PlayerController& player) {
-  if (const MergeTypeHelper* helper = MergeTypeHelper::Instance()) {
-    switch (helper->GameMechanicType()) {
-      case MergeTypeHelper::MechanicType::C_Limit:
-        player.LimitLevelUp(_scaleUpValue);
-        break;
-      case MergeTypeHelper::MechanicType::B_Base:
-        player.BasicLevelUp(_scaleUpValue);
-        break;
-      case MergeTypeHelper::MechanicType::A_Speed:
-      case MergeTypeHelper::MechanicType::D_BodyShoot:
-        break;
-    }
-  }
+  player.RaiseLevel(MechanicRules::Active().PickupRaises(), _scaleUpValue);
   _isUsed = true;
   Engine::Destroy(GetGameObject());
 }

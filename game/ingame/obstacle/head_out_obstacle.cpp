@@ -1,17 +1,15 @@
 #include "game/ingame/obstacle/head_out_obstacle.h"
 
-#include "game/common/merge_type_helper.h"
 #include "game/ingame/head/player_head.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame::Obstacle {
 namespace {
 
-using Common::MergeTypeHelper;
-
-bool IsBodyShoot() {
-  const MergeTypeHelper* helper = MergeTypeHelper::Instance();
-  return helper && helper->GameMechanicType() == MergeTypeHelper::MechanicType::D_BodyShoot;
+// The bar ends a body's ride instead of swinging at the head.
+bool EndsRide() {
+  return MechanicRules::Active().ObstacleEndsRide();
 }
 
 }  // namespace
@@ -42,11 +40,11 @@ void HeadOutObstacle::PlayAnim() {
 }
 
 void HeadOutObstacle::OnCollisionPlayer(Player::PlayerController& player) {
-  if (player.OnCrashObstacle() && !IsBodyShoot()) PlayAnim();
+  if (player.OnCrashObstacle() && !EndsRide()) PlayAnim();
 }
 
 void HeadOutObstacle::OnCollisionHead(Head::PlayerHead& head) {
-  if (IsBodyShoot()) {
+  if (EndsRide()) {
     if (Player::PlayerController* owner = head.Owner()) owner->IsRolling(false);
     return;
   }

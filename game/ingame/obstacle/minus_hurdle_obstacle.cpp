@@ -1,22 +1,11 @@
 #include "game/ingame/obstacle/minus_hurdle_obstacle.h"
 
-#include "game/common/merge_type_helper.h"
 #include "game/ingame/head/player_head.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/obstacle/head_out_type.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame::Obstacle {
-namespace {
-
-using Common::MergeTypeHelper;
-using MechanicType = MergeTypeHelper::MechanicType;
-
-MechanicType Mechanic() {
-  const MergeTypeHelper* helper = MergeTypeHelper::Instance();
-  return helper ? helper->GameMechanicType() : MechanicType::A_Speed;
-}
-
-}  // namespace
 
 void MinusHurdleObstacle::Reflect(Engine::TypeBuilder<MinusHurdleObstacle>& t) {
   t.Base<Item::ItemBase>();
@@ -35,10 +24,10 @@ void MinusHurdleObstacle::OnCollisionHead(Head::PlayerHead& head) {
   PlayEffect();
   Player::PlayerController* owner = head.Owner();
   const int n = _levelNum;
-  const MechanicType type = Mechanic();
-  if (type == MechanicType::D_BodyShoot) {
+  const MechanicRules& rules = MechanicRules::Active();
+  if (rules.ObstacleEndsRide()) {
     if (owner) {
-      owner->LimitLevelUp(-n);
+      owner->LowerLevel(rules.HurdleLowers(), n);
       owner->IsRolling(false);
     }
     _isUsed = true;
@@ -50,19 +39,7 @@ void MinusHurdleObstacle::OnCollisionHead(Head::PlayerHead& head) {
     return;
   }
   if (owner) {
-    switch (type) {
-      case MechanicType::A_Speed:
-        owner->ChargeSpeedDown(n);
-        break;
-      case MechanicType::B_Base:
-        owner->BasicLevelUp(-n);
-        break;
-      case MechanicType::C_Limit:
-        owner->LimitLevelUp(-n);
-        break;
-      case MechanicType::D_BodyShoot:
-        break;
-    }
+    owner->LowerLevel(rules.HurdleLowers(), n);
     owner->OnCrashObstacle();
   }
   _isUsed = true;
@@ -71,16 +48,16 @@ void MinusHurdleObstacle::OnCollisionHead(Head::PlayerHead& head) {
 void MinusHurdleObstacle::OnCollisionPlayer(Player::PlayerController& player) {
   if (_isUsed) return;
   PlayEffect();
-  switch (Mechanic()) {
-    case MechanicType::A_Speed:
-      player.ChargeSpeedDown(_levelNum);
+  const MechanicRules& rules = MechanicRules::Active();
+  switch (rules.HurdleMeetsBody()) {
+    case MechanicRules::HurdleOnBody::CostsRunner:
+      player.LowerLevel(rules.HurdleLowers(), _levelNum);
       player.OnCrashObstacle();
       break;
-    case MechanicType::B_Base:
-    case MechanicType::C_Limit:
+    case MechanicRules::HurdleOnBody::ActsOnHeldHead:
       if (Head::PlayerHead* head = player.CurrHead()) OnCollisionHead(*head);
       break;
-    case MechanicType::D_BodyShoot:
+    case MechanicRules::HurdleOnBody::Ignored:
       break;
   }
 }

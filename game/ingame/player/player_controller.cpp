@@ -14,7 +14,7 @@
 #include "framework/util/coroutine_util.h"
 #include "game/common/sfx_manager.h"
 #include "game/common/stage.h"
-#include "game/ingame/head/active_mechanic.h"
+#include "game/ingame/mechanic_rules.h"
 
 namespace Zephlor::InGame::Player {
 namespace {
@@ -22,7 +22,9 @@ namespace {
 using Common::SfxManager;
 using Engine::Vector3;
 using Quillfen::Util::CoroutineUtil;
-using Mechanic = Common::MergeTypeHelper::MechanicType;
+using Growth = MechanicRules::Growth;
+using RunnerLevel = MechanicRules::RunnerLevel;
+using ThrowType = Head::PlayerHead::ThrowType;
 
 SfxManager* Sfx() {
   return SfxManager::Instance();
@@ -35,6 +37,9 @@ void StopSound(SfxManager::SoundKey key) {
 }
 float Frame() {
   return static_cast<float>(Engine::Time::DeltaTime());
+}
+const MechanicRules& Rules() {
+  return MechanicRules::Active();
 }
 
 }  // namespace
@@ -71,8 +76,7 @@ void PlayerController::Init(Common::Stage* stage) {
   Engine::Camera* camera = Engine::Camera::Main();
   _followCam = camera ? camera->GetComponent<InGame::FollowCam>() : nullptr;
   if (InGame::FollowCam* cam = _followCam.Get()) cam->Init(GetTransform());
-  if (ActiveMechanic() == Mechanic::B_Base && _basicLevel == 0)
-    _basicLevel = BASETYPE_DEFAULT_HEAD_LEVELNUM;
+  _basicLevel = Rules().StartBasicLevel(_basicLevel);
   CreateHead();
   if (Head::PlayerHead* head = _currentHead.Get()) head->SetCameraOfValue();
   _enemyLayer = Engine::LayerMask::NameToLayer("Enemy");
@@ -151,9 +155,8 @@ void PlayerController::Update() {
   }
   if (Head::PlayerHead* head = _currentHead.Get()) {
     if (Engine::Transform* point = _gaugeHUDPoint.Get()) {
-      const Mechanic type = ActiveMechanic();
       Engine::Transform* headPoint = head->GaugeHUDPoint();
-      const bool byHead = type == Mechanic::A_Speed || type == Mechanic::B_Base;
+      const bool byHead = Rules().GaugePointOnHead();
       const float y = byHead ? (headPoint ? headPoint->Position().y : trans->Position().y)
                              : trans->Position().y;
       point->SetLocalPosition({0, y, 0});
@@ -169,15 +172,14 @@ void PlayerController::FixedUpdate() {
   if (!_isCharge || _isBridgePlaying || _isFinish) return;
   Head::PlayerHead* head = _currentHead.Get();
   if (!head) return;
-  switch (ActiveMechanic()) {
-    case Mechanic::A_Speed:
+  switch (Rules().ChargeGrowth()) {
+    case Growth::ChargeSpeed:
       head->HeadSizeUpForSpeed(_chargeSpeed);
       break;
-    case Mechanic::C_Limit:
-    case Mechanic::D_BodyShoot:
+    case Growth::TowardLimit:
       head->HeadSizeUp_LimitType();
       break;
-    case Mechanic::B_Base:
+    case Growth::None:
       break;
   }
   head->SetCameraOfValue();
@@ -210,7 +212,7 @@ void PlayerController::StartChargeHead() {
   }
   _isCharge = true;
   _currentHead->StartHeadSizeUp();
-  if (ActiveMechanic() == Mechanic::D_BodyShoot) ShowHeadGauge(true);
+  if (Rules().GaugeShownWhileCharging()) ShowHeadGauge(true);
   PlaySound(SfxManager::SoundKey::ChargeHead);
 }
 
@@ -221,9 +223,9 @@ void PlayerController::OnTabExit() {
     return;
   }
   _isCharge = false;
-  if (ActiveMechanic() == Mechanic::D_BodyShoot) {
+  if (Rules().BodyRidesThrow()) {
     StartCoroutine(Co_ShootBody());
-    ShowHeadGauge(false);
+    if (Rules().GaugeShownWhileCharging()) ShowHeadGauge(false);
   } else {
     OnThrowHead();
   }
@@ -241,15 +243,24 @@ void PlayerController::ReturnLabel(Head::PlayerHead& head) {
 }
 
 void PlayerController::OnThrowHead() {
+  ReleaseHead(ThrowType::Throw);
+}
+
+void PlayerController::ReleaseHead(ThrowType type) {
   Head::PlayerHead* head = _currentHead.Get();
   if (!head) return;
-  StopSound(SfxManager::SoundKey::ChargeHead);
-  PlaySound(SfxManager::SoundKey::ThrowHead);
-  if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_THROW);
-  head->OnThrowAction(Head::PlayerHead::ThrowType::Throw);
+  if (type != ThrowType::Miss) {
+    StopSound(SfxManager::SoundKey::ChargeHead);
+    PlaySound(SfxManager::SoundKey::ThrowHead);
+    if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_THROW);
+  }
+  head->OnThrowAction(type);
   ReturnLabel(*head);
   if (HeadsContainer* container = _headsContainer.Get()) container->AddHead(head);
-  if (ActiveMechanic() == Mechanic::D_BodyShoot) return;  // the body rides this head
+  // The end throw is the last head; a body shot's body rides the head it threw.
+  const bool next =
+      type == ThrowType::Miss || (type == ThrowType::Throw && !Rules().BodyRidesThrow());
+  if (!next) return;
   _currentHead.Reset();
   CreateHead();
 }
@@ -342,21 +353,53 @@ void PlayerController::ShowLevelChange(int addNum) {
 }
 
 void PlayerController::BasicLevelUp(int addNum) {
-  _basicLevel = std::max(BASETYPE_DEFAULT_HEAD_LEVELNUM, _basicLevel + addNum);
+  _basicLevel = std::max(BASETYPE_DEFAULT_HEAD_LEVELNUM, HeadLevels{_basicLevel, addNum}.Total());
   if (Head::PlayerHead* head = _currentHead.Get()) head->AddBasicLevel(_basicLevel);
   ShowLevelChange(addNum);
 }
 
 void PlayerController::LimitLevelUp(int addNum) {
-  _limitLevel = std::max(BASETYPE_DEFAULT_HEAD_LEVELNUM, _limitLevel + addNum);
+  _limitLevel = std::max(BASETYPE_DEFAULT_HEAD_LEVELNUM, HeadLevels{_limitLevel, addNum}.Total());
   if (Head::PlayerHead* head = _currentHead.Get()) head->SetLimitLevel(_limitLevel);
   UI::StageUI* ui = _ui.Get();
   if (UI::HeadGaugeUI* gauge = ui ? ui->HeadGaugeUI() : nullptr) gauge->SetLimitLevel(_limitLevel);
   ShowLevelChange(addNum);
 }
 
+void PlayerController::RaiseLevel(MechanicRules::RunnerLevel what, int levelNum) {
+  switch (what) {
+    case RunnerLevel::BasicLevel:
+      BasicLevelUp(levelNum);
+      break;
+    case RunnerLevel::LimitLevel:
+      LimitLevelUp(levelNum);
+      break;
+    case RunnerLevel::ChargeSpeed:
+      ChargeSpeedUp(levelNum);
+      break;
+    case RunnerLevel::None:
+      break;
+  }
+}
+
+void PlayerController::LowerLevel(MechanicRules::RunnerLevel what, int levelNum) {
+  switch (what) {
+    case RunnerLevel::BasicLevel:
+      BasicLevelUp(-levelNum);
+      break;
+    case RunnerLevel::LimitLevel:
+      LimitLevelUp(-levelNum);
+      break;
+    case RunnerLevel::ChargeSpeed:
+      ChargeSpeedDown(levelNum);
+      break;
+    case RunnerLevel::None:
+      break;
+  }
+}
+
 void PlayerController::ChargeSpeedUp(int levelNum) {
-  _chargeSpeed += 0.005f * static_cast<float>(levelNum);
+  _chargeSpeed += MechanicRules::CHARGE_SPEED_PER_ENEMY_LEVEL * static_cast<float>(levelNum);
   if (UI::LevelUpEffector* effector = Effector()) effector->ShowSpeedUpEffect();
   if (Engine::ParticleSystem* fx = _levelUpEffect.Get()) fx->Play();
 }
@@ -390,7 +433,7 @@ bool PlayerController::OnCrashObstacle() {
 void PlayerController::OnCrashEnemy() {
   if (_isMooJeok) return;
   Crash(false);
-  if (_isCharge || ActiveMechanic() == Mechanic::D_BodyShoot) OnMissHead();
+  if (_isCharge || Rules().CrashDropsHeadAlways()) OnMissHead();
 }
 
 void PlayerController::OnTriggerEnter(Engine::Collider& other) {
@@ -408,13 +451,7 @@ Engine::Routine PlayerController::Co_CrashAction() {
 void PlayerController::OnMissHead() {
   _isCharge = false;
   if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_MISS);
-  Head::PlayerHead* head = _currentHead.Get();
-  if (!head) return;
-  head->OnThrowAction(Head::PlayerHead::ThrowType::Miss);
-  ReturnLabel(*head);
-  if (HeadsContainer* container = _headsContainer.Get()) container->AddHead(head);
-  _currentHead.Reset();
-  CreateHead();
+  ReleaseHead(ThrowType::Miss);
 }
 
 // ---- bridges, end level, finish ----
@@ -439,7 +476,7 @@ void PlayerController::OnStop() {
 
 void PlayerController::OnStartEndLevel() {
   _isMove = false;
-  if (ActiveMechanic() != Mechanic::B_Base) return;
+  if (!Rules().EndLevelThrowsHeldHead()) return;
   if (HeadsContainer* container = _headsContainer.Get()) container->ClearHeads();
   Head::PlayerHead* head = _currentHead.Get();
   if (InGame::FollowCam* cam = _followCam.Get(); cam && head)
@@ -448,14 +485,7 @@ void PlayerController::OnStartEndLevel() {
 }
 
 void PlayerController::OnEndThrow() {
-  Head::PlayerHead* head = _currentHead.Get();
-  if (!head) return;
-  StopSound(SfxManager::SoundKey::ChargeHead);
-  PlaySound(SfxManager::SoundKey::ThrowHead);
-  if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_THROW);
-  head->OnThrowAction(Head::PlayerHead::ThrowType::EndThrow);
-  ReturnLabel(*head);
-  if (HeadsContainer* container = _headsContainer.Get()) container->AddHead(head);
+  ReleaseHead(ThrowType::EndThrow);
 }
 
 void PlayerController::OnFinishStage() {

@@ -19,6 +19,7 @@
 #include "game/ingame/follow_cam.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/heads_container.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/ui/stage_ui.h"
 
 namespace Zephlor::Common {
@@ -65,6 +66,9 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   void LimitLevelUp(int addNum);
   void ChargeSpeedUp(int levelNum);
   void ChargeSpeedDown(int levelNum);
+  // Raises or lowers the runner's level that a rulebook names by `levelNum`.
+  void RaiseLevel(MechanicRules::RunnerLevel what, int levelNum);
+  void LowerLevel(MechanicRules::RunnerLevel what, int levelNum);
 
   // ---- crashes ----
   // False (and nothing happens) while still protected from the last crash.
@@ -112,6 +116,9 @@ class PlayerController : public Common::BehaviourBase, public Common::IStagePlay
   void OnThrowHead();
   void OnMissHead();
   void OnEndThrow();
+  // Every release: the head leaves as `type`, goes to the container, and a new one is
+  // made after a throw (not a body shot's) or a miss.
+  void ReleaseHead(Head::PlayerHead::ThrowType type);
   void OnStop();
   void CheckBGChange();
   // The developer keys of the frame.

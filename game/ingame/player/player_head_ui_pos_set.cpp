@@ -1,7 +1,7 @@
 #include "game/ingame/player/player_head_ui_pos_set.h"
 
 #include "engine/core/transform.h"
-#include "game/ingame/head/active_mechanic.h"
+#include "game/ingame/mechanic_rules.h"
 
 namespace Zephlor::InGame::Player {
 
@@ -14,8 +14,9 @@ void PlayerHeadUIPosSet::Reflect(Engine::TypeBuilder<PlayerHeadUIPosSet>& t) {
 ENGINE_REGISTER_COMPONENT(PlayerHeadUIPosSet);
 
 void PlayerHeadUIPosSet::Init() {
-  using Mechanic = Common::MergeTypeHelper::MechanicType;
-  switch (ActiveMechanic()) {
+  using Mechanic = Common::MechanicType;
+  // A position per type: the editor sets one for each.
+  switch (MechanicRules::Active().Type()) {
     case Mechanic::A_Speed:
       GetTransform()->SetPosition(_aTypeHUDPos);
       break;

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "game/ingame/mechanic_rules.h"
 #include "game/ingame/ui/fraction.h"
 
 namespace Zephlor::InGame::UI {
@@ -31,13 +32,8 @@ void HeadGaugeUI::Init() {
 }
 
 int HeadGaugeUI::VariantOf(MergeTypeHelper::MechanicType type) {
-  switch (type) {
-    case MergeTypeHelper::MechanicType::C_Limit:
-    case MergeTypeHelper::MechanicType::D_BodyShoot:
-      return 1;
-    default:
-      return 0;
-  }
+  // The second variant is the circular gauge that fills with the charge.
+  return MechanicRules::Of(type).FillsHeadGauge() ? 1 : 0;
 }
 
 void HeadGaugeUI::GetUIItemsCurrMechanic() {

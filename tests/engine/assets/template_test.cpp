@@ -201,6 +201,15 @@ TEST_F(TemplateTest, BadDocumentsAreRefusedWithFileAndPath) {
        "/objects/0/children/0/template: cannot load the template"},
       {R"({"objects": [ {"position": [1, 2, 3] } ]})",
        "/objects/0/name: expected the object's name"},
+      // Numbers that do not fit their field are refused, not wrapped or made infinite.
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "TestProbe", "fields": {"count": 18446744073709551615}} ] } ]})",
+       "/objects/0/components/0/fields/count: integer out of range"},
+      {R"({"objects": [ {"name": "A", "components": [ {"type": "TestProbe", "fields": {"speed": 1e39}} ] } ]})",
+       "/objects/0/components/0/fields/speed: number out of range"},
+      {R"({"objects": [ {"name": "A", "position": [0, -1e39, 0] } ]})",
+       "/objects/0/position/1: number out of range"},
+      {R"({"objects": [ {"name": "A", "rotation": [0, 0, 0, 0] } ]})",
+       "/objects/0/rotation: expected a rotation"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -221,6 +230,44 @@ TEST_F(TemplateTest, SyntaxErrorsNameTheFileAndByte) {
   EXPECT_TRUE(Logged(Engine::LogType::Error, "broken.json: not valid JSON at byte 15"));
   EXPECT_FALSE(Template::Load("no/such/file"));
   EXPECT_TRUE(Logged(Engine::LogType::Error, "no/such/file.json: cannot open the file"));
+}
+
+TEST_F(TemplateTest, NumbersPastAnyTypeAreRefusedAsBadJson) {
+  for (const char* text : {R"({"objects":[{"name":"a","position":[1e400,0,0]}]})", "741E902"}) {
+    SCOPED_TRACE(text);
+    logs.clear();
+    EXPECT_FALSE(Template::FromText("huge.json", text));
+    EXPECT_TRUE(Logged(Engine::LogType::Error, "huge.json: not valid JSON"));
+  }
+}
+
+// Objects nested as children to any depth would run the builder out of stack.
+TEST_F(TemplateTest, ChildrenNestOnlySoDeep) {
+  const auto nested = [](int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i)
+      text += R"({"name": "n", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < levels; ++i)
+      text += "]}";
+    return text + "]}";
+  };
+  auto fits = Template::FromText("deep.json", nested(64));
+  ASSERT_TRUE(fits);
+  EXPECT_NE(fits->Instantiate(), nullptr);
+
+  for (int levels : {65, 200000}) {
+    SCOPED_TRACE(levels);
+    logs.clear();
+    auto deep = Template::FromText("deep.json", nested(levels));
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->Instantiate(), nullptr);
+    std::string path = "deep.json: /objects/0";
+    for (int i = 0; i < 64; ++i)
+      path += "/children/0";
+    EXPECT_TRUE(Logged(Engine::LogType::Error,
+                       path + "/children/0: children nest more than 64 levels deep"));
+  }
 }
 
 TEST_F(TemplateTest, TemplatesAreCachedByPath) {

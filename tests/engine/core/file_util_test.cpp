@@ -145,9 +145,27 @@ TEST_F(FilesTest, ReadAllIsSilentOnlyForAMissingFile) {
   EXPECT_EQ(Files::ReadAll(dir / "absent.json"), std::nullopt);
   EXPECT_TRUE(errors.empty());
 
-  EXPECT_EQ(Files::ReadAll(dir), std::nullopt);  // a folder cannot be read as a file
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("[Files.ReadAll] ", 0), 0u) << errors[0];
+  // Only regular files are read, and a FIFO with no writer does not block the reader.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  WritePlain(dir / "large", "0123456789");
+  struct Case {
+    std::filesystem::path path;
+    std::size_t limit;
+    const char* fault;
+  } cases[] = {
+      {dir, Files::kNoLimit, "is a folder, not a file"},
+      {dir / "fifo", Files::kNoLimit, "is not a regular file"},
+      {"/dev/zero", Files::kNoLimit, "is not a regular file"},
+      {dir / "large", 9, "is larger than 9 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    errors.clear();
+    EXPECT_EQ(Files::ReadAll(c.path, c.limit), std::nullopt);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "[Files.ReadAll] " + c.path.string() + ": " + c.fault);
+  }
+  EXPECT_EQ(Files::ReadAll(dir / "large", 10), std::optional<std::string>("0123456789"));
 }
 
 TEST_F(FilesTest, EnsureDirectoryCreatesParentsAndRefusesFiles) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/runtime.h"
@@ -226,3 +230,17 @@ TEST_F(InputTest, OnlyTheLiveRecorderListens) {
 }
 
 }  // namespace
+
+TEST_F(InputTest, ScriptsPastTheSizeLimitAreRefusedUnread) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("runner-large-script-" + std::to_string(::getpid()) + ".jsonl");
+  { std::ofstream(file) << "{\"frame\": 1, \"key\": \"4\"}\n"; }
+  std::string error;
+  EXPECT_TRUE(ScriptInput::Load(file, error)) << error;
+  // Sparse: the size is looked at before anything is read.
+  std::filesystem::resize_file(file, ScriptInput::kMostBytes + 1);
+  EXPECT_FALSE(ScriptInput::Load(file, error));
+  EXPECT_EQ(error, file.string() + ": cannot read the script: is larger than " +
+                       std::to_string(ScriptInput::kMostBytes) + " bytes");
+  std::filesystem::remove(file);
+}

@@ -135,23 +135,19 @@ TEST_F(UserTest, FirstRunWritesFreshRecordUnderEncodedName) {
   EXPECT_TRUE(logs.empty());
 }
 
-// An older record written by hand: members in another order, some missing, one unknown,
-// one of the wrong type.
+// An older record written by hand: members in another order, some missing, one unknown.
 TEST_F(UserTest, HandMadeRecordLoadsWithDefaultsForWhatItLacks) {
-  // {"coin":12,"stage":7,"nick_name":"Mo","color":"red","unknown":[1,2],"skin_unlock":[true]}
-  const std::string handMade =
-      "ewAiAGMAbwBpAG4AIgA6ADEAMgAsACIAcwB0AGEAZwBlACIAOgA3ACwAIgBuAGkAYwBrAF8AbgBhAG0AZQAiADoA"
-      "IgBNAG8AIgAsACIAYwBvAGwAbwByACIAOgAiAHIAZQBkACIALAAiAHUAbgBrAG4AbwB3AG4AIgA6AFsAMQAsADIA"
-      "XQAsACIAcwBrAGkAbgBfAHUAbgBsAG8AYwBrACIAOgBbAHQAcgB1AGUAXQB9AA==";
+  const std::string handMade = Testing::EncodeSaveText(
+      R"({"coin":12,"stage":7,"nick_name":"Mo","unknown":[1,2],"skin_unlock":[true]})");
   WriteSaveFile(handMade);
   User::Init();
   EXPECT_EQ(ReadPlain(SaveFile()), handMade) << "loading does not rewrite a good file";
   EXPECT_FALSE(User::IsDirty());
+  EXPECT_TRUE(DamagedFiles().empty());
   EXPECT_EQ(User::Coin(), 12);
   EXPECT_EQ(User::Stage(), 7);
   EXPECT_EQ(User::NickName(), "Mo");
   EXPECT_EQ(User::Color(), -1);
-  EXPECT_TRUE(Logged(Engine::LogType::Warning, "\"color\""));
   EXPECT_EQ(User::Country(), "US");
   EXPECT_EQ(User::Skin(), -1);
   EXPECT_TRUE(User::IsSkinUnlocked(0));
@@ -241,6 +237,57 @@ TEST_F(UserTest, DamagedFileIsSetAsideAndPlayGoesOn) {
     Reload();
     EXPECT_EQ(User::Stage(), 2);
     EXPECT_EQ(DamagedFiles().size(), 1u);
+  }
+}
+
+// A number written another way is read as that number; a member that cannot be read, or a
+// stage below 1, keeps the default (stage 1) and the file as it was is kept beside the
+// repaired record before anything is saved over it.
+TEST_F(UserTest, MembersThatCannotBeReadKeepTheFileAsideBeforeAnySave) {
+  struct Case {
+    std::string member;
+    int stage;
+    bool keptAside;
+    const char* warning;
+  } cases[] = {
+      {R"("stage":7)", 7, false, nullptr},
+      {R"("stage":7.0)", 7, false, nullptr},
+      {R"("stage":"7")", 7, false, nullptr},
+      {R"("stage":"+7")", 7, false, nullptr},
+      {R"("stage":-2147483648.0)", 1, true, "the saved stage -2147483648 is below 1"},
+      {R"("stage":3000000000)", 1, true, "member \"stage\" cannot be read"},
+      {R"("stage":"3000000000")", 1, true, "member \"stage\" cannot be read"},
+      {R"("stage":7.5)", 1, true, "member \"stage\" cannot be read"},
+      {R"("stage":"7 ")", 1, true, "member \"stage\" cannot be read"},
+      {R"("stage":"0x7")", 1, true, "member \"stage\" cannot be read"},
+      {R"("stage":true)", 1, true, "member \"stage\" cannot be read"},
+      {R"("stage":0)", 1, true, "the saved stage 0 is below 1"},
+      {R"("stage":-5)", 1, true, "the saved stage -5 is below 1"},
+      {R"("stage":4,"color":"red")", 4, true, "member \"color\" cannot be read"},
+      {R"("stage":4,"skin_unlock":[true,2])", 4, true, "member \"skin_unlock\" cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    ResetFolder();
+    logs.clear();
+    const std::string original = Testing::EncodeSaveText("{\"coin\":12," + c.member + "}");
+    WriteSaveFile(original);
+    Reload();
+    EXPECT_EQ(User::Stage(), c.stage);
+    EXPECT_EQ(User::Coin(), 12) << "what can be read is kept";
+    const std::vector<fs::path> damaged = DamagedFiles();
+    if (!c.keptAside) {
+      EXPECT_TRUE(damaged.empty());
+      EXPECT_EQ(ReadPlain(SaveFile()), original) << "a readable file is not rewritten";
+      continue;
+    }
+    EXPECT_TRUE(Logged(Engine::LogType::Warning, c.warning));
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(ReadPlain(damaged[0]), original) << "kept byte for byte";
+    EXPECT_TRUE(Logged(Engine::LogType::Warning, damaged[0].string())) << "the log says where";
+    EXPECT_EQ(SavedRecord()["stage"], c.stage) << "the repaired record is written at once";
+    Reload();
+    EXPECT_EQ(DamagedFiles().size(), 1u) << "one copy, not one per run";
   }
 }
 

@@ -21,15 +21,6 @@ Brain::View Running(int level) {
   return view;
 }
 
-TEST(AutoplayBrainTest, ApplyGateWorksEachOperationAndSurvivesBadValues) {
-  EXPECT_EQ(Brain::ApplyGate(10, Op::Plus, 5), 15);
-  EXPECT_EQ(Brain::ApplyGate(10, Op::Minus, 15), -5);
-  EXPECT_EQ(Brain::ApplyGate(10, Op::Multiply, 3), 30);
-  EXPECT_EQ(Brain::ApplyGate(10, Op::Divide, 3), 3);
-  EXPECT_EQ(Brain::ApplyGate(10, Op::Divide, 0), 10);
-  EXPECT_EQ(Brain::ApplyGate(2000000000, Op::Multiply, 4), 2147483647);
-}
-
 struct GatePairCase {
   int level;
   Op leftOp;
@@ -48,7 +39,7 @@ TEST(AutoplayBrainTest, PicksTheGateThatLeavesTheHigherLevel) {
       {0, Op::Multiply, 5, Op::Plus, 1, false},
       {30, Op::Divide, 2, Op::Minus, 20, true},     // 15 against 10
       {30, Op::Divide, 3, Op::Minus, 5, false},     // 10 against 25
-      {12, Op::Divide, 0, Op::Divide, 2, true},     // a zero divisor changes nothing
+      {12, Op::Divide, 0, Op::Divide, 2, false},    // a zero divisor empties the head
       {-4, Op::Multiply, 3, Op::Divide, 2, false},  // -12 against -2
   };
   for (const GatePairCase& c : cases) {
