@@ -14,6 +14,7 @@
 #include "framework/util/coroutine_util.h"
 #include "game/common/sfx_manager.h"
 #include "game/common/stage.h"
+#include "game/ingame/camera_shake.h"
 #include "game/ingame/mechanic_rules.h"
 
 namespace Zephlor::InGame::Player {
@@ -420,6 +421,7 @@ void PlayerController::Crash(bool withSound) {
   if (Engine::ParticleSystem* fx = _walkSmokeFX.Get()) fx->Stop();
   if (withSound) PlaySound(SfxManager::SoundKey::HeadOut);
   if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_HIT);
+  if (InGame::CameraShake* shake = InGame::CameraShake::OnMain()) shake->Shake(0.35f, 18);
   StartCoroutine(Co_CrashAction());
 }
 
