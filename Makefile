@@ -4,12 +4,19 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# Seconds of fresh inputs per fuzz target in `make test`, after its committed corpus.
+FUZZ_BURST ?= 5
+SOAK_STAGES ?= 500
+SOAK_KILLS ?= 1000
 JOBS       ?= $(shell nproc)
 RUN_ARGS   ?=
 
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: all deps build build-asan run test test-normal test-asan bench format clean
+.PHONY: all deps build build-asan build-fuzz run test test-normal test-asan test-fuzz fuzz soak \
+        bench format clean
 
 all: build
 
@@ -23,6 +30,12 @@ $(ASAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DRUNNER_WERROR=ON \
 	      -DRUNNER_SANITIZE=ON -DRUNNER_BENCH=OFF
 
+# The fuzz targets need clang; the layers are built again with the fuzzer's coverage.
+$(FUZZ_BUILD)/build.ninja: | deps
+	CC=clang-16 CXX=clang++-16 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_COMMON) \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNNER_WERROR=ON -DRUNNER_FUZZ=ON \
+	      -DRUNNER_TESTS=OFF -DRUNNER_BENCH=OFF
+
 $(BENCH_BUILD)/build.ninja: | deps
 	cmake -S . -B $(BENCH_BUILD) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DRUNNER_TESTS=OFF
 
@@ -31,6 +44,9 @@ build: deps $(BUILD)/build.ninja
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+build-fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 run: build
 	./$(BUILD)/app/runner $(RUN_ARGS)
@@ -42,7 +58,21 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
-test: test-normal test-asan
+test-fuzz: build-fuzz
+	./tools/fuzz.sh $(FUZZ_BUILD) check $(FUZZ_BURST)
+
+test: test-normal test-asan test-fuzz
+
+# Each fuzz target for FUZZ_SECONDS; what it finds joins fuzz/corpus.
+fuzz: build-fuzz
+	./tools/fuzz.sh $(FUZZ_BUILD) run $(FUZZ_SECONDS)
+
+# SOAK_STAGES stages of the built-in player under the sanitizers, with the peak memory,
+# then SOAK_KILLS random kills of a playing runner.
+soak: build build-asan
+	./tools/soak.sh $(ASAN_BUILD) $(SOAK_STAGES)
+	RUNNER_KILL_ROUNDS=$(SOAK_KILLS) ./$(BUILD)/tests/runner_tests \
+	  --gtest_filter='RunnerKillTest.*'
 
 bench: deps $(BENCH_BUILD)/build.ninja
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target runner_bench
@@ -52,4 +82,4 @@ format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

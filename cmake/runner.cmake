@@ -6,8 +6,18 @@ target_compile_options(runner_options INTERFACE -Wall -Wextra -Wpedantic -Wshado
                                                 -Wnon-virtual-dtor -Wold-style-cast
                                                 # the same sums on every machine, for replays
                                                 -ffp-contract=off)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Routine frames are returned to their pool by size; gcc passes it by default.
+  target_compile_options(runner_options INTERFACE -fsized-deallocation)
+endif()
 if(RUNNER_WERROR)
   target_compile_options(runner_options INTERFACE -Werror)
+endif()
+if(RUNNER_FUZZ)
+  # Every layer carries the fuzzer's coverage; only the fuzz targets link its main.
+  target_compile_options(runner_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                  -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(runner_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(RUNNER_SANITIZE)
   target_compile_options(runner_options INTERFACE -fsanitize=address,undefined

@@ -16,6 +16,8 @@ PACKAGES=(
   fonts-comfortaa fonts-dejavu-core fonts-nanum fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets (libFuzzer with clang's sanitizers) and the soak's peak memory
+  clang-16 libfuzzer-16-dev libclang-rt-16-dev time
   # the sound effect script (tools/make_sounds.py) and its test
   python3
   # window tests without a display

@@ -13,6 +13,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "engine/assets/font_tables.h"
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
@@ -152,16 +153,20 @@ struct Face {
   bool Has(char32_t cp) const { return FT_Get_Char_Index(ft, cp) != 0; }
 };
 
-// Opens the font file at `file`; null with a logged error naming the file and the fault.
-std::shared_ptr<Face> OpenFace(const std::filesystem::path& file) {
+// Opens the font file at `file`; null with `fault` saying what is wrong with it. The
+// table directory is checked against the file's size before a reader sees the bytes.
+std::shared_ptr<Face> OpenFace(const std::filesystem::path& file, std::string& fault) {
   static std::map<std::string, std::weak_ptr<Face>> open;
   if (auto it = open.find(file.string()); it != open.end())
     if (auto face = it->second.lock()) return face;
-  const auto bytes = Files::ReadAll(file);
-  if (!bytes || bytes->empty()) {
-    Debug::LogError("[Font] " + file.string() + ": the file is missing");
+  const auto bytes = Files::Read(file, Files::kNoLimit, fault);
+  if (!bytes) {
+    if (fault.empty()) fault = "the file is missing";
     return nullptr;
   }
+  fault = FontTablesFault(
+      std::span(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size()));
+  if (!fault.empty()) return nullptr;
   auto face = std::make_shared<Face>();
   face->file = file.string();
   face->data.assign(bytes->begin(), bytes->end());
@@ -169,14 +174,14 @@ std::shared_ptr<Face> OpenFace(const std::filesystem::path& file) {
       FT_New_Memory_Face(Library(), face->data.data(), static_cast<FT_Long>(face->data.size()),
                          0, &face->ft) != 0) {
     face->ft = nullptr;
-    Debug::LogError("[Font] " + file.string() + ": not a TrueType or OpenType font");
+    fault = "not a TrueType or OpenType font";
     return nullptr;
   }
   face->scalable = FT_IS_SCALABLE(face->ft);
   face->color = FT_HAS_COLOR(face->ft);
   if (!face->scalable) {
     if (face->ft->num_fixed_sizes < 1 || FT_Select_Size(face->ft, 0) != 0) {
-      Debug::LogError("[Font] " + file.string() + ": a bitmap font without a usable size");
+      fault = "a bitmap font without a usable size";
       return nullptr;
     }
     face->strikePixels = static_cast<float>(face->ft->available_sizes[0].y_ppem) / 64;
@@ -416,6 +421,7 @@ std::shared_ptr<const Font> Font::Load(std::string_view resourcePath) {
   static std::map<std::string, std::shared_ptr<const Font>, std::less<>> loaded;
   if (auto it = loaded.find(resourcePath); it != loaded.end()) return it->second;
   std::shared_ptr<const Font> font;
+  std::string fault;
   if (!resourcePath.empty()) {
     std::filesystem::path file = Resources::FileOf(resourcePath, kExtension);
     if (!std::filesystem::exists(file)) {
@@ -429,15 +435,29 @@ std::shared_ptr<const Font> Font::Load(std::string_view resourcePath) {
           if (file.empty() && std::filesystem::exists(candidate)) file = candidate;
         }
     }
-    if (!file.empty() && std::filesystem::exists(file))
-      font = FromFile(std::string(resourcePath), file);
+    if (!file.empty() && std::filesystem::exists(file)) {
+      font = Open(std::string(resourcePath), file, fault);
+      if (!font)
+        Debug::LogWarning("[Font] " + file.string() + ": " + fault +
+                          "; the default font is used instead");
+    }
   }
   if (!font) {
     static std::shared_ptr<const Font> fallback;
     static bool tried = false;
     if (!tried) {
       tried = true;
-      fallback = FromFile("default", DefaultFile());
+      const std::filesystem::path file = DefaultFile(), builtIn = FirstExisting(kDisplayFiles);
+      fallback = Open("default", file, fault);
+      // A default named by RUNNER_FONT that cannot be used gives way to the game's own.
+      if (!fallback && file != builtIn && !builtIn.empty()) {
+        Debug::LogWarning("[Font] " + file.string() + ": " + fault + "; " + builtIn.string() +
+                          " is used instead");
+        fallback = Open("default", builtIn, fault);
+        if (!fallback) Debug::LogError("[Font] " + builtIn.string() + ": " + fault);
+      } else if (!fallback) {
+        Debug::LogError("[Font] " + file.string() + ": " + fault);
+      }
     }
     font = fallback;
   }
@@ -447,7 +467,15 @@ std::shared_ptr<const Font> Font::Load(std::string_view resourcePath) {
 
 std::shared_ptr<const Font> Font::FromFile(std::string resourcePath,
                                            const std::filesystem::path& file) {
-  std::shared_ptr<Face> own = OpenFace(file);
+  std::string fault;
+  auto font = Open(std::move(resourcePath), file, fault);
+  if (!font) Debug::LogError("[Font] " + file.string() + ": " + fault);
+  return font;
+}
+
+std::shared_ptr<const Font> Font::Open(std::string resourcePath,
+                                       const std::filesystem::path& file, std::string& fault) {
+  std::shared_ptr<Face> own = OpenFace(file, fault);
   if (!own) return nullptr;
   std::shared_ptr<Font> font(new Font());
   Impl& impl = *font->_impl;
@@ -456,7 +484,12 @@ std::shared_ptr<const Font> Font::FromFile(std::string resourcePath,
   for (std::string_view fallback : kFallbackFiles) {
     const std::filesystem::path path{std::string(fallback)};
     if (path == file || !std::filesystem::exists(path)) continue;
-    if (auto face = OpenFace(path)) impl.faces.push_back(std::move(face));
+    std::string fallbackFault;
+    if (auto face = OpenFace(path, fallbackFault)) {
+      impl.faces.push_back(std::move(face));
+    } else {
+      Debug::LogError("[Font] " + path.string() + ": " + fallbackFault);
+    }
   }
   const FT_Face ft = own->ft;
   const float perEm = 1.0f / own->unitsPerEm;

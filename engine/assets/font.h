@@ -64,9 +64,12 @@ class Font {
       "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
   };
 
-  // The font at a resource path, or the default font when it is empty or not found;
-  // null only when even the default font cannot be read (logged once).
+  // The font at a resource path, or the default font when it is empty or not found; a
+  // font file that cannot be used gives way to the default with one warning, and so does a
+  // default named by RUNNER_FONT to the game's own; null only when even that cannot be
+  // read (logged once).
   static std::shared_ptr<const Font> Load(std::string_view resourcePath);
+  // The font of `file`; null, logged with the file and the fault, when it cannot be used.
   static std::shared_ptr<const Font> FromFile(std::string resourcePath,
                                               const std::filesystem::path& file);
   static void SetDefaultFontFile(std::filesystem::path file);
@@ -87,6 +90,10 @@ class Font {
  private:
   struct Impl;
   Font();
+  // The font of `file` with its fallback faces; null with `fault` when the file is
+  // missing, not a regular file, empty, has tables past its end or is no font.
+  static std::shared_ptr<const Font> Open(std::string resourcePath,
+                                          const std::filesystem::path& file, std::string& fault);
 
   std::unique_ptr<Impl> _impl;
 };

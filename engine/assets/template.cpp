@@ -1,5 +1,6 @@
 #include "engine/assets/template.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "engine/assets/resources.h"
@@ -428,8 +429,54 @@ std::shared_ptr<const Template> Template::FromFile(std::string resourcePath,
   }
   std::optional<Json> document = Parse(file.string(), *text);
   if (!document) return nullptr;
+  if (!LoadNested(resourcePath, file.string(), *document)) return nullptr;
   return std::shared_ptr<const Template>(
       new Template(std::move(resourcePath), file.string(), std::move(*document)));
+}
+
+bool Template::LoadNested(const std::string& resourcePath, const std::string& file,
+                          const Json& document) {
+  // The templates being loaded, outermost first: one that names itself through them would
+  // never finish building.
+  static std::vector<std::string> loading;
+  if (std::find(loading.begin(), loading.end(), resourcePath) != loading.end()) {
+    std::string chain;
+    for (const std::string& path : loading) chain += path + " → ";
+    Debug::LogError("[Template] " + file + ": the template contains itself (" + chain +
+                    resourcePath + ")");
+    return false;
+  }
+  loading.push_back(resourcePath);
+  // Objects and their children, walked without recursion: the builder limits their depth.
+  std::vector<std::pair<const Json*, std::string>> objects;
+  if (const auto list = document.find("objects"); document.is_object() && list != document.end() &&
+                                                  list->is_array()) {
+    for (std::size_t i = 0; i < list->size(); ++i)
+      objects.emplace_back(&(*list)[i], "/objects/" + std::to_string(i));
+  }
+  bool ok = true;
+  while (ok && !objects.empty()) {
+    const auto [object, where] = objects.back();
+    objects.pop_back();
+    if (!object->is_object()) continue;
+    if (const auto nested = object->find("template");
+        nested != object->end() && nested->is_string()) {
+      if (!Load(nested->get<std::string>())) {
+        Debug::LogError("[Template] " + file + ": " + where +
+                        "/template: cannot load the template \"" + nested->get<std::string>() +
+                        "\"");
+        ok = false;
+      }
+      continue;
+    }
+    if (const auto children = object->find("children");
+        children != object->end() && children->is_array() && where.size() < 4096) {
+      for (std::size_t i = 0; i < children->size(); ++i)
+        objects.emplace_back(&(*children)[i], where + "/children/" + std::to_string(i));
+    }
+  }
+  loading.pop_back();
+  return ok;
 }
 
 std::shared_ptr<const Template> Template::FromText(std::string name, std::string_view text) {

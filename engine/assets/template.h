@@ -63,6 +63,11 @@ class Template {
  private:
   // The document in `text`, or nothing with the fault logged.
   static std::optional<Json> Parse(const std::string& name, std::string_view text);
+  // Loads the templates that `document` nests (a file's templates load with it); false,
+  // logged with the file and place, when one cannot be loaded or a template contains
+  // itself.
+  static bool LoadNested(const std::string& resourcePath, const std::string& file,
+                         const Json& document);
   GameObject* Copy(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
   Template(std::string path, std::string file, Json document)
       : _path(std::move(path)), _file(std::move(file)), _document(std::move(document)) {}

@@ -84,13 +84,13 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle self) noexcept {
   promise_type& promise = self.promise();
   if (promise.record == kNoRecord) return std::noop_coroutine();
-  Routines::Record& record = Routines::_records[promise.record];
+  Routines::Record& outermost = Routines::_records[promise.record];
   if (promise.parent && !promise.failed) {
     // The awaiting routine continues in this same step.
-    record.current = promise.parent;
+    outermost.current = promise.parent;
     return promise.parent;
   }
-  record.done = true;
+  outermost.done = true;
   return std::noop_coroutine();
 }
 

@@ -100,7 +100,9 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   }
   _active.reset(new Scene(name, buildIndex));
   if (!document->InstantiateInto(*_active)) {
+    // Nothing of it was made: the scene stays empty, and the caller hears of it.
     Debug::LogError("[SceneManager.LoadScene] the scene \"" + name + "\" could not be built");
+    return false;
   }
   return true;
 }

@@ -30,6 +30,9 @@ class StageManager : public BehaviourBase {
 
   // Run-time data of the loop; never saved.
   struct RuntimeData {
+    // Declared, so that std::optional<RuntimeData> below sees it can be made before this
+    // class is complete (clang would otherwise take it for not default-constructible).
+    RuntimeData() {}
     Engine::Ref<::Zephlor::Common::Stage> Stage;  // the live stage, or none
     int StageIndex = 0;       // index into the stage list of the stage being played
     bool LastFailed = false;  // the next Init replays StageIndex and keeps the background

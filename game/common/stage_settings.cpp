@@ -30,6 +30,10 @@ std::shared_ptr<const StageSettings> StageSettings::FromFile(std::string /*resou
     if (!value.is_string()) return fail("/_originStage: expected a resource path or null");
     origin = value.get<std::string>();
   }
+  // The stage is loaded with its settings, so that a stage list naming a stage that
+  // cannot be loaded is refused with the scene, not found out when the stage is due.
+  if (!origin.empty() && !Engine::Template::Load(origin))
+    return fail("/_originStage: cannot load the stage \"" + origin + "\"");
   return std::make_shared<const StageSettings>(std::move(origin));
 }
 

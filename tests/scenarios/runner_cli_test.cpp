@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "tests/support/process.h"
 
 namespace {
@@ -141,6 +143,28 @@ TEST(RunnerCommandTest, SecondsCountGameTime) {
   const std::string dump = ReadText(folder + "/d.json");
   EXPECT_THAT(dump, HasSubstr("\"frame\": 120"));
   EXPECT_THAT(dump, HasSubstr("\"scene\": \"GameScene\"")) << "the game starts in the game scene";
+}
+
+}  // namespace
+
+namespace {
+
+// The first 1,000 bytes of a font: a table directory that points past the file's end.
+TEST(RunnerCommandTest, ADamagedDefaultFontGivesWayToTheGamesOwnWithOneWarning) {
+  const std::string folder = Testing::FreshFolder("runner-font");
+  const std::string whole = Testing::ReadText("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_GT(whole.size(), 1000u);
+  Testing::WriteText(folder + "/cut.ttf", whole.substr(0, 1000));
+  ::setenv("RUNNER_FONT", (folder + "/cut.ttf").c_str(), 1);
+  const auto result = Testing::RunRunner("--headless --frames 3 --data-dir " + folder +
+                                         " --screenshot " + folder + "/shot.png");
+  ::unsetenv("RUNNER_FONT");
+  EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
+  const std::string warning = "cut.ttf: the table \"GDEF\" lies past the end of the file; ";
+  const auto first = result.errorOutput.find(warning);
+  ASSERT_NE(first, std::string::npos) << result.errorOutput;
+  EXPECT_EQ(result.errorOutput.find(warning, first + 1), std::string::npos) << "one warning";
+  EXPECT_FALSE(Testing::ReadText(folder + "/shot.png").empty());
 }
 
 }  // namespace

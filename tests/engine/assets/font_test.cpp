@@ -4,7 +4,14 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string_view>
 #include <cstdio>
 #include <filesystem>
 
@@ -212,3 +219,68 @@ TEST_F(FontTest, AFileThatIsNotAFontIsRefusedNamingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<char> FileBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The offset of the table record of `tag` in a plain font file's directory, or 0.
+std::size_t TableRecord(const std::vector<char>& font, std::string_view tag) {
+  const std::size_t count =
+      (std::size_t{static_cast<unsigned char>(font[4])} << 8) | static_cast<unsigned char>(font[5]);
+  for (std::size_t i = 0; i < count; ++i)
+    if (std::string_view(&font[12 + 16 * i], 4) == tag) return 12 + 16 * i;
+  return 0;
+}
+
+void PutU32(std::vector<char>& font, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) font[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+}  // namespace
+
+// Font readers trust a file's table offsets: a damaged font is refused before one sees it.
+TEST_F(FontTest, DamagedFontFilesAreRefusedBeforeAReaderSeesThem) {
+  const std::vector<char> whole = FileBytes(std::string(Font::kDisplayFiles[2]));
+  ASSERT_GT(whole.size(), 1000u) << "DejaVu Sans is installed with the default font";
+  ASSERT_NE(TableRecord(whole, "cmap"), 0u);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("runner-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::vector<char> cut(whole.begin(), whole.begin() + 1000);
+  std::vector<char> longDirectory(whole.begin(), whole.begin() + 64);
+  longDirectory[4] = 0x7F;
+  longDirectory[5] = 0x00;
+  std::vector<char> tablePastEnd = whole;
+  PutU32(tablePastEnd, TableRecord(tablePastEnd, "cmap") + 8,
+         static_cast<std::uint32_t>(whole.size() - 2));
+  struct Case {
+    const char* name;
+    std::vector<char> bytes;
+    const char* fault;
+  } cases[] = {
+      {"empty", {}, "the file is empty"},
+      {"the first 1,000 bytes", cut, "the table \"GDEF\" lies past the end of the file"},
+      {"a directory longer than the file", longDirectory,
+       "the table directory (32512 tables) runs past the end of the file"},
+      {"a table past the end", tablePastEnd, "the table \"cmap\" lies past the end of the file"},
+      {"text", std::vector<char>(40, 'a'), "not a TrueType or OpenType font"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    logs.clear();
+    const std::filesystem::path file = folder / "bad.ttf";
+    std::ofstream(file, std::ios::binary).write(c.bytes.data(),
+                                                static_cast<std::streamsize>(c.bytes.size()));
+    EXPECT_EQ(Font::FromFile("fonts/Bad", file), nullptr);
+    EXPECT_TRUE(Logged(Engine::LogType::Error, "[Font] " + file.string() + ": " + c.fault));
+  }
+  logs.clear();
+  ASSERT_EQ(::mkfifo((folder / "fifo.ttf").c_str(), 0600), 0);
+  EXPECT_EQ(Font::FromFile("fonts/Fifo", folder / "fifo.ttf"), nullptr);
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "fifo.ttf: is not a regular file"));
+  std::filesystem::remove_all(folder);
+}

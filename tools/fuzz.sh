@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets of a fuzz build.
+#   tools/fuzz.sh BUILD run SECONDS     each target for SECONDS from its seed corpus; what the
+#                                       run found that reaches new code is merged into
+#                                       fuzz/corpus/<target>
+#   tools/fuzz.sh BUILD check SECONDS   each target over its committed corpus, then SECONDS of
+#                                       fresh inputs; the tree is not written
+# A crash, a hang (over 20 s on one input), a leak or a sanitizer report fails the run; the
+# input is kept in BUILD/fuzz-artifacts/<target>/. Each target's executions per second are
+# printed. FUZZ_TARGETS names a subset (default: all).
+set -euo pipefail
+
+build=$1 mode=$2 seconds=$3
+root=$(cd "$(dirname "$0")/.." && pwd)
+targets=${FUZZ_TARGETS:-"player_data template script prefs font"}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=0
+for t in $targets; do
+  bin="$build/fuzz/fuzz_$t"
+  seeds="$root/fuzz/corpus/$t"
+  found="$build/fuzz-found/$t"
+  artifacts="$build/fuzz-artifacts/$t"
+  mkdir -p "$seeds" "$artifacts"
+  rm -rf "$found" && mkdir -p "$found"
+  log="$build/fuzz-$t.log"
+  if "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
+       -print_final_stats=1 -artifact_prefix="$artifacts/" "$found" "$seeds" >"$log" 2>&1; then
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
+    echo "fuzz_$t: ${execs:-?} inputs in ${seconds} s, ${rate:-?} per second, no fault"
+  else
+    echo "fuzz_$t: FAILED (see $log; the input is in $artifacts/)"
+    tail -n 30 "$log"
+    failed=1
+  fi
+  if [ "$mode" = run ] && [ "$failed" = 0 ]; then
+    "$bin" -merge=1 -timeout=20 -rss_limit_mb=4096 -max_len=65536 "$seeds" "$found" \
+      >"$build/fuzz-$t-merge.log" 2>&1
+    echo "fuzz_$t: corpus now $(ls "$seeds" | wc -l) inputs"
+  fi
+done
+exit $failed
