@@ -52,7 +52,7 @@ int RunHeadless(const RunOptions& options) {
   Engine::Runtime::AddSystem(&render);
 
   exitCode = 1;
-  if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
+  if (!LoadFirstScene(firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
   } else {
     const RunLimits limits(options);

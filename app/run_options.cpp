@@ -71,6 +71,11 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_flag("--validate-stages", options.validateStages,
                "play every stage headless with --autoplay in every mechanic type, print a table "
                "and exit 1 when a stage cannot be won in the type it is made for");
+  cli.add_flag("--dev", options.dev,
+               "run as a development build: the whole log is kept, and errors are reported to the "
+               "chat channel when one is set up (see README)");
+  cli.add_flag("--verbose", options.verbose,
+               "show the whole log on standard error, also in a release build");
   cli.add_option("--record", options.record,
                  "write the run's input to FILE at exit, as a script for --script")
       ->check(kWritableFileFolder);

@@ -24,6 +24,8 @@ struct RunOptions {
   std::optional<int> untilStage;  // end the run once the saved stage number reaches this
   bool autoplay = false;          // the built-in player feeds the input
   bool validateStages = false;    // play every stage in every mechanic type and report
+  bool dev = false;               // a development build: the whole log, error reports
+  bool verbose = false;           // the whole log on standard error, also in a release build
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

@@ -19,7 +19,12 @@
 #include "engine/core/time.h"
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
+#include "engine/net/web_request.h"
+#include "framework/buildtools/build_setting.h"
+#include "framework/core/app.h"
+#include "framework/core/app_state_dump.h"
 #include "framework/core/file_save_util.h"
+#include "framework/core/loader.h"
 #include "framework/core/user.h"
 #include "game/common/game_state_dump.h"
 #include "game/ingame/player/runner_state_dump.h"
@@ -64,7 +69,7 @@ std::optional<std::string> DataFolderFault() {
   const std::filesystem::path folder = Engine::Paths::PersistentDataPath();
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
-    return "the data folder " + folder.string() + " cannot be made (see the log)";
+    return "the data folder " + folder.string() + " cannot be made";
   const std::filesystem::path probe = folder / ".runner-write-check";
   if (!Engine::Files::WriteAtomic(probe, std::string_view()))
     return "the data folder " + folder.string() + " cannot be written";
@@ -110,7 +115,11 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     return false;
   }
   Engine::Random::InitState(options.seed);
+  Quillfen::BuildTools::BuildSetting::SetDevOverride(options.dev ? std::optional<bool>(true)
+                                                                 : std::nullopt);
+  Quillfen::Core::App::SetKeepFullLog(options.verbose);
   RegisterCoreSections();
+  Quillfen::Core::AppStateDump::Register();
   Zephlor::Common::GameStateDump::Register();
   Zephlor::InGame::Enemy::EnemyStateDump::Register();
   Zephlor::InGame::SceneryStateDump::Register();
@@ -127,6 +136,12 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
     Quillfen::Core::User::Save();
   }
   if (!options.record.empty()) recorder = std::make_unique<Engine::InputRecorder>();
+  return true;
+}
+
+bool LoadFirstScene(int firstScene) {
+  if (!Engine::SceneManager::LoadSceneNow(firstScene)) return false;
+  Quillfen::Core::App::CreateIfMissing();
   return true;
 }
 
@@ -157,6 +172,11 @@ void CloseRun() {
   recorder.reset();
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
+  Quillfen::Core::AppStateDump::Unregister();
+  Quillfen::Core::App::ResetStatics();
+  Quillfen::Core::Loader::ResetStatics();
+  Quillfen::BuildTools::BuildSetting::SetDevOverride(std::nullopt);
+  Engine::WebRequests::Reset();
   Zephlor::Common::GameStateDump::Unregister();
   Zephlor::InGame::Enemy::EnemyStateDump::Unregister();
   Zephlor::InGame::SceneryStateDump::Unregister();

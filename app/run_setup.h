@@ -19,6 +19,10 @@ namespace App {
 // headless run could not keep progress in the data folder (1; a window warns and plays).
 bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstScene,
               int& exitCode);
+// Loads the first scene and makes sure the application object exists, whichever scene
+// comes first: the logo scene holds it, any other first scene gets it from its template.
+// False when the scene could not be loaded.
+bool LoadFirstScene(int firstScene);
 // Saves preferences, the state dump, the recording and the screenshot; returns
 // `exitCode`, or 1 when one of them could not be written.
 int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int exitCode);

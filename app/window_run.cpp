@@ -41,7 +41,7 @@ int RunWindowed(const RunOptions& options) {
   Engine::Runtime::AddSystem(&render);
 
   exitCode = 1;
-  if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
+  if (!LoadFirstScene(firstScene)) {
     std::fprintf(stderr, "runner: the first scene could not be loaded (see the log)\n");
   } else {
     using Clock = std::chrono::steady_clock;

@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(KeyCode::Count)>
 
 void Tell(const std::function<void(const ScriptEvent&)>& listener, ScriptEvent::Kind kind,
           Vector2 position, KeyCode key = KeyCode::None, int touches = 0) {
-  if (listener) listener({Time::FrameCount(), kind, position, key, touches});
+  if (listener) listener({Time::FrameCount(), kind, position, key, touches, false, {}});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/math/math_types.h"
@@ -31,12 +32,16 @@ std::optional<KeyCode> KeyFromName(std::string_view name);
 
 // One thing fed into Input in a frame: the unit of input scripts and recordings.
 struct ScriptEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touches };
+  // Pause: the app is paused (or resumed) as when its window loses (regains) focus.
+  // Error: an error is logged with `text`, as if the game had raised it.
+  enum class Kind { PointerDown, PointerMove, PointerUp, Key, Touches, Pause, Error };
   long long frame = 0;
   Kind kind = Kind::Key;
   Vector2 position{0, 0};
   KeyCode key = KeyCode::None;
   int touches = 0;
+  bool paused = false;
+  std::string text;
 };
 
 class Input {

@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/application.h"
 #include "engine/core/file_util.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace Engine {
@@ -31,11 +33,14 @@ std::string ParseLine(const std::string& line, ScriptEvent& event) {
   event.frame = frame->get<long long>();
 
   const int kinds = static_cast<int>(j.contains("pointer")) + static_cast<int>(j.contains("key")) +
-                    static_cast<int>(j.contains("touches"));
-  if (kinds != 1) return "expected exactly one of \"pointer\", \"key\" or \"touches\"";
+                    static_cast<int>(j.contains("touches")) +
+                    static_cast<int>(j.contains("pause")) + static_cast<int>(j.contains("error"));
+  if (kinds != 1)
+    return "expected exactly one of \"pointer\", \"key\", \"touches\", \"pause\" or \"error\"";
 
   for (const auto& [key, value] : j.items()) {
-    static const char* const kKnown[] = {"frame", "pointer", "x", "y", "key", "touches"};
+    static const char* const kKnown[] = {"frame", "pointer", "x",     "y",
+                                         "key",   "touches", "pause", "error"};
     if (std::none_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return key == k; }))
       return "unknown member \"" + key + "\"";
   }
@@ -70,6 +75,18 @@ std::string ParseLine(const std::string& line, ScriptEvent& event) {
     if (!code) return "unknown key " + key->dump();
     event.kind = ScriptEvent::Kind::Key;
     event.key = *code;
+    return {};
+  }
+  if (auto pause = j.find("pause"); pause != j.end()) {
+    if (!pause->is_boolean()) return "\"pause\" must be true or false";
+    event.kind = ScriptEvent::Kind::Pause;
+    event.paused = pause->get<bool>();
+    return {};
+  }
+  if (auto error = j.find("error"); error != j.end()) {
+    if (!error->is_string()) return "\"error\" must be a text";
+    event.kind = ScriptEvent::Kind::Error;
+    event.text = error->get<std::string>();
     return {};
   }
   const Json& touches = j["touches"];
@@ -144,6 +161,12 @@ std::string ScriptInput::Format(const ScriptEvent& event) {
     case ScriptEvent::Kind::Touches:
       j["touches"] = event.touches;
       break;
+    case ScriptEvent::Kind::Pause:
+      j["pause"] = event.paused;
+      break;
+    case ScriptEvent::Kind::Error:
+      j["error"] = event.text;
+      break;
   }
   return j.dump();
 }
@@ -162,6 +185,8 @@ void ScriptInput::PollInput() {
       case ScriptEvent::Kind::PointerUp: Input::PointerUp(e.position); break;
       case ScriptEvent::Kind::Key: Input::KeyDown(e.key); break;
       case ScriptEvent::Kind::Touches: Input::SetTouchCount(e.touches); break;
+      case ScriptEvent::Kind::Pause: Application::NotifyPause(e.paused); break;
+      case ScriptEvent::Kind::Error: Debug::LogError(e.text); break;
     }
     // clang-format on
   }

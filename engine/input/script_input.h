@@ -3,6 +3,8 @@
 //   {"frame": 12, "pointer": "down", "x": 270, "y": 300}     also "move" and "up"
 //   {"frame": 40, "key": "4"}                                 a key goes down
 //   {"frame": 50, "touches": 2}                               fingers on the screen from now on
+//   {"frame": 60, "pause": true}                              the app is paused (false: resumed)
+//   {"frame": 70, "error": "text"}                            an error is logged
 // Blank lines are ignored. Events of one frame apply in the order written.
 
 #include <filesystem>

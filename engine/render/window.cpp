@@ -170,6 +170,13 @@ void Window::HandleEvent(const SDL_Event& event) {
       Application::Quit(0);
       break;
     case SDL_WINDOWEVENT:
+      // Losing focus or being minimised pauses the app; coming back resumes it.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        Application::NotifyPause(true);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED)
+        Application::NotifyPause(false);
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_RESIZED)
         UpdateScreenSize();

@@ -109,8 +109,18 @@ void EventSystem::ResetPointer() {
   _lastClickPath.clear();
 }
 
+void EventSystem::SetBlocked(bool blocked) {
+  if (blocked && !_blocked) {
+    EventSystem& s = Current();
+    s._data = PointerEventData{};
+    s._pressed = false;
+  }
+  _blocked = blocked;
+}
+
 void EventSystem::PollInput() {
   CanvasLayout::Run();
+  if (_blocked) return;
   const Vector2 position = Input::MousePosition();
   const bool held = Input::GetMouseButton(0);
   // Released and pressed again within this frame: the old press ends first.

@@ -50,6 +50,10 @@ class EventSystem final : public RuntimeSystem {
   static GameObject* RaycastAt(Vector2 screenPoint);
   // Forgets the pointer's press, drag and click history (tests, scene changes).
   static void ResetPointer();
+  // While blocked the canvases are still laid out but no pointer event is sent (a scene
+  // is loading); blocking ends the press under way.
+  static void SetBlocked(bool blocked);
+  static bool Blocked() { return _blocked; }
 
   void PollInput() override;
 
@@ -60,6 +64,7 @@ class EventSystem final : public RuntimeSystem {
 
   static inline float _dragThreshold = 10;
   static inline bool _registered = false;
+  static inline bool _blocked = false;
 
   static inline long long _clicks = 0;
   static inline std::string _lastClickPath;

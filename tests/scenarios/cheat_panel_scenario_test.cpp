@@ -48,7 +48,9 @@ class CheatPanelScenarioTest : public ::testing::Test {
     const std::string dump = folder + "/dump.json";
     fs::remove(dump);
     const auto result = Testing::RunRunner(
-        "--headless --scene GameScene --frames " + std::to_string(frames) + " --data-dir " + data +
+        // --verbose: the log file keeps the panel's messages, which a release build drops.
+        "--headless --verbose --scene GameScene --frames " + std::to_string(frames) +
+        " --data-dir " + data +
         " --script " + folder + "/input.jsonl --dump-state " + dump);
     EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
     return Json::parse(Testing::ReadText(dump), nullptr, false);

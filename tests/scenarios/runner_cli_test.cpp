@@ -137,12 +137,12 @@ TEST(RunnerCommandTest, SameOptionsAndScriptGiveTheSameDump) {
 
 TEST(RunnerCommandTest, SecondsCountGameTime) {
   const std::string folder = FreshFolder("runner-seconds");
-  const auto result = RunRunner("--headless --seconds 2 --data-dir " + folder + " --dump-state " +
-                                folder + "/d.json");
+  const auto result = RunRunner("--headless --scene GameScene --seconds 2 --data-dir " + folder +
+                                " --dump-state " + folder + "/d.json");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string dump = ReadText(folder + "/d.json");
   EXPECT_THAT(dump, HasSubstr("\"frame\": 120"));
-  EXPECT_THAT(dump, HasSubstr("\"scene\": \"GameScene\"")) << "the game starts in the game scene";
+  EXPECT_THAT(dump, HasSubstr("\"scene\": \"GameScene\""));
 }
 
 }  // namespace
@@ -156,8 +156,10 @@ TEST(RunnerCommandTest, ADamagedDefaultFontGivesWayToTheGamesOwnWithOneWarning) 
   ASSERT_GT(whole.size(), 1000u);
   Testing::WriteText(folder + "/cut.ttf", whole.substr(0, 1000));
   ::setenv("RUNNER_FONT", (folder + "/cut.ttf").c_str(), 1);
-  const auto result = Testing::RunRunner("--headless --frames 3 --data-dir " + folder +
-                                         " --screenshot " + folder + "/shot.png");
+  // --verbose: a release build keeps only errors of the engine's log.
+  const auto result = Testing::RunRunner("--headless --verbose --scene GameScene --frames 3 " +
+                                         std::string("--data-dir ") + folder + " --screenshot " +
+                                         folder + "/shot.png");
   ::unsetenv("RUNNER_FONT");
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   const std::string warning = "cut.ttf: the table \"GDEF\" lies past the end of the file; ";

@@ -37,7 +37,8 @@ TEST(RunnerStageListTest, AStageThatCannotBeLoadedIsRefusedWithTheScene) {
     WriteText(assets + "/" + c.file, c.text);
     ::setenv("RUNNER_ASSET_DIR", assets.c_str(), 1);
     const auto result =
-        RunRunner("--headless --frames 5 --data-dir " + FreshFolder("runner-stage-list"));
+        RunRunner("--headless --scene GameScene --frames 5 --data-dir " +
+                  FreshFolder("runner-stage-list"));
     ::unsetenv("RUNNER_ASSET_DIR");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_THAT(result.errorOutput, HasSubstr(c.fault));

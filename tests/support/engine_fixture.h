@@ -22,6 +22,8 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Runtime::Reset();
+    // A release build's application object narrows the filter; every test starts wide.
+    Engine::Debug::SetFilterLogType(Engine::LogType::Log);
     Engine::Debug::SetEchoToStderr(false);
     _listener = Engine::Debug::AddListener(
         [this](const std::string& text, const std::string&, Engine::LogType type) {

@@ -10,12 +10,13 @@
 
 namespace Testing {
 
-ProcessResult RunRunner(const std::string& arguments, int timeoutSeconds) {
+ProcessResult RunRunner(const std::string& arguments, int timeoutSeconds,
+                        const std::string& environment) {
   const std::string err = FreshFolder("runner-stderr") + "/stderr.txt";
   const std::string timeout =
       timeoutSeconds > 0 ? "timeout -s KILL " + std::to_string(timeoutSeconds) + " " : "";
-  const std::string command =
-      timeout + std::string(RUNNER_BINARY) + " " + arguments + " 2> " + err;
+  const std::string command = (environment.empty() ? "" : "env " + environment + " ") + timeout +
+                              std::string(RUNNER_BINARY) + " " + arguments + " 2> " + err;
   const int status = std::system(command.c_str());
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
