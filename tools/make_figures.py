@@ -17,9 +17,10 @@ def w(path, doc):
         json.dump(doc, f, indent=2)
         f.write('\n')
 
-def mat(name, color, shader='Lit', emission=None):
+def mat(name, color, shader='Lit', emission=None, texture=None):
     d = {"shader": shader, "colors": {"_BaseColor": color}}
     if emission: d["colors"]["_EmissionColor"] = emission
+    if texture: d["texture"] = texture
     w(f'materials/{name}.json', d)
 
 # ---- materials ----
@@ -37,6 +38,7 @@ mats = {
 }
 for k, v in mats.items(): mat(k, v)
 mat('fx_particle', '#FFFFFF', shader='Unlit')
+mat('fx_confetti', '#FFFFFF', shader='Unlit', texture='textures/confetti')
 
 def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, mesh=None, material=None):
     o = {"name": name}
@@ -197,13 +199,13 @@ w('pieces/track_piece.json', {"objects": [obj('TrackPiece', children=[
 ] + marks)]})
 
 # ---- effects ----
-def fx(name, main, emission, shape, col=None, size=None):
+def fx(name, main, emission, shape, col=None, size=None, material='fx_particle'):
     f = {"_main": main, "_emission": emission, "_shape": shape}
     if col: f["_colorOverLifetime"] = {"enabled": True, "color": col}
     if size: f["_sizeOverLifetime"] = {"enabled": True, "size": size}
     w(f'effects/{name}.json', {"objects": [obj(name.title().replace('_', ''), comps=[
         {"type": "ParticleSystem", "fields": f},
-        {"type": "ParticleSystemRenderer", "fields": {"_material": "materials/fx_particle"}}])]})
+        {"type": "ParticleSystemRenderer", "fields": {"_material": f"materials/{material}"}}])]})
 fade = lambda c: [{"time": 0, "color": c}, {"time": 0.7, "color": c[:3] + [c[3] * 0.6]}, {"time": 1, "color": c[:3] + [0]}]
 fx('dust', {"duration": 1, "looping": True, "startLifetime": [0.45, 0.8], "startSpeed": [0.3, 0.9],
             "startSize": [0.18, 0.36], "startColor": "#E4DCCBB0", "gravityModifier": -0.04, "drag": 1.5,
@@ -226,7 +228,8 @@ fx('confetti', {"duration": 2.5, "looping": False, "startLifetime": [2.5, 3.5], 
                 "startColor": {"min": "#FF3B6B", "max": "#3BD1FF"}, "gravityModifier": 0.5, "drag": 0.9,
                 "playOnAwake": False},
    {"rateOverTime": 30, "bursts": [{"time": 0, "count": 120}]}, {"shapeType": "Cone", "angle": 35, "radius": 0.5},
-   col=[{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.85, "color": [1, 1, 1, 1]}, {"time": 1, "color": [1, 1, 1, 0]}])
+   col=[{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.85, "color": [1, 1, 1, 1]}, {"time": 1, "color": [1, 1, 1, 0]}],
+   material='fx_confetti')
 
 # ---- the look demo: every figure in a telling state, for a screenshot ----
 # The screenshot is taken 40 frames in: one-shot states are slowed to show mid-way.

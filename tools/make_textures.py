@@ -45,7 +45,17 @@ def windows(w, h, columns, rows):
         return wall
     return rgba
 
+def confetti(w, h):
+    # A paper strip with crisp edges (4 x 4 samples a pixel), white to take its colour.
+    x0, x1, y0, y1 = w * 0.08, w * 0.92, h * 0.3, h * 0.7
+    def rgba(x, y):
+        hits = sum(x0 <= x + (i + 0.5) / 4 <= x1 and y0 <= y + (j + 0.5) / 4 <= y1
+                   for i in range(4) for j in range(4))
+        return (255, 255, 255, round(255 * hits / 16))
+    return rgba
+
 out = "assets/textures"
 os.makedirs(out, exist_ok=True)
 png(f"{out}/road.png", 256, 4, road(256))
 png(f"{out}/windows.png", 64, 128, windows(64, 128, 4, 8))
+png(f"{out}/confetti.png", 32, 32, confetti(32, 32))

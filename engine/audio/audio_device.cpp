@@ -1,12 +1,15 @@
 #include "engine/audio/audio_device.h"
 
+#include <cstdlib>
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -328,7 +331,31 @@ bool OpenMixed(const AudioOutput& output) {
   return true;
 }
 
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library writes its own error lines ("cannot find card '0'") to standard error
+// when the sound library tries it on a machine without a sound card. When that library
+// is there, its error handler is set to one that says nothing.
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (!alsa) alsa = dlopen("libasound.so.2", RTLD_NOW);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&QuietAlsaError);
+  // Kept open: the sound library uses it from now on.
+}
+
 bool OpenSystem() {
+  // The sound libraries' own error lines ("failed to open ...") are noise on a machine
+  // without a sound card: we say it once, in our words, when no output opens. Their logs
+  // stay available to whoever sets ALSOFT_LOGLEVEL.
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  SilenceAlsa();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return false;
   const std::vector<ALCint> attributes = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES,

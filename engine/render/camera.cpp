@@ -62,8 +62,9 @@ void Camera::Render() {
 Matrix4x4 Camera::WorldToCameraMatrix() const {
   const Transform* t = GetTransform();
   // Scale does not change what a camera sees.
-  const Matrix4x4 pose =
-      glm::translate(Matrix4x4(1.0f), t->Position()) * glm::mat4_cast(t->Rotation());
+  const Matrix4x4 pose = glm::translate(Matrix4x4(1.0f), t->Position()) *
+                         glm::mat4_cast(t->Rotation()) *
+                         glm::translate(Matrix4x4(1.0f), _viewOffset);
   return glm::inverse(pose);
 }
 

@@ -60,8 +60,13 @@ class Camera final : public Component {
   // Draws this camera now, into its target texture or the screen.
   void Render();
 
+  // A shift of the view in the camera's own axes (right, up, forward), on top of its
+  // transform: for shakes that must not move the transform the game reads.
+  Vector3 ViewOffset() const { return _viewOffset; }
+  void SetViewOffset(Vector3 offset) { _viewOffset = offset; }
+
   // ---- matrices ----
-  Matrix4x4 WorldToCameraMatrix() const;  // camera space: +z forward
+  Matrix4x4 WorldToCameraMatrix() const;  // camera space: +z forward; the view offset applied
   Matrix4x4 ProjectionMatrix() const;     // camera space to clip space, depth -1 … 1
 
   // ---- projections ----
@@ -92,6 +97,7 @@ class Camera final : public Component {
   float _orthographicSize = 5;
   bool _isMain = true;
   float _depth = 0;
+  Vector3 _viewOffset{0, 0, 0};
   CameraClearFlags _clearFlags = CameraClearFlags::Skybox;
   Color _backgroundColor{0.19f, 0.3f, 0.47f, 1};
   std::shared_ptr<RenderTexture> _targetTexture;

@@ -490,8 +490,12 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
             : static_cast<float>(camera.PixelHeight()) /
                   (2 * std::tan(glm::radians(camera.FieldOfView()) * 0.5f) *
                    std::max(distance, 0.01f));
-    const float detail = std::clamp(scale * perUnit, 1.0f, 128.0f / label->EffectiveFontSize());
-    const float k = unit / detail;
+    // Far labels grow to their least size on the screen, about their anchor.
+    const float grow =
+        label->MinSizeScale(label->EffectiveFontSize() * scale * perUnit, camera.PixelHeight());
+    const float detail =
+        std::clamp(scale * grow * perUnit, 1.0f, 128.0f / label->EffectiveFontSize());
+    const float k = unit * grow / detail;
     const Matrix4x4 model = world * glm::scale(Matrix4x4(1.0f), Vector3(k, k, k));
     TextLayout layout;
     layout.anchor = label->Anchor();

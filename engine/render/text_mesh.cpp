@@ -1,5 +1,7 @@
 #include "engine/render/text_mesh.h"
 
+#include <algorithm>
+
 namespace Engine {
 
 void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
@@ -12,11 +14,18 @@ void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
   t.Field("_alignment", &TextMesh::_alignment);
   t.Field("_lineSpacing", &TextMesh::_lineSpacing);
   t.Field("_font", &TextMesh::_font);
+  t.Field("_minScreenSize", &TextMesh::_minScreenSize);
 }
 ENGINE_REGISTER_COMPONENT(TextMesh);
 
 float TextMesh::EffectiveFontSize() const {
   return static_cast<float>(_fontSize > 0 ? _fontSize : kDefaultFontSize);
+}
+
+float TextMesh::MinSizeScale(float emPixels, int pictureHeight) const {
+  if (!(_minScreenSize > 0) || !(emPixels > 0) || pictureHeight <= 0) return 1;
+  const float least = _minScreenSize * static_cast<float>(pictureHeight) / 1920.0f;
+  return std::max(1.0f, least / emPixels);
 }
 
 void TextMesh::OnEnable() {

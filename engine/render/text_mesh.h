@@ -42,6 +42,13 @@ class TextMesh final : public Component {
   void SetAlignment(TextAlignment alignment) { _alignment = alignment; }
   float LineSpacing() const { return _lineSpacing; }
   void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
+  // The smallest its em may be drawn, in pixels of a picture 1920 pixels high (scaled to
+  // the picture's height): a far label grows about its anchor to stay readable. 0: none.
+  float MinScreenSize() const { return _minScreenSize; }
+  void SetMinScreenSize(float pixels) { _minScreenSize = pixels; }
+  // How much a label whose em would cover `emPixels` of a picture `pictureHeight` pixels
+  // high is grown to keep its minimum size (1: not at all).
+  float MinSizeScale(float emPixels, int pictureHeight) const;
   const std::string& FontPath() const { return _font; }
   void SetFontPath(std::string path) { _font = std::move(path); }
 
@@ -57,6 +64,7 @@ class TextMesh final : public Component {
   TextAnchor _anchor = TextAnchor::MiddleCenter;
   TextAlignment _alignment = TextAlignment::Center;
   float _lineSpacing = 1;
+  float _minScreenSize = 30;
   std::string _font;  // empty: the default font
   static inline std::vector<Ref<TextMesh>> _all;
 };

@@ -112,7 +112,13 @@ void Canvas::RootCanvases(std::vector<Canvas*>& out) {
   out.clear();
   for (const Ref<Canvas>& ref : gEnabled) {
     Canvas* c = ref.Get();
-    if (c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+    if (!c || !c->IsActiveAndEnabled() || !c->IsRootCanvas()) continue;
+    // A canvas destroyed this frame (its stage released, say) is neither drawn nor
+    // clicked in its last frame: what replaces it is.
+    bool destroying = false;
+    for (const Transform* t = c->GetTransform(); t && !destroying; t = t->Parent())
+      destroying = t->GetGameObject()->IsDestroying();
+    if (!destroying) out.push_back(c);
   }
   // Insertion sort: stable, and without the scratch buffer a library sort may take.
   for (std::size_t i = 1; i < out.size(); ++i) {

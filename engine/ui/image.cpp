@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/texture_2d.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Engine {
 
@@ -15,6 +16,8 @@ void Image::Reflect(TypeBuilder<Image>& t) {
   t.Field("_fillAmount", &Image::_fillAmount);
   t.Field("_fillOrigin", &Image::_fillOrigin);
   t.Field("_fillClockwise", &Image::_fillClockwise);
+  t.Field("_sliceBorder", &Image::_sliceBorder);
+  t.Field("_sliceSize", &Image::_sliceSize);
 }
 ENGINE_REGISTER_COMPONENT(Image);
 
@@ -51,6 +54,10 @@ Vector2 Image::PreferredSize() const {
 }
 
 void Image::Populate(UIDrawList& list, const UIDrawState& state) const {
+  if (_type == ImageType::Sliced) {
+    PopulateSliced(list, state);
+    return;
+  }
   const bool filled = _type == ImageType::Filled;
   if (filled && _fillAmount <= 0) return;
   UIDrawItem* item = AddRectItem(list, state, UIDrawKind::Quad);
@@ -96,6 +103,30 @@ void Image::Populate(UIDrawList& list, const UIDrawState& state) const {
   item->size[axis] *= a;
   const Vector2 fraction = item->pivot;
   item->position = c[0] + (c[1] - c[0]) * fraction.x + (c[3] - c[0]) * fraction.y;
+}
+
+void Image::PopulateSliced(UIDrawList& list, const UIDrawState& state) const {
+  const RectTransform* rt = GetRectTransform();
+  if (!rt) return;
+  const Rect r = rt->Rect();
+  const float corner =
+      std::clamp(_sliceSize, 0.0f, 0.5f * std::min(std::abs(r.width), std::abs(r.height)));
+  const float border = std::clamp(_sliceBorder, 0.0f, 0.5f);
+  // Column and row edges, in the element's units and in the sprite's.
+  const float xs[4] = {r.x, r.x + corner, r.XMax() - corner, r.XMax()};
+  const float ys[4] = {r.y, r.y + corner, r.YMax() - corner, r.YMax()};
+  const float us[4] = {0, border, 1 - border, 1};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 3; ++column) {
+      if (xs[column + 1] <= xs[column] || ys[row + 1] <= ys[row]) continue;
+      const Vector2 corners[4] = {{xs[column], ys[row]},
+                                  {xs[column + 1], ys[row]},
+                                  {xs[column + 1], ys[row + 1]},
+                                  {xs[column], ys[row + 1]}};
+      UIDrawItem* item = AddLocalQuad(list, state, corners,
+                                      {us[column], us[row], us[column + 1], us[row + 1]}, GetColor());
+      if (item) item->sprite.assign(_sprite);
+    }
 }
 
 }  // namespace Engine

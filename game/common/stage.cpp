@@ -72,6 +72,7 @@ void Stage::Init(bool isChangeBG) {
   if (IStageEndLevel* endLevel = _endLevelController.Get()) endLevel->Init();
 
   _followCam = FindFollowCam();
+  if (IStageFollowCam* followCam = _followCam.Get()) followCam->PlaceAtStart();
 }
 
 void Stage::Play(std::function<void(bool)> onFinishStage) {

@@ -89,6 +89,8 @@ class IStageEndLevel {
 class IStageFollowCam {
  public:
   virtual ~IStageFollowCam() = default;
+  // At the end of the stage's set-up: the camera at the stage's start.
+  virtual void PlaceAtStart() = 0;
   virtual void OnStart() = 0;
   virtual void Release() = 0;
 };

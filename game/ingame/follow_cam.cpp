@@ -25,6 +25,16 @@ void FollowCam::Init(Engine::Transform* target) {
     Engine::Debug::LogWarning("[FollowCam - Init] 카메라의 부모(rig)가 없습니다.");
 }
 
+void FollowCam::PlaceAtStart() {
+  _isFollow = true;
+  Engine::Transform* rig = _followPlayerTrans.Get();
+  const Engine::Transform* target = _targetTrans.Get();
+  if (!rig || !target) return;
+  rig->SetPosition(target->Position());
+  rig->SetRotation(Engine::Quaternion(1, 0, 0, 0));
+  GetTransform()->SetLocalPosition(_tutorialCamOffseet);
+}
+
 void FollowCam::OnStart() {
   _isStart = true;
 }

@@ -19,6 +19,10 @@ class FollowCam : public Common::BehaviourBase, public Common::IStageFollowCam {
 
   // Chases `target`; the rig is the camera's parent.
   void Init(Engine::Transform* target);
+  // The rig on its target, level, the camera at the tutorial offset, the chase on: a new
+  // stage starts there wherever the last one left the camera (turned round a finish,
+  // or over a gap the runner fell into), never flying there through the scene.
+  void PlaceAtStart() override;
   // Play framing (the stage's first touch).
   void OnStart() override;
   // Tutorial framing again, for the next stage.

@@ -15,6 +15,8 @@
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
 #include "game/common/stage_manager_fsm.h"
+#include "game/ingame/ui/stage_ui.h"
+#include "engine/render/camera.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/plain_save_codec.h"
 #include "tests/support/process.h"
@@ -199,6 +201,50 @@ TEST_F(GameSceneTest, LossReplaysTheEntryAndWinAdvances) {
   EXPECT_EQ(Runtime().Stage->Name(), "Stage_02");
   EXPECT_EQ(Quillfen::Core::User::Stage(), 2);
   EXPECT_FALSE(Quillfen::Core::User::IsDirty());
+}
+
+TEST_F(GameSceneTest, AFallShowsTheFailBeatThenTheStageIsBuiltAgainWithTheCameraAtItsStart) {
+  using Zephlor::InGame::UI::StageUI;
+  ASSERT_TRUE(Engine::SceneManager::LoadScene("GameScene"));
+  Engine::SceneManager::ProcessPendingLoad();
+  Frames(2);
+  ASSERT_NE(Manager(), nullptr);
+  const Engine::Ref<Zephlor::Common::Stage> lost = Runtime().Stage;
+  const std::string name = lost->Name();
+  lost->OnStart();
+  Frames(30);
+  // Off the side of the track: nothing holds the runner up.
+  Engine::Transform* runner = lost->GetTransform()->Find("Runner");
+  ASSERT_NE(runner, nullptr);
+  runner->SetPosition(runner->Position() + Engine::Vector3(40, 0, 0));
+  const Engine::Transform* camera = Engine::Camera::Main()->GetTransform();
+  int frames = 0, bannerFrames = 0;
+  for (; frames < 600 && Runtime().Stage == lost; ++frames) {
+    Frames(1);
+    if (Runtime().Stage != lost) break;
+    const StageUI* ui = lost->GetGameObject()->GetComponentInChildren<StageUI>();
+    ASSERT_NE(ui, nullptr);
+    if (ui->FailPanel()->GetGameObject()->ActiveInHierarchy()) {
+      ++bannerFrames;
+      EXPECT_FALSE(ui->IsHudShown());
+    }
+    EXPECT_GT(camera->Position().y, 0.5f) << "the camera watches from above the track";
+  }
+  ASSERT_NE(Runtime().Stage, lost) << "the stage was built again";
+  // The fall to the loss height takes about two seconds; the banner shows for most of it.
+  EXPECT_LT(frames, 180);
+  EXPECT_GE(bannerFrames, 50);
+  EXPECT_EQ(Runtime().Stage->Name(), name);
+  const Engine::Transform* fresh = Runtime().Stage->GetTransform()->Find("Runner");
+  const Engine::Transform* rig = camera->Parent();
+  EXPECT_LT(glm::length(rig->Position() - fresh->Position()), 1e-3f)
+      << "the camera starts at the new runner, not where the fall left it";
+  Frames(1);
+  EXPECT_FALSE(Runtime().Stage->GetGameObject()
+                   ->GetComponentInChildren<StageUI>()
+                   ->FailPanel()
+                   ->GetGameObject()
+                   ->ActiveInHierarchy());
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ void TestStagePart::Init_() {
 void TestStagePart::OnStart() {
   Record("OnStart");
 }
+void TestStagePart::PlaceAtStart() {
+  Record("PlaceAtStart");
+}
 void TestStagePart::Release() {
   Record("Release");
   if (OnRelease()) OnRelease()(*this);

@@ -37,6 +37,7 @@ class TestStagePart final : public Zephlor::Common::BehaviourBase,
   void Init(Zephlor::Common::Stage* stage) override;
   void Init_() override;
   void OnStart() override;
+  void PlaceAtStart() override;
   void Release() override;
 
   std::string label;

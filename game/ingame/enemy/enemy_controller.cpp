@@ -12,6 +12,8 @@
 #include "engine/math/curve_codec.h"
 #include "engine/render/text_mesh.h"
 #include "game/common/sfx_manager.h"
+#include "game/ingame/camera_shake.h"
+#include "game/ingame/hit_pause.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/item/drop_item.h"
 #include "game/ingame/mechanic_rules.h"
@@ -138,6 +140,9 @@ void EnemyController::OnEnemyDead() {
   if (Engine::MeshRenderer* mesh = _mesh.Get()) mesh->SetSharedMaterial(_deadMaterial);
   if (Head::EnemyHead* head = _currentHead.Get()) head->SetHeadMaterial(_deadMaterial);
   _isDead = true;
+  // The hit lands: a few frames of standstill and a jolt of the view.
+  if (HitPause* pause = HitPause::OnMain()) pause->Pause(KILL_HIT_PAUSE_FRAMES);
+  if (CameraShake* shake = CameraShake::OnMain()) shake->Shake(0.25f, 14);
   // The score counts the levels the runner has beaten.
   if (UI::StageUI* ui = _ui.Get())
     if (UI::ScoreUI* score = ui->ScoreUI()) score->AddScore(_levelNum);

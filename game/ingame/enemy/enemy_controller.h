@@ -35,6 +35,8 @@ class EnemyController : public Common::BehaviourBase,
                         public Common::IStageEnemy,
                         public Head::IEnemyHeadOwner {
  public:
+  // Frames the game stands still when an enemy is beaten.
+  static constexpr int KILL_HIT_PAUSE_FRAMES = 4;
   static inline const int ANIM_BUTT = Engine::Animator::StringToHash("DoButt");
   static inline const int ANIM_DEATH = Engine::Animator::StringToHash("DoDeath");
 

@@ -15,6 +15,7 @@
 #include "framework/util/coroutine_util.h"
 #include "game/common/sfx_manager.h"
 #include "game/common/stage.h"
+#include "game/ingame/camera_shake.h"
 #include "game/ingame/mechanic_rules.h"
 
 namespace Zephlor::InGame::Player {
@@ -145,8 +146,10 @@ void PlayerController::DeveloperKeys() {
 void PlayerController::Update() {
   DeveloperKeys();
   Engine::Transform* trans = GetTransform();
-  if (!_fallHeard && trans->Position().y < FALL_SOUND_POS_Y) {
-    _fallHeard = true;
+  if (!_isFalling && trans->Position().y < FALL_WATCH_POS_Y) {
+    _isFalling = true;
+    if (InGame::FollowCam* cam = _followCam.Get()) cam->IsFollow(false);
+    if (UI::StageUI* ui = _ui.Get()) ui->OnFall();
     Quillfen::Core::Audio::AudioManager::PlaySFX(_fallSound, 0.9f);
   }
   if (trans->Position().y < STAGE_FAIL_POS_Y) {
@@ -421,6 +424,7 @@ void PlayerController::Crash(bool withSound) {
   if (Engine::ParticleSystem* fx = _walkSmokeFX.Get()) fx->Stop();
   if (withSound) PlaySound(SfxManager::SoundKey::HeadOut);
   if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_HIT);
+  if (InGame::CameraShake* shake = InGame::CameraShake::OnMain()) shake->Shake(0.35f, 18);
   StartCoroutine(Co_CrashAction());
 }
 

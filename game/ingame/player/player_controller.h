@@ -36,8 +36,9 @@ class PlayerController : public Common::BehaviourBase,
   static constexpr int BASETYPE_DEFAULT_HEAD_LEVELNUM = 10;
   static constexpr float SPEEDTYPE_DEFAULT_CHARGE_SPEED = 0.05f;
   static constexpr float STAGE_FAIL_POS_Y = -20;
-  // Below this height the runner has left the track: the fall is heard from here.
-  static constexpr float FALL_SOUND_POS_Y = -1.5f;
+  // Below this the runner has left the track for good: the camera stops and watches the
+  // fall and the fail banner shows until the loss at STAGE_FAIL_POS_Y.
+  static constexpr float FALL_WATCH_POS_Y = -1.5f;
   static inline const float MAX_SWERVE_DIST = 3;
   static inline const int ANIM_START = Engine::Animator::StringToHash("DoStart");
   static inline const int ANIM_CHARGE = Engine::Animator::StringToHash("DoCharge");
@@ -167,7 +168,7 @@ class PlayerController : public Common::BehaviourBase,
   bool _isRolling = false;
   bool _isFinish = false;
   std::string _fallSound = "sounds/fall";
-  bool _fallHeard = false;
+  bool _isFalling = false;
   float _swerveValue = 1;
   float _swerveSpeed = 1;
   bool _isMooJeok = false;

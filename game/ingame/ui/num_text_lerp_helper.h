@@ -19,6 +19,11 @@ class NumTextLerpHelper : public Common::BehaviourBase {
   void NumLerp(int num1, int num2, float durationTime);
   // Writes the label every frame until `durationTime` has passed, ending on num2.
   Engine::Routine Co_NumLerp(int num1, int num2, float durationTime);
+  // What is written before and after the number.
+  void SetFormat(std::string before, std::string after) {
+    _postFormatString = std::move(before);
+    _backFormatString = std::move(after);
+  }
 
  private:
   void Write(int value);

@@ -10,6 +10,7 @@ void ScoreUI::Reflect(Engine::TypeBuilder<ScoreUI>& t) {
   t.Field("_scoreText", &ScoreUI::_scoreText);
   t.Field("_numTextLerpHelper", &ScoreUI::_numTextLerpHelper);
   t.Field("_scoreNum", &ScoreUI::_scoreNum);
+  t.Field("_punch", &ScoreUI::_punch);
 }
 ENGINE_REGISTER_COMPONENT(ScoreUI);
 
@@ -23,6 +24,8 @@ void ScoreUI::AddScore(int num) {
   // The count runs on the helper, so it stops with the helper, not with the score.
   if (NumTextLerpHelper* helper = _numTextLerpHelper.Get())
     helper->StartCoroutine(helper->Co_NumLerp(old, old + num, 0.1f));
+  if (num > 0)
+    if (Punch* punch = _punch.Get()) punch->Play();
 }
 
 }  // namespace Zephlor::InGame::UI

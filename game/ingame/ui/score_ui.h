@@ -5,6 +5,7 @@
 #include "engine/ui/text.h"
 #include "game/common/behaviour_base.h"
 #include "game/ingame/ui/num_text_lerp_helper.h"
+#include "game/ingame/ui/punch.h"
 
 namespace Zephlor::InGame::UI {
 
@@ -14,13 +15,15 @@ class ScoreUI : public Common::BehaviourBase {
 
   // Shows the current score.
   void Init();
-  // Adds `num` and counts the label from the old score to the new one over 0.1 s.
+  // Adds `num` and counts the label from the old score to the new one over 0.1 s; the
+  // label punches.
   void AddScore(int num);
   int ScoreNum() const { return _scoreNum; }
 
  private:
   Engine::Ref<Engine::Text> _scoreText;
   Engine::Ref<NumTextLerpHelper> _numTextLerpHelper;
+  Engine::Ref<Punch> _punch;
   int _scoreNum = 0;
 };
 

@@ -5,6 +5,10 @@
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
 #include "framework/core/audio/audio_manager.h"
+#include "framework/core/user.h"
+#include "game/common/stage.h"
+#include "game/ingame/obstacle/finish_line.h"
+#include "game/ingame/player/player_controller.h"
 #include "game/ingame/ui/cheat_panel.h"
 
 namespace Zephlor::InGame::UI {
@@ -30,6 +34,10 @@ void StageUI::Reflect(Engine::TypeBuilder<StageUI>& t) {
   t.Field("_fxConfetties", &StageUI::_fxConfetties);
   t.Field("_clearSound", &StageUI::_clearSound);
   t.Field("_confettiViewOffset", &StageUI::_confettiViewOffset);
+  t.Field("_failPanel", &StageUI::_failPanel);
+  t.Field("_stageProgressUI", &StageUI::_stageProgressUI);
+  t.Field("_successPanelUI", &StageUI::_successPanelUI);
+  t.Field("_hudGroups", &StageUI::_hudGroups);
   t.Method("OnFinishStage", &StageUI::OnFinishStage);
   t.Method("ShowCheatPanel", &StageUI::ShowCheatPanel);
 }
@@ -40,6 +48,15 @@ void StageUI::Init() {
   if (UI::CheatPanel* panel = _cheatPanel.Get()) panel->Init();
   if (UI::ScoreUI* score = _scoreUI.Get()) score->Init();
   if (UI::HeadGaugeUI* headGauge = _headGaugeUI.Get()) headGauge->Init();
+  // The stage line runs from the runner to the stage's finish line.
+  if (UI::StageProgressUI* progress = _stageProgressUI.Get()) {
+    const Common::Stage* stage = GetComponentInParent<Common::Stage>(true);
+    const Engine::GameObject* root = stage ? stage->GetGameObject() : nullptr;
+    const auto* runner = root ? root->GetComponentInChildren<Player::PlayerController>(true) : nullptr;
+    const auto* finish = root ? root->GetComponentInChildren<Obstacle::FinishLine>(true) : nullptr;
+    progress->Init(Quillfen::Core::User::Stage(), runner ? runner->GetTransform() : nullptr,
+                   finish ? finish->GetTransform()->Position().z : 0);
+  }
 }
 
 void StageUI::OnStart() {
@@ -76,9 +93,32 @@ int StageUI::Score() const {
   return score ? score->ScoreNum() : 0;
 }
 
+void StageUI::HideHud() {
+  _isHudShown = false;
+  for (const auto& ref : _hudGroups)
+    if (Engine::CanvasGroup* group = ref.Get()) {
+      group->SetAlpha(0);
+      group->SetBlocksRaycasts(false);
+      group->SetInteractable(false);
+    }
+}
+
+void StageUI::OnFall() {
+  HideHud();
+  SetObjectActive(_failPanel.Get(), true);
+}
+
 void StageUI::OnFinishStage() {
+  HideHud();
   SetObjectActive(_succeedPanel.Get(), true);
   Quillfen::Core::Audio::AudioManager::PlaySFX(_clearSound);
+  if (UI::SuccessPanelUI* panel = _successPanelUI.Get()) {
+    const Common::Stage* stage = GetComponentInParent<Common::Stage>(true);
+    const UI::ScoreUI* score = _scoreUI.Get();
+    panel->Show(Quillfen::Core::User::Stage(),
+                stage ? StageTally::Of(*stage->GetGameObject(), score ? score->ScoreNum() : 0)
+                      : StageTally{});
+  }
   const Engine::Camera* camera = Engine::Camera::Main();
   const Engine::Transform* view = camera ? camera->GetTransform() : nullptr;
   float side = -1;

@@ -401,7 +401,7 @@ TEST_F(RenderTest, WorldLabelsParticlesAndScreenLabelsDrawWhereTheyBelong) {
 
   // A red label below the middle, a red particle to its right.
   auto* label = GameObject::Create("Label")->AddComponent<Engine::TextMesh>();
-  label->GetTransform()->SetPosition({0, -2, 10});
+  label->GetTransform()->SetPosition({0, -1, 20});
   label->SetText("88");
   label->SetFontSize(20);
   label->SetColor({1, 0, 0});
@@ -440,6 +440,32 @@ TEST_F(RenderTest, WorldLabelsParticlesAndScreenLabelsDrawWhereTheyBelong) {
   sparks->SetActive(false);
   const Engine::Texture2D empty = Capture();
   EXPECT_EQ(RedPixels(empty, 0, 0, kWidth, kHeight, 0.1f), 0);
+}
+
+TEST_F(RenderTest, FarLabelsKeepTheirLeastSizeOnTheScreen) {
+  // The growth itself: none for a label already big enough, up to the least size else.
+  Engine::TextMesh sizes;
+  sizes.SetMinScreenSize(40);
+  EXPECT_EQ(sizes.MinSizeScale(80, 1920), 1);
+  EXPECT_FLOAT_EQ(sizes.MinSizeScale(10, 1920), 4);
+  EXPECT_FLOAT_EQ(sizes.MinSizeScale(10, 960), 2) << "scaled to the picture's height";
+  sizes.SetMinScreenSize(0);
+  EXPECT_EQ(sizes.MinSizeScale(1, 1920), 1);
+
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color::Black());
+  auto* label = GameObject::Create("Far")->AddComponent<Engine::TextMesh>();
+  label->GetTransform()->SetPosition({0, -1, 20});
+  label->SetText("88");
+  label->SetFontSize(5);
+  label->SetColor({1, 0, 0});
+  label->SetMinScreenSize(0);
+  const int tiny = RedPixels(Capture(), 0, 0, kWidth, kHeight, 0.3f);
+  label->SetMinScreenSize(200);
+  const int grown = RedPixels(Capture(), 0, 0, kWidth, kHeight, 0.3f);
+  EXPECT_GT(grown, 8 * std::max(tiny, 1)) << "a far label grows to its least size: " << tiny << " pixels, then " << grown;
 }
 
 }  // namespace

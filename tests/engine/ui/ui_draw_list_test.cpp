@@ -125,6 +125,29 @@ TEST_F(UIDrawListTest, FillAmountIsHeldToZeroToOneAndCutsLinearFills) {
   EXPECT_NEAR(cut->size.x, 50, 1e-3f);
 }
 
+TEST_F(UIDrawListTest, SlicedImagesKeepTheirCornersAndStretchTheRest) {
+  Engine::Canvas* canvas = MakeCanvas();
+  auto* image = MakeImage("Button", canvas, {500, 500}, {200, 100});
+  image->SetSprite("sprites/ui/disc");
+  image->SetImageType(Engine::ImageType::Sliced);
+  image->SetSliceBorder(0.5f);
+  image->SetSliceSize(30);
+  const Engine::UIDrawList& list = Engine::UI::CollectDrawList();
+  // Corners 30 x 30; the middle column 140 wide, the middle row 40 high.
+  ASSERT_EQ(list.size(), 9u);
+  const UIDrawItem* items = list.begin();
+  EXPECT_EQ(items[0].corners[0], Vector2(400, 450));
+  EXPECT_EQ(items[0].corners[2], Vector2(430, 480));
+  EXPECT_EQ(items[0].uv, Engine::Vector4(0, 0, 0.5f, 0.5f));
+  EXPECT_EQ(items[4].size, Vector2(140, 40));
+  EXPECT_EQ(items[8].corners[2], Vector2(600, 550));
+  for (const UIDrawItem* i = items; i != items + 9; ++i) EXPECT_EQ(i->sprite, "sprites/ui/disc");
+  // A corner never takes more than half the shorter side: a pill, with no middle row.
+  image->SetSliceSize(80);
+  EXPECT_EQ(Engine::UI::CollectDrawList().size(), 6u);
+  EXPECT_EQ(Engine::UI::CollectDrawList().begin()->corners[2], Vector2(450, 500));
+}
+
 // A graphic made of quads of its own, as a particle graphic is.
 class Sparks final : public Engine::Graphic {
  public:

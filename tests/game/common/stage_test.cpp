@@ -85,7 +85,7 @@ TEST_F(StageTest, SetsUpStartsAndReleasesItsPartsInOrder) {
   EXPECT_THAT(TestStagePart::Calls(), ElementsAre("Scenery.Init(true)", "Background.Init",
                                                   "Input.Init", "Runner.Init(stage)", "UI.Init",
                                                   "Enemy1.Init", "Enemy2.Init", "Gate.Init_",
-                                                  "EndZone.Init"));
+                                                  "EndZone.Init", "FollowCam.PlaceAtStart"));
   const auto* runner =
       stage->GetTransform()->Find("Runner")->GetGameObject()->GetComponent<TestStagePart>();
   EXPECT_EQ(runner->initStage.Get(), stage);

@@ -130,6 +130,22 @@ TEST_F(FollowCamTest, OffsetValuesOutsideZeroToOneGiveTheEndFramings) {
   }
 }
 
+TEST_F(FollowCamTest, PlacedAtTheStartTheCameraJumpsThereInsteadOfFlying) {
+  Build();
+  // Where a finish or a fall left it: turned, far off, frozen.
+  rig->SetPosition({5, -12, 80});
+  rig->SetRotation(Engine::EulerToQuaternion({0, 120, 0}));
+  followCam->Init(target);
+  followCam->IsFollow(false);
+  followCam->PlaceAtStart();
+  EXPECT_EQ(rig->Position(), Vector3(0, 0, 10));
+  EXPECT_LT(AngleBetween(rig->Rotation(), Engine::Quaternion(1, 0, 0, 0)), 0.01f);
+  EXPECT_EQ(cam->LocalPosition(), Vector3(0, 3, -4));
+  target->SetPosition({0, 0, 12});
+  Frames(1, kFrame);
+  EXPECT_GT(rig->Position().z, 10) << "the chase is on again";
+}
+
 TEST_F(FollowCamTest, NothingMovesWithoutATargetOrWhileFrozen) {
   Build();
   Frames(30, kFrame);  // never given a target: not even the offset eases

@@ -245,6 +245,40 @@ TEST_F(StageUITest, TheSoundSwitchMutesTheMusicAndEveryEffectAndShowsWhich) {
   EXPECT_FALSE(overlap(rect("Canvas/Sound"), rect("Canvas/Retry")));
 }
 
+TEST_F(StageUITest, TheHudGoesWithTheSuccessPanelWhichCountsTheTallyUp) {
+  User::SetStage(7);
+  stageUI->Init();
+  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/StageLine/Label")->GetText(), "Stage 7");
+  const Engine::Vector2 retryAt = At("Canvas/Retry");
+  Tap(retryAt);
+  EXPECT_EQ(retryClicks, 1);
+  // A score of 40 on the way: the score punches and the tally counts up to it.
+  stageUI->ScoreUI()->AddScore(40);
+  Frames(10);
+  stageUI->OnFinishStage();
+  EXPECT_FALSE(stageUI->IsHudShown());
+  Tap(retryAt);
+  EXPECT_EQ(retryClicks, 1) << "a hidden Retry takes no taps";
+  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Succeed/Stage")->GetText(), "Stage 7");
+  const auto* score = Find<Engine::Text>(root, "UI/Canvas/Succeed/Tally/Score/Count");
+  Frames(12);
+  const int midway = std::stoi(score->GetText());
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, 40) << "counting, not there at once";
+  Frames(60);
+  EXPECT_EQ(score->GetText(), "40");
+  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Succeed/Tally/Enemies/Count")->GetText(), "0 / 0");
+  EXPECT_EQ(stageUI->SuccessPanelUI()->Tally().score, 40);
+}
+
+TEST_F(StageUITest, TheFallShowsTheFailBannerInsteadOfTheHud) {
+  EXPECT_FALSE(Shown("Canvas/Fail"));
+  stageUI->OnFall();
+  EXPECT_TRUE(Shown("Canvas/Fail"));
+  EXPECT_FALSE(stageUI->IsHudShown());
+  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Fail/Banner/Title")->GetText(), "OOPS!");
+}
+
 // With each type not tied to a stage, a switch keeps the stage number; without a retry
 // button it still sets the type and warns.
 TEST_F(StageUITest, UnsynchronisedSwitchKeepsTheStageNumber) {
