@@ -42,6 +42,35 @@ const CLI::Validator kAudioOutput(
     },
     "default|null|wave:FILE");
 
+// Screen insets in pixels: far more than any screen is wide, and never negative.
+constexpr NumberRange kInsetRange{.min = 0, .max = 100'000};
+
+// "L,T,R,B": four insets, each a number of the one numeric rule.
+std::optional<std::array<int, 4>> ParseInsets(const std::string& text, std::string& error) {
+  std::array<int, 4> insets{};
+  std::size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = text.find(',', start);
+    if ((i < 3) == (comma == std::string::npos)) {
+      error = "expected four insets in pixels, L,T,R,B, not \"" + text + "\"";
+      return std::nullopt;
+    }
+    const std::string part = text.substr(start, i < 3 ? comma - start : std::string::npos);
+    const std::optional<long double> value = ParseNumber(part, kInsetRange, error);
+    if (!value) return std::nullopt;
+    insets[static_cast<std::size_t>(i)] = static_cast<int>(*value);
+    start = comma + 1;
+  }
+  return insets;
+}
+
+const CLI::Validator kInsets(
+    [](std::string& text) -> std::string {
+      std::string error;
+      return ParseInsets(text, error) ? std::string() : error;
+    },
+    "L,T,R,B");
+
 }  // namespace
 
 std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, int& exitCode) {
@@ -104,6 +133,15 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_option("--screenshot", options.screenshot,
                  "save the last frame as a PNG file (headless runs draw it off screen; "
                  "no display needed)");
+  cli.add_option_function<std::string>(
+         "--safe-area",
+         [&options](const std::string& text) {
+           std::string ignored;
+           options.safeArea = ParseInsets(text, ignored);
+         },
+         "the screen edges a notch or rounded corners cover, in pixels: left, top, right, "
+         "bottom (as on a phone; the interface keeps clear of them)")
+      ->check(kInsets);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -1,6 +1,7 @@
 #pragma once
 // The runner's command line.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct RunOptions {
   std::optional<int> untilStage;  // end the run once the saved stage number reaches this
   bool autoplay = false;          // the built-in player feeds the input
   bool validateStages = false;    // play every stage in every mechanic type and report
+  std::optional<std::array<int, 4>> safeArea;  // insets left, top, right, bottom, pixels
   bool dev = false;               // a development build: the whole log, error reports
   bool verbose = false;           // the whole log on standard error, also in a release build
   bool showFps = false;           // the frame-rate monitor's labels in the top-left corner

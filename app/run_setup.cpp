@@ -19,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input_recorder.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen.h"
 #include "engine/net/web_request.h"
 #include "engine/services/services.h"
 #include "framework/buildtools/build_setting.h"
@@ -128,6 +129,10 @@ bool BeginRun(const RunOptions& options, const char* defaultAudio, int& firstSce
   }
   Engine::Random::InitState(options.seed);
   OpenServiceRecords();
+  if (options.safeArea) {
+    const auto& inset = *options.safeArea;
+    Engine::Screen::SetSafeAreaInsets(inset[0], inset[1], inset[2], inset[3]);
+  }
   Quillfen::BuildTools::BuildSetting::SetDevOverride(options.dev ? std::optional<bool>(true)
                                                                  : std::nullopt);
   Quillfen::Core::App::SetKeepFullLog(options.verbose);

@@ -18,18 +18,42 @@ class Screen {
   // the whole screen on desktop.
   static Rect SafeArea() { return _safeArea; }
 
-  // Called by the window when its drawable size changes; resets the safe area to the
-  // whole screen. Sizes below 1 become 1.
+  // Called by the window when its drawable size changes; the safe area becomes the whole
+  // screen less the insets. Sizes below 1 become 1.
   static void SetSize(int width, int height) {
     _width = width < 1 ? 1 : width;
     _height = height < 1 ? 1 : height;
-    _safeArea = Rect{0, 0, static_cast<float>(_width), static_cast<float>(_height)};
+    ApplyInsets();
   }
+  // Sets the safe area outright, until the next size change.
   static void SetSafeArea(Rect area) { _safeArea = area; }
-  // Back to the design size (tests, headless runs).
-  static void Reset() { SetSize(DESIGN_WIDTH, DESIGN_HEIGHT); }
+  // The screen edges a device covers (a notch, rounded corners), in pixels; they stay
+  // through size changes, and what is left of the screen is the safe area. Negative
+  // insets count as 0; insets wider than the screen leave a safe area of no size.
+  static void SetSafeAreaInsets(int left, int top, int right, int bottom) {
+    _insets[0] = left > 0 ? left : 0;
+    _insets[1] = top > 0 ? top : 0;
+    _insets[2] = right > 0 ? right : 0;
+    _insets[3] = bottom > 0 ? bottom : 0;
+    ApplyInsets();
+  }
+  // Back to the design size without insets (tests, headless runs).
+  static void Reset() {
+    _insets[0] = _insets[1] = _insets[2] = _insets[3] = 0;
+    SetSize(DESIGN_WIDTH, DESIGN_HEIGHT);
+  }
 
  private:
+  static void ApplyInsets() {
+    const int left = _insets[0] < _width ? _insets[0] : _width;
+    const int bottom = _insets[3] < _height ? _insets[3] : _height;
+    const int width = _width - left - _insets[2], height = _height - bottom - _insets[1];
+    _safeArea = Rect{static_cast<float>(left), static_cast<float>(bottom),
+                     static_cast<float>(width > 0 ? width : 0),
+                     static_cast<float>(height > 0 ? height : 0)};
+  }
+
+  static inline int _insets[4] = {0, 0, 0, 0};  // left, top, right, bottom
   static inline int _width = DESIGN_WIDTH;
   static inline int _height = DESIGN_HEIGHT;
   static inline Rect _safeArea{0, 0, DESIGN_WIDTH, DESIGN_HEIGHT};

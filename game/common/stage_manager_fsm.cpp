@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "framework/util/simple_loading.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "framework/core/user.h"
@@ -134,6 +135,7 @@ void StageManagerFSM_InGame::Start_(State /*preStateKey*/, const std::any& /*sta
     ChangeState(State::Finish);
     return;
   }
+  _finishing = false;
   _stage = _fields->Runtime ? _fields->Runtime->Stage : Engine::Ref<Stage>();
   Stage* stage = _stage.Get();
   if (!stage) {
@@ -149,7 +151,18 @@ void StageManagerFSM_InGame::Start_(State /*preStateKey*/, const std::any& /*sta
 }
 
 void StageManagerFSM_InGame::FinishStage(bool isSucceed) {
-  ChangeState(isSucceed ? State::Success : State::Fail);
+  if (_finishing) return;
+  _finishing = true;
+  std::weak_ptr<StageStateBase> weakSelf = weak_from_this();
+  Quillfen::Util::SimpleLoading::ShowFullOfScreen([weakSelf, isSucceed] {
+    // The state may have been left meanwhile (a restart from the developer panel).
+    if (const auto self = weakSelf.lock()) {
+      auto* inGame = static_cast<StageManagerFSM_InGame*>(self.get());
+      if (inGame->_finishing && inGame->_stage)
+        inGame->ChangeState(isSucceed ? State::Success : State::Fail);
+    }
+    Quillfen::Util::SimpleLoading::HideFullOfScreen(nullptr);
+  });
 }
 
 void StageManagerFSM_InGame::Finish_(State /*nextStateKey*/) {

@@ -59,7 +59,9 @@ class StageManagerFSM_Init final : public StageStateBase {
 class StageManagerFSM_InGame final : public StageStateBase {
  public:
   State StateKey() const override { return State::In_Game; }
-  // The stage's report: won -> Success, lost -> Fail.
+  // The stage's report: won -> Success, lost -> Fail, once the loading cover is up; the
+  // next stage is built under the cover, which then fades out. Reports after the first
+  // are ignored.
   void FinishStage(bool isSucceed);
 
  protected:
@@ -69,6 +71,7 @@ class StageManagerFSM_InGame final : public StageStateBase {
 
  private:
   Engine::Ref<Stage> _stage;
+  bool _finishing = false;
 };
 
 class StageManagerFSM_Success final : public StageStateBase {

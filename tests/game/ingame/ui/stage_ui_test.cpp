@@ -1,6 +1,7 @@
 // The stage interface on its own template: set-up, the tutorial, level labels, the cheat
 // panel's double tap and switches, and the success panel's confetti and Next button.
 
+#include "framework/ui/ui_particle.h"
 #include "game/ingame/ui/stage_ui.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,10 @@ TEST_F(StageUITest, EachSwitchSetsItsTypeAndStageNumberAndPressesRetry) {
 TEST_F(StageUITest, SuccessPanelStartsTheConfettiAndNextReportsTheWin) {
   std::vector<Engine::ParticleSystem*> confetti;
   root->GetComponentsInChildren(confetti, true);
+  // The sparkle of the panel's coins is the canvas's own effect, not confetti.
+  std::erase_if(confetti, [](const Engine::ParticleSystem* fx) {
+    return fx->GetComponent<Quillfen::UI::UIParticle>() != nullptr;
+  });
   ASSERT_EQ(confetti.size(), 2u);
   for (const auto* fx : confetti)
     EXPECT_FALSE(fx->IsPlaying());
