@@ -41,8 +41,13 @@ add_library(web_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/web/stb.c)
 target_include_directories(web_stb SYSTEM PRIVATE /usr/include/stb)
 
 runner_layer(engine engine)
+# The desktop's libcurl transport gives way to the browser's fetch (platform/web).
+get_target_property(engine_sources engine SOURCES)
+list(REMOVE_ITEM engine_sources ${CMAKE_SOURCE_DIR}/engine/net/curl_transport.cpp)
+set_target_properties(engine PROPERTIES SOURCES "${engine_sources}")
 target_link_libraries(engine PUBLIC web_libraries)
-target_compile_definitions(engine PUBLIC RUNNER_ASSET_DIR="/assets")
+target_compile_definitions(engine PUBLIC RUNNER_ASSET_DIR="/assets"
+                                  PRIVATE RUNNER_VERSION="${PROJECT_VERSION}")
 runner_layer(framework framework engine)
 runner_layer(game game framework)
 
@@ -72,7 +77,7 @@ file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 target_link_options(runner PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -lopenal -lidbfs.js
-    "-sEXPORTED_FUNCTIONS=_main,_runner_state_dump,_runner_frame_stats"
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_runner_state_dump,_runner_frame_stats,_runner_fetch_done"
     "-sEXPORTED_RUNTIME_METHODS=UTF8ToString"
     "--pre-js=${page_glue}"
     "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
