@@ -2,7 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
 #include "engine/core/runtime.h"
+#include "engine/core/time.h"
+#include "engine/services/app_analytics_service.h"
+#include "engine/services/service_recorder.h"
+#include "engine/services/services.h"
 #include "engine/core/scene_manager.h"
 #include "tests/support/app_fixture.h"
 
@@ -11,7 +24,39 @@ namespace {
 
 using BuildTools::BuildSetting;
 
-class AppStartupTest : public Testing::AppTest {};
+class AppStartupTest : public Testing::AppTest {
+ protected:
+  void SetUp() override {
+    Testing::AppTest::SetUp();
+    Engine::Services::Reset(recorder);
+  }
+  void TearDown() override {
+    Engine::Services::Reset();
+    Testing::AppTest::TearDown();
+  }
+  // "service.call" of every recorded line, in order.
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> calls;
+    for (const std::string& line : recorder->lines) {
+      const auto json = nlohmann::json::parse(line);
+      calls.push_back(json["service"].get<std::string>() + "." + json["call"].get<std::string>());
+    }
+    return calls;
+  }
+  std::shared_ptr<Engine::MemoryRecorder> recorder = std::make_shared<Engine::MemoryRecorder>();
+};
+
+// An app-analytics service whose dependency check answers only when told to.
+class HeldDependencyCheck final : public Engine::AppAnalyticsService {
+ public:
+  explicit HeldDependencyCheck(std::function<void(bool)>& held) : _held(held) {}
+  void LogEvent(std::string_view, std::span<const Engine::ServiceParameter>) override {}
+  void SetUserProperty(std::string_view, std::string_view) override {}
+  void CheckDependencies(std::function<void(bool)> done) override { _held = std::move(done); }
+
+ private:
+  std::function<void(bool)>& _held;
+};
 
 TEST_F(AppStartupTest, StartupRunsOneStepPerFrameAndIsInitializedFromFrameEight) {
   App* app = MakeApp();
@@ -34,7 +79,49 @@ TEST_F(AppStartupTest, StartupRunsOneStepPerFrameAndIsInitializedFromFrameEight)
   EXPECT_EQ(app->GetGameObject()->GetScene(), Engine::SceneManager::PersistentScene());
 }
 
+TEST_F(AppStartupTest, ServicesStartInTheirFramesInOrder) {
+  App* app = MakeApp();
+  Frames(2);  // frame 1: the social platform starts and the app is activated
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"socialPlatform.init", "socialPlatform.activateApp"}));
+  Frames(20);
+  ASSERT_TRUE(app->IsStartupDone());
+  // Frame 4 the tracking switch, frame 6 analytics with its first-open, frame 10 the check.
+  EXPECT_EQ(Calls(), (std::vector<std::string>{
+                         "socialPlatform.init", "socialPlatform.activateApp",
+                         "socialPlatform.setAdvertiserTracking", "gameAnalytics.configureBuild",
+                         "gameAnalytics.initialize", "gameAnalytics.design",
+                         "gameAnalytics.customDimension01", "appAnalytics.checkDependencies"}));
+}
+
+TEST_F(AppStartupTest, OnlyAResumeAfterMoreThanFiveSecondsActivatesTheAppAgain) {
+  double now = 100;
+  Engine::Time::SetRealtimeSource([&now] { return now; });
+  MakeApp();
+  Frames(22);
+  ASSERT_TRUE(App::IsInitialized());
+  const auto activations = [this] {
+    const std::vector<std::string> calls = Calls();
+    return std::count(calls.begin(), calls.end(), "socialPlatform.activateApp");
+  };
+  const auto before = activations();
+  struct Case {
+    double seconds;
+    bool activates;
+  } cases[] = {{4, false}, {6, true}};
+  for (const Case& c : cases) {
+    const auto was = activations();
+    Engine::Application::NotifyPause(true);
+    now += c.seconds;
+    Engine::Application::NotifyPause(false);
+    EXPECT_EQ(activations() - was, c.activates ? 1 : 0) << c.seconds << " s away";
+  }
+  EXPECT_EQ(activations(), before + 1);
+  Engine::Time::SetRealtimeSource({});
+}
+
 TEST_F(AppStartupTest, DependencyWaitGivesUpAfterFifteenSecondsOfUnscaledTime) {
+  std::function<void(bool)> held;
+  Engine::Services::SetAppAnalytics(std::make_unique<HeldDependencyCheck>(held));
   App* app = MakeApp();
   Engine::Time::SetTimeScale(0);  // game time stands still; the wait must not
   Frames(11);
@@ -46,6 +133,23 @@ TEST_F(AppStartupTest, DependencyWaitGivesUpAfterFifteenSecondsOfUnscaledTime) {
   }
   EXPECT_NEAR(frames, 15 * 60, 2);
   Engine::Time::SetTimeScale(1);
+  // An answer after the give-up reaches only the shared flag.
+  ASSERT_TRUE(held);
+  held(false);
+  Frames(2);
+  EXPECT_TRUE(app->IsStartupDone());
+}
+
+TEST_F(AppStartupTest, UnavailableDependenciesAreAnErrorAndStartUpGoesOn) {
+  std::function<void(bool)> held;
+  Engine::Services::SetAppAnalytics(std::make_unique<HeldDependencyCheck>(held));
+  App* app = MakeApp();
+  Frames(11);
+  ASSERT_TRUE(held);
+  held(false);
+  Frames(3);
+  EXPECT_TRUE(app->IsStartupDone());
+  EXPECT_TRUE(Logged(Engine::LogType::Error, "Could not resolve all Firebase dependencies UnavailableOther"));
 }
 
 TEST_F(AppStartupTest, SecondAppDestroysItselfAndLeavesTheFirstInCharge) {
