@@ -1,8 +1,11 @@
 #include "engine/assets/material.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 namespace {

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "engine/assets/texture_2d.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
