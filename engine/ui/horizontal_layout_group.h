@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
 
