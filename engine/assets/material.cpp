@@ -72,6 +72,7 @@ std::shared_ptr<Material> Material::Parse(const std::string& name, const std::st
       for (const auto& [property, v] : value.items()) {
         if (key == "colors") {
           FieldCodec<Color>::Read(material->_colors[property], v, reader);
+          material->KeepDrawnColor(property, material->_colors[property]);
         } else {
           FieldCodec<float>::Read(material->_floats[property], v, reader);
         }
@@ -104,7 +105,13 @@ Color Material::GetColor(std::string_view name) const {
   return it == _colors.end() ? Color::White() : it->second;
 }
 
+void Material::KeepDrawnColor(std::string_view name, Color color) {
+  if (name == kBaseColor) _baseColor = color;
+  if (name == kEmissionColor) _emissionColor = color;
+}
+
 void Material::SetColor(std::string_view name, Color color) {
+  KeepDrawnColor(name, color);
   if (auto it = _colors.find(name); it != _colors.end()) {
     it->second = color;
   } else {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/particle_system.h"
@@ -59,6 +60,10 @@ void main() {
   gl_Position = uViewProjection * world;
 }
 )";
+
+// Where the surface shader reads its per-instance matrices: four columns of the model
+// matrix, then three of the normal matrix.
+constexpr GLuint kModelLocation = 3, kNormalMatrixLocation = 7, kInstanceLocationsEnd = 10;
 
 constexpr const char* kSurfaceFragment = R"(
 in vec3 vLight;
@@ -141,12 +146,45 @@ void SetColor(GLint location, Color c) {
   glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
+// The six planes of a view-projection's frustum, each (normal, offset) with the inside
+// positive.
+class Frustum {
+ public:
+  explicit Frustum(const Matrix4x4& viewProjection) {
+    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
+                    viewProjection[3][3]};
+    for (int i = 0; i < 3; ++i) {
+      const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
+                        viewProjection[3][i]};
+      _planes[static_cast<std::size_t>(2 * i)] = w + row;
+      _planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+    }
+  }
+  // Whether a sphere reaches inside every plane.
+  bool Touches(Vector3 centre, float radius) const {
+    for (const Vector4& p : _planes)
+      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) return false;
+    return true;
+  }
+
+ private:
+  std::array<Vector4, 6> _planes;
+};
+
 }  // namespace
 
+// One surface of this frame: its material and mesh (held by their renderer through
+// the frame), its depth along the camera's view and its place.
+// What the surface shader reads per instance, in the instance buffer's layout.
+struct GlRenderer::InstanceMatrices {
+  Matrix4x4 model;
+  glm::mat3 normal;
+};
+
 struct GlRenderer::DrawEntry {
-  const MeshRenderer* renderer;
+  const Material* material;
   std::shared_ptr<const Mesh> mesh;
-  float distance;
+  float depth;
   Matrix4x4 model;
 };
 
@@ -325,7 +363,7 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
                         reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
   // Per-instance model and normal matrices, pointed into the instance buffer per draw.
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  for (GLuint location = 3; location < 10; ++location) {
+  for (GLuint location = kModelLocation; location < kInstanceLocationsEnd; ++location) {
     glEnableVertexAttribArray(location);
     glVertexAttribDivisor(location, 1);
   }
@@ -467,16 +505,15 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   DrawParticles(camera, viewProjection);
   // Labels far to near, so nearer ones blend over farther ones.
-  static std::vector<std::pair<float, const TextMesh*>> labels;
-  labels.clear();
+  _labels.clear();
   _batch.Begin(viewProjection);
   const Vector3 eye = camera.GetTransform()->Position();
   for (const Ref<TextMesh>& ref : TextMesh::Enabled())
     if (const TextMesh* t = ref.Get(); t && !t->GetText().empty())
-      labels.emplace_back(glm::length(t->GetTransform()->Position() - eye), t);
-  std::stable_sort(labels.begin(), labels.end(),
+      _labels.emplace_back(glm::length(t->GetTransform()->Position() - eye), t);
+  std::stable_sort(_labels.begin(), _labels.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [distance, label] : labels) {
+  for (const auto& [distance, label] : _labels) {
     const auto font = Font::Load(label->FontPath());
     if (!font) break;
     // Glyphs are rasterised at about the size they cover on the screen: the layout runs
@@ -510,6 +547,7 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     BatchText(*font, label->GetText(), layout, label->GetColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
+  _labels.clear();
   _batch.End();
   glDepthMask(GL_TRUE);
 }
@@ -563,6 +601,17 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
 }
 
 void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
+  BeginSurfaces(camera, viewProjection);
+  CollectSurfaces(camera, viewProjection);
+  SortSurfaces();
+  UploadInstances();
+  DrawSurfaces();
+  // The lists point at this frame's renderers and meshes: nothing is kept past it.
+  _opaque.clear();
+  _transparent.clear();
+}
+
+void GlRenderer::BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -589,22 +638,12 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
   glUniform3f(_u.fogColor, fog.r, fog.g, fog.b);
   glUniform2f(_u.fogRange, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
   glActiveTexture(GL_TEXTURE0);
+}
 
-  static std::vector<DrawEntry> opaque, transparent;
-  opaque.clear();
-  transparent.clear();
-  // Opaque surfaces first, with depth writes; blended ones after, far to near.
+void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection) {
+  const Vector3 eye = camera.GetTransform()->Position();
   const Vector3 forward = camera.GetTransform()->Forward();
-  // The frustum's six planes, each (normal, offset) with the inside positive.
-  std::array<Vector4, 6> planes;
-  for (int i = 0; i < 3; ++i) {
-    const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
-                      viewProjection[3][i]};
-    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
-                    viewProjection[3][3]};
-    planes[static_cast<std::size_t>(2 * i)] = w + row;
-    planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
-  }
+  const Frustum frustum(viewProjection);
   // Pixels per world unit at unit depth, for choosing a mesh's detail.
   const float pixelsPerUnit =
       static_cast<float>(camera.PixelHeight()) * 0.5f /
@@ -622,92 +661,94 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
     const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                   glm::length(Vector3(model[2]))});
     const float radius = glm::length(mesh->BoundsExtents()) * scale;
-    bool visible = true;
-    for (const Vector4& p : planes)
-      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) visible = false;
-    if (!visible) continue;
+    if (!frustum.Touches(centre, radius)) continue;
     const float depth = glm::dot(centre - eye, forward);
     if (mesh->LowDetail()) {
       const float onScreen =
           radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
       if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
     }
-    (r->SharedMaterial()->IsTransparent() ? transparent : opaque)
-        .push_back({r, std::move(mesh), depth, model});
+    const Material* material = r->SharedMaterial().get();
+    (material->IsTransparent() ? _transparent : _opaque)
+        .push_back({material, std::move(mesh), depth, model});
   }
+}
+
+void GlRenderer::SortSurfaces() {
   // Objects of one mesh and material go in one instanced draw, near to far inside it
   // so the depth test spares the shading of what is hidden.
-  std::sort(opaque.begin(), opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
-    const Material* ma = a.renderer->SharedMaterial().get();
-    const Material* mb = b.renderer->SharedMaterial().get();
-    if (ma != mb) return ma < mb;
+  std::sort(_opaque.begin(), _opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
+    if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.distance < b.distance;
+    return a.depth < b.depth;
   });
-  std::stable_sort(transparent.begin(), transparent.end(),
-                   [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
+  // Blended surfaces far to near, so nearer ones blend over farther ones.
+  std::stable_sort(_transparent.begin(), _transparent.end(),
+                   [](const DrawEntry& a, const DrawEntry& b) { return a.depth > b.depth; });
+}
 
-  // Every instance's matrices, in drawing order, in one upload.
-  static std::vector<float> data;
-  data.clear();
-  for (const auto* list : {&opaque, &transparent}) {
-    for (const DrawEntry& e : *list) {
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
-      data.insert(data.end(), &e.model[0][0], &e.model[0][0] + 16);
-      data.insert(data.end(), &normal[0][0], &normal[0][0] + 9);
-    }
-  }
+void GlRenderer::UploadInstances() {
+  // Every instance's matrices, in drawing order (opaque, then blended), in one upload.
+  _instanceData.clear();
+  for (const auto* list : {&_opaque, &_transparent})
+    for (const DrawEntry& e : *list)
+      _instanceData.push_back({e.model, glm::transpose(glm::inverse(glm::mat3(e.model)))});
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(_instanceData.size() * sizeof(InstanceMatrices)),
+               _instanceData.data(), GL_STREAM_DRAW);
+}
 
-  // Draws entries [first, last) of one mesh and material; `base` is the instance
-  // index of the first.
-  const auto drawRun = [this](const DrawEntry& e, std::size_t base, std::size_t count) {
-    const Material& material = *e.renderer->SharedMaterial();
-    SetColor(_u.color, material.GetColor());
-    const Color emission = material.HasProperty("_EmissionColor")
-                               ? material.GetColor("_EmissionColor")
-                               : Color::Black();
-    glUniform3f(_u.emission, emission.r, emission.g, emission.b);
-    glUniform1i(_u.lit, material.Shader() == MaterialShader::Lit ? 1 : 0);
-    glUniform1i(_u.useTexture, material.MainTexture() ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture()));
-    const GpuMesh* gpu = MeshFor(e.mesh);
-    glBindVertexArray(gpu->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _instances);
-    constexpr GLsizei kStride = 25 * sizeof(float);
-    const std::size_t offset = base * kStride;
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kStride,
-                            reinterpret_cast<const void*>(offset + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-      glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, kStride,
-                            reinterpret_cast<const void*>(offset + (16 + c * 3) * sizeof(float)));
-    glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
-  };
-
+void GlRenderer::DrawSurfaces() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (std::size_t i = 0; i < opaque.size();) {
+  for (std::size_t i = 0; i < _opaque.size();) {
     std::size_t j = i + 1;
-    while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh &&
-           opaque[j].renderer->SharedMaterial() == opaque[i].renderer->SharedMaterial())
+    while (j < _opaque.size() && _opaque[j].mesh == _opaque[i].mesh &&
+           _opaque[j].material == _opaque[i].material)
       ++j;
-    drawRun(opaque[i], i, j - i);
+    DrawRun(_opaque[i], i, j - i);
     i = j;
   }
-  if (!transparent.empty()) {
+  if (!_transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t i = 0; i < transparent.size(); ++i)
-      drawRun(transparent[i], opaque.size() + i, 1);
+    for (std::size_t i = 0; i < _transparent.size(); ++i)
+      DrawRun(_transparent[i], _opaque.size() + i, 1);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawRun(const DrawEntry& first, std::size_t base, std::size_t count) {
+  const Material& material = *first.material;
+  SetColor(_u.color, material.GetColor());
+  const Color emission = material.EmissionColor();
+  glUniform3f(_u.emission, emission.r, emission.g, emission.b);
+  glUniform1i(_u.lit, material.Shader() == MaterialShader::Lit ? 1 : 0);
+  glUniform1i(_u.useTexture, material.MainTexture() ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture()));
+  const GpuMesh* gpu = MeshFor(first.mesh);
+  glBindVertexArray(gpu->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _instances);
+  // The instance attributes start at this run's first instance.
+  static_assert(sizeof(InstanceMatrices) == (16 + 9) * sizeof(float),
+                "instance matrices are packed without padding");
+  constexpr auto kStride = static_cast<GLsizei>(sizeof(InstanceMatrices));
+  const std::size_t offset = base * sizeof(InstanceMatrices);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(kModelLocation + c, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offset + offsetof(InstanceMatrices, model) +
+                                                        c * sizeof(Vector4)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(
+        kNormalMatrixLocation + c, 3, GL_FLOAT, GL_FALSE, kStride,
+        reinterpret_cast<const void*>(offset + offsetof(InstanceMatrices, normal) +
+                                      c * sizeof(Vector3)));
+  glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(count));
 }
 
 // ---- overlays ----

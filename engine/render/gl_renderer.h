@@ -20,6 +20,7 @@ class Font;
 class Mesh;
 class Material;
 class Texture2D;
+class TextMesh;
 struct UIDrawItem;
 
 class GlRenderer final : public Renderer {
@@ -60,15 +61,27 @@ class GlRenderer final : public Renderer {
     int width = 0, height = 0;
   };
   struct DrawEntry;
+  struct InstanceMatrices;
 
   // Binds where a camera draws (its target or the screen) and returns its size.
   void BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height);
   GLuint ScreenFramebuffer();
+
   const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
   GLuint SpriteTexture(const std::string& path);
   void DrawSky(const Camera& camera, const Material& sky);
+  // The scene's mesh surfaces, in steps: the program and this camera's light and fog;
+  // the visible surfaces at their detail, opaque and blended apart; their drawing
+  // order; every instance's matrices in one upload; the instanced draws, run by run.
   void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection);
+  void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
+  void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
+  void SortSurfaces();
+  void UploadInstances();
+  void DrawSurfaces();
+  // Draws `count` instances of `first`'s mesh and material from instance `base` on.
+  void DrawRun(const DrawEntry& first, std::size_t base, std::size_t count);
   void DrawQuadItem(const UIDrawItem& item);
   void DrawTextItem(const UIDrawItem& item);
   // Text meshes and particles, after the blended surfaces.
@@ -98,7 +111,11 @@ class GlRenderer final : public Renderer {
   std::map<std::uint64_t, GpuTexture> _textures;
   std::map<std::uint64_t, GpuTarget> _targets;
   std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> _sprites;
-  std::vector<DrawEntry>* _transparent = nullptr;
+  // This frame's surfaces and their instance matrices, kept for their capacity only.
+  std::vector<DrawEntry> _opaque, _transparent;
+  std::vector<InstanceMatrices> _instanceData;
+  // This camera's text labels by distance, likewise.
+  std::vector<std::pair<float, const TextMesh*>> _labels;
   long long _frames = 0;
 
   // Uniform locations of the surface program.

@@ -5,11 +5,14 @@
 // too: the immediate-mode callbacks and the canvas layout run the same.
 
 #include <memory>
+#include <vector>
 
 #include "engine/assets/texture_2d.h"
 #include "engine/core/runtime.h"
 
 namespace Engine {
+
+class Camera;
 
 class RenderSystem final : public RuntimeSystem {
  public:
@@ -24,6 +27,7 @@ class RenderSystem final : public RuntimeSystem {
  private:
   bool _keepLastFrame = false;
   std::shared_ptr<Texture2D> _lastFrame;
+  std::vector<Camera*> _cameras;  // this frame's, while it draws (kept for the capacity)
 };
 
 }  // namespace Engine
