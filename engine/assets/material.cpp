@@ -1,8 +1,11 @@
 #include "engine/assets/material.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 namespace {
@@ -72,7 +75,6 @@ std::shared_ptr<Material> Material::Parse(const std::string& name, const std::st
       for (const auto& [property, v] : value.items()) {
         if (key == "colors") {
           FieldCodec<Color>::Read(material->_colors[property], v, reader);
-          material->KeepDrawnColor(property, material->_colors[property]);
         } else {
           FieldCodec<float>::Read(material->_floats[property], v, reader);
         }
@@ -88,6 +90,7 @@ std::shared_ptr<Material> Material::Parse(const std::string& name, const std::st
     }
     if (!reader.fault.empty()) return fail("$." + key, reader.fault);
   }
+  material->KeepNamedColors();
   return material;
 }
 
@@ -105,18 +108,18 @@ Color Material::GetColor(std::string_view name) const {
   return it == _colors.end() ? Color::White() : it->second;
 }
 
-void Material::KeepDrawnColor(std::string_view name, Color color) {
-  if (name == kBaseColor) _baseColor = color;
-  if (name == kEmissionColor) _emissionColor = color;
-}
-
 void Material::SetColor(std::string_view name, Color color) {
-  KeepDrawnColor(name, color);
   if (auto it = _colors.find(name); it != _colors.end()) {
     it->second = color;
   } else {
     _colors.emplace(std::string(name), color);
   }
+  KeepNamedColors();
+}
+
+void Material::KeepNamedColors() {
+  _baseColor = GetColor(kBaseColor);
+  _emissionColor = HasProperty(kEmissionColor) ? GetColor(kEmissionColor) : Color::Black();
 }
 
 float Material::GetFloat(std::string_view name, float fallback) const {
@@ -130,6 +133,7 @@ void Material::SetFloat(std::string_view name, float value) {
   } else {
     _floats.emplace(std::string(name), value);
   }
+  KeepNamedColors();
 }
 
 bool FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& out, const Json& j,

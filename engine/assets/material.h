@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "engine/assets/texture_2d.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
@@ -63,7 +63,7 @@ class Material {
   // The base colour ("_BaseColor"), white when there is none.
   Color GetColor() const { return _baseColor; }
   void SetColor(Color color) { SetColor(kBaseColor, color); }
-  // The light the surface gives off ("_EmissionColor"), black when there is none.
+  // The emission colour ("_EmissionColor"), black when there is none.
   Color EmissionColor() const { return _emissionColor; }
   const std::shared_ptr<const Texture2D>& MainTexture() const { return _mainTexture; }
   void SetMainTexture(std::shared_ptr<const Texture2D> texture) {
@@ -79,9 +79,10 @@ class Material {
   std::map<std::string, Color, std::less<>> _colors;
   std::map<std::string, float, std::less<>> _floats;
   std::shared_ptr<const Texture2D> _mainTexture;
-  // Copies of the two colours every draw reads, kept with the named ones.
-  Color _baseColor = Color::White(), _emissionColor = Color::Black();
-  void KeepDrawnColor(std::string_view name, Color color);
+  // Kept with the properties by every writer: the renderer reads them for each draw.
+  void KeepNamedColors();
+  Color _baseColor = Color::White();
+  Color _emissionColor = Color::Black();
 };
 
 // A material field in a document: its resource path, or null.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 #include <set>
-#include <utility>
 #include <vector>
 
 #include "engine/anim/particle_system.h"
@@ -25,7 +24,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 #include "engine/render/text_mesh.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
 namespace {
@@ -60,10 +59,6 @@ void main() {
   gl_Position = uViewProjection * world;
 }
 )";
-
-// Where the surface shader reads its per-instance matrices: four columns of the model
-// matrix, then three of the normal matrix.
-constexpr GLuint kModelLocation = 3, kNormalMatrixLocation = 7, kInstanceLocationsEnd = 10;
 
 constexpr const char* kSurfaceFragment = R"(
 in vec3 vLight;
@@ -146,47 +141,7 @@ void SetColor(GLint location, Color c) {
   glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
-// The six planes of a view-projection's frustum, each (normal, offset) with the inside
-// positive.
-class Frustum {
- public:
-  explicit Frustum(const Matrix4x4& viewProjection) {
-    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
-                    viewProjection[3][3]};
-    for (int i = 0; i < 3; ++i) {
-      const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
-                        viewProjection[3][i]};
-      _planes[static_cast<std::size_t>(2 * i)] = w + row;
-      _planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
-    }
-  }
-  // Whether a sphere reaches inside every plane.
-  bool Touches(Vector3 centre, float radius) const {
-    for (const Vector4& p : _planes)
-      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) return false;
-    return true;
-  }
-
- private:
-  std::array<Vector4, 6> _planes;
-};
-
 }  // namespace
-
-// One surface of this frame: its material and mesh (held by their renderer through
-// the frame), its depth along the camera's view and its place.
-// What the surface shader reads per instance, in the instance buffer's layout.
-struct GlRenderer::InstanceMatrices {
-  Matrix4x4 model;
-  glm::mat3 normal;
-};
-
-struct GlRenderer::DrawEntry {
-  const Material* material;
-  std::shared_ptr<const Mesh> mesh;
-  float depth;
-  Matrix4x4 model;
-};
 
 GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
 
@@ -363,7 +318,7 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
                         reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
   // Per-instance model and normal matrices, pointed into the instance buffer per draw.
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  for (GLuint location = kModelLocation; location < kInstanceLocationsEnd; ++location) {
+  for (GLuint location = 3; location < 10; ++location) {
     glEnableVertexAttribArray(location);
     glVertexAttribDivisor(location, 1);
   }
@@ -547,7 +502,6 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     BatchText(*font, label->GetText(), layout, label->GetColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
-  _labels.clear();
   _batch.End();
   glDepthMask(GL_TRUE);
 }
@@ -600,18 +554,20 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
   glBindVertexArray(0);
 }
 
+// ---- surfaces ----
+// A camera's meshes are drawn in five steps: the pass's state and the scene's light,
+// the visible renderers gathered, sorted into runs, every instance's matrices uploaded
+// at once, and the runs drawn (opaque, then blended far to near).
+
 void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
-  BeginSurfaces(camera, viewProjection);
-  CollectSurfaces(camera, viewProjection);
-  SortSurfaces();
+  BeginSurfacePass(camera, viewProjection);
+  CollectVisibleMeshes(camera, viewProjection);
+  SortDrawEntries();
   UploadInstances();
-  DrawSurfaces();
-  // The lists point at this frame's renderers and meshes: nothing is kept past it.
-  _opaque.clear();
-  _transparent.clear();
+  DrawSurfaceRuns();
 }
 
-void GlRenderer::BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection) {
+void GlRenderer::BeginSurfacePass(const Camera& camera, const Matrix4x4& viewProjection) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -640,10 +596,21 @@ void GlRenderer::BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjec
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection) {
+void GlRenderer::CollectVisibleMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
+  _opaque.clear();
+  _transparent.clear();
   const Vector3 eye = camera.GetTransform()->Position();
   const Vector3 forward = camera.GetTransform()->Forward();
-  const Frustum frustum(viewProjection);
+  // The frustum's six planes, each (normal, offset) with the inside positive.
+  std::array<Vector4, 6> planes;
+  for (int i = 0; i < 3; ++i) {
+    const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
+                      viewProjection[3][i]};
+    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
+                    viewProjection[3][3]};
+    planes[static_cast<std::size_t>(2 * i)] = w + row;
+    planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+  }
   // Pixels per world unit at unit depth, for choosing a mesh's detail.
   const float pixelsPerUnit =
       static_cast<float>(camera.PixelHeight()) * 0.5f /
@@ -661,51 +628,59 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
     const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                   glm::length(Vector3(model[2]))});
     const float radius = glm::length(mesh->BoundsExtents()) * scale;
-    if (!frustum.Touches(centre, radius)) continue;
+    bool visible = true;
+    for (const Vector4& p : planes)
+      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) visible = false;
+    if (!visible) continue;
     const float depth = glm::dot(centre - eye, forward);
     if (mesh->LowDetail()) {
       const float onScreen =
           radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
       if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
     }
-    const Material* material = r->SharedMaterial().get();
-    (material->IsTransparent() ? _transparent : _opaque)
-        .push_back({material, std::move(mesh), depth, model});
+    (r->SharedMaterial()->IsTransparent() ? _transparent : _opaque)
+        .push_back({r, std::move(mesh), depth, model});
   }
 }
 
-void GlRenderer::SortSurfaces() {
+void GlRenderer::SortDrawEntries() {
   // Objects of one mesh and material go in one instanced draw, near to far inside it
   // so the depth test spares the shading of what is hidden.
   std::sort(_opaque.begin(), _opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
-    if (a.material != b.material) return a.material < b.material;
+    const Material* ma = a.renderer->SharedMaterial().get();
+    const Material* mb = b.renderer->SharedMaterial().get();
+    if (ma != mb) return ma < mb;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.depth < b.depth;
+    return a.distance < b.distance;
   });
-  // Blended surfaces far to near, so nearer ones blend over farther ones.
   std::stable_sort(_transparent.begin(), _transparent.end(),
-                   [](const DrawEntry& a, const DrawEntry& b) { return a.depth > b.depth; });
+                   [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
 }
 
 void GlRenderer::UploadInstances() {
-  // Every instance's matrices, in drawing order (opaque, then blended), in one upload.
+  // Every instance's matrices, in drawing order, in one upload.
   _instanceData.clear();
-  for (const auto* list : {&_opaque, &_transparent})
-    for (const DrawEntry& e : *list)
-      _instanceData.push_back({e.model, glm::transpose(glm::inverse(glm::mat3(e.model)))});
+  for (const auto* list : {&_opaque, &_transparent}) {
+    for (const DrawEntry& e : *list) {
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
+      _instanceData.insert(_instanceData.end(), &e.model[0][0],
+                           &e.model[0][0] + kInstanceModelFloats);
+      _instanceData.insert(_instanceData.end(), &normal[0][0],
+                           &normal[0][0] + kInstanceNormalFloats);
+    }
+  }
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(_instanceData.size() * sizeof(InstanceMatrices)),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)),
                _instanceData.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawSurfaces() {
+void GlRenderer::DrawSurfaceRuns() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   for (std::size_t i = 0; i < _opaque.size();) {
     std::size_t j = i + 1;
     while (j < _opaque.size() && _opaque[j].mesh == _opaque[i].mesh &&
-           _opaque[j].material == _opaque[i].material)
+           _opaque[j].renderer->SharedMaterial() == _opaque[i].renderer->SharedMaterial())
       ++j;
     DrawRun(_opaque[i], i, j - i);
     i = j;
@@ -723,7 +698,7 @@ void GlRenderer::DrawSurfaces() {
 }
 
 void GlRenderer::DrawRun(const DrawEntry& first, std::size_t base, std::size_t count) {
-  const Material& material = *first.material;
+  const Material& material = *first.renderer->SharedMaterial();
   SetColor(_u.color, material.GetColor());
   const Color emission = material.EmissionColor();
   glUniform3f(_u.emission, emission.r, emission.g, emission.b);
@@ -733,20 +708,16 @@ void GlRenderer::DrawRun(const DrawEntry& first, std::size_t base, std::size_t c
   const GpuMesh* gpu = MeshFor(first.mesh);
   glBindVertexArray(gpu->vao);
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  // The instance attributes start at this run's first instance.
-  static_assert(sizeof(InstanceMatrices) == (16 + 9) * sizeof(float),
-                "instance matrices are packed without padding");
-  constexpr auto kStride = static_cast<GLsizei>(sizeof(InstanceMatrices));
-  const std::size_t offset = base * sizeof(InstanceMatrices);
+  // Attributes 3-6: the model matrix's columns; 7-9: the normal matrix's.
+  constexpr GLsizei kStride = kInstanceFloats * sizeof(float);
+  const std::size_t offset = base * kStride;
   for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(kModelLocation + c, 4, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offset + offsetof(InstanceMatrices, model) +
-                                                        c * sizeof(Vector4)));
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offset + c * 4 * sizeof(float)));
   for (GLuint c = 0; c < 3; ++c)
     glVertexAttribPointer(
-        kNormalMatrixLocation + c, 3, GL_FLOAT, GL_FALSE, kStride,
-        reinterpret_cast<const void*>(offset + offsetof(InstanceMatrices, normal) +
-                                      c * sizeof(Vector3)));
+        7 + c, 3, GL_FLOAT, GL_FALSE, kStride,
+        reinterpret_cast<const void*>(offset + (kInstanceModelFloats + c * 3) * sizeof(float)));
   glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
                           static_cast<GLsizei>(count));
 }
