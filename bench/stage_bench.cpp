@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/steady_play.h"
 
 namespace {
 
@@ -214,5 +215,35 @@ BENCHMARK(BM_FullStageHeadless)
     ->ArgName("stage")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Heap allocations per frame of a real stage played in this process by the built-in
+// player, from frame 600 until its finish (frames of a stage change left out): must be 0.
+void BM_SteadyPlayAllocations(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  std::size_t allocations = 0, frames = 0;
+  std::string allocating;
+  for (auto _ : state) {
+    const Testing::SteadyPlayCount count = Testing::CountSteadyPlayAllocations(stage, 600, 1800);
+    if (!count.played || count.framesCounted == 0) {
+      state.SkipWithError(("stage " + std::to_string(stage) + " was not under way at frame 600")
+                              .c_str());
+      return;
+    }
+    allocations += count.allocations;
+    frames += static_cast<std::size_t>(count.framesCounted);
+    for (const std::string& f : count.allocatingFrames)
+      allocating += " " + f;
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  // The count is shown either way; the label names the first frames that allocated.
+  if (allocations != 0) state.SetLabel("allocated in frame:count" + allocating);
+}
+BENCHMARK(BM_SteadyPlayAllocations)
+    ->DenseRange(1, 10)
+    ->ArgName("stage")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
