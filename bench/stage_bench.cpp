@@ -217,10 +217,11 @@ BENCHMARK(BM_FullStageHeadless)
     ->Iterations(5);
 
 // Heap allocations per frame of a real stage played in this process by the built-in
-// player, from frame 600 until its finish (frames of a stage change left out): must be 0.
+// player, from frame 600 until its finish (frames of a stage change left out), and of the
+// frames among them that made no object; the goal for both is 0.
 void BM_SteadyPlayAllocations(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
-  std::size_t allocations = 0, frames = 0;
+  std::size_t allocations = 0, frames = 0, quietAllocations = 0, quietFrames = 0, player = 0;
   std::string allocating;
   for (auto _ : state) {
     const Testing::SteadyPlayCount count = Testing::CountSteadyPlayAllocations(stage, 600, 1800);
@@ -231,13 +232,23 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     }
     allocations += count.allocations;
     frames += static_cast<std::size_t>(count.framesCounted);
+    quietAllocations += count.allocationsMakingNothing;
+    quietFrames += static_cast<std::size_t>(count.framesMakingNothing);
+    player += count.playerAllocations;
     for (const std::string& f : count.allocatingFrames)
       allocating += " " + f;
   }
   state.counters["allocations_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(frames);
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  // The count is shown either way; the label names the first frames that allocated.
+  // The frames in which no object was made (no head, drop, effect or label).
+  // The built-in player's own share.
+  state.counters["player_allocations_per_frame"] =
+      static_cast<double>(player) / static_cast<double>(frames);
+  state.counters["making_nothing_allocations_per_frame"] =
+      static_cast<double>(quietAllocations) / static_cast<double>(std::max<std::size_t>(1, quietFrames));
+  // The count is shown either way; the label names the first frames that allocated ("+":
+  // objects were made in it).
   if (allocations != 0) state.SetLabel("allocated in frame:count" + allocating);
 }
 BENCHMARK(BM_SteadyPlayAllocations)

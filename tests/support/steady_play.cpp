@@ -36,6 +36,20 @@ int GameSceneIndex() {
   return -1;
 }
 
+// The built-in player, with the allocations of its own work counted.
+class CountedPlayer final : public Engine::RuntimeSystem {
+ public:
+  void PollInput() override {
+    const std::size_t before = allocations.load();
+    _player.PollInput();
+    made += allocations.load() - before;
+  }
+  std::size_t made = 0;
+
+ private:
+  Zephlor::Autoplay::AutoplayInput _player;
+};
+
 // The program-long state a run leaves behind, put back as a fresh process has it.
 void ForgetRun() {
   Engine::Runtime::Reset();
@@ -65,7 +79,7 @@ SteadyPlayCount CountSteadyPlayAllocations(int stage, int fromFrame, int untilFr
   Quillfen::Core::User::SetStage(stage);
   Quillfen::Core::User::Save();
   {
-    Zephlor::Autoplay::AutoplayInput player;
+    CountedPlayer player;
     Engine::Runtime::AddSystem(&player);
     const int scene = GameSceneIndex();
     if (scene >= 0 && Engine::SceneManager::LoadSceneNow(scene)) {
@@ -78,16 +92,25 @@ SteadyPlayCount CountSteadyPlayAllocations(int stage, int fromFrame, int untilFr
                               played.Get() == Zephlor::Autoplay::AutoplayWorld::LiveStage() &&
                               runner && !runner->IsFinish();
         const std::size_t before = allocations.load();
+        const std::size_t objectsBefore = Engine::ObjectRegistry::LiveCount();
         countAllocations = counting;
         Engine::Runtime::Step(kFrameTime);
         countAllocations = false;
         // A frame that built or released a stage is not steady play.
         if (counting && played.Get() == Zephlor::Autoplay::AutoplayWorld::LiveStage()) {
           const std::size_t made = allocations.load() - before;
+          // Objects go at the end of the frame that destroys them, so a frame that made
+          // one ends with more than it began with.
+          const bool madeObjects = Engine::ObjectRegistry::LiveCount() > objectsBefore;
           ++count.framesCounted;
           count.allocations += made;
+          if (!madeObjects) {
+            ++count.framesMakingNothing;
+            count.allocationsMakingNothing += made;
+          }
           if (made && count.allocatingFrames.size() < kFramesKept)
-            count.allocatingFrames.push_back(std::to_string(frame) + ":" + std::to_string(made));
+            count.allocatingFrames.push_back(std::to_string(frame) + (madeObjects ? "+:" : ":") +
+                                             std::to_string(made));
         }
         if (frame + 1 == fromFrame) {
           played = Zephlor::Autoplay::AutoplayWorld::LiveStage();
@@ -99,6 +122,7 @@ SteadyPlayCount CountSteadyPlayAllocations(int stage, int fromFrame, int untilFr
         }
       }
     }
+    count.playerAllocations = player.made;
     Engine::Runtime::RemoveSystem(&player);
     ForgetRun();
   }

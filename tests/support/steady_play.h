@@ -12,7 +12,15 @@ namespace Testing {
 struct SteadyPlayCount {
   int framesCounted = 0;
   std::size_t allocations = 0;
-  // The frames that allocated, "frame:allocations", the first few.
+  // Of those, the frames in which no object was made (no head thrown, no drop, no effect
+  // or label spawned) and what they allocated.
+  int framesMakingNothing = 0;
+  std::size_t allocationsMakingNothing = 0;
+  // What the built-in player's own work (reading the stage, deciding, its finger)
+  // allocated in the counted frames.
+  std::size_t playerAllocations = 0;
+  // The frames that allocated, "frame:allocations" ("+" when objects were made in it),
+  // the first few.
   std::vector<std::string> allocatingFrames;
   // False when the stage was not under way at the first counted frame.
   bool played = false;
