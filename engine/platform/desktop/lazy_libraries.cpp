@@ -254,35 +254,36 @@ CURLMcode curl_multi_socket_action(CURLM* multi, curl_socket_t s, int ev_bitmask
   return RUNNER_REAL(curl, curl_multi_socket_action)(multi, s, ev_bitmask, running_handles);
 }
 
+}  // extern "C"
+
+namespace {
+
 // The option-setting calls take one more argument whose type the option's number range
-// names (long, object pointer, function pointer, curl_off_t, blob), as libcurl reads it.
+// names (long, object or function pointer, curl_off_t, blob), as libcurl reads it.
+template <class R, class H, class O>
+R ForwardOption(R (*set)(H*, O, ...), H* handle, O option, std::va_list& args) {
+  const long kind = option;
+  if (kind < CURLOPTTYPE_OBJECTPOINT) return set(handle, option, va_arg(args, long));
+  if (kind < CURLOPTTYPE_OFF_T) return set(handle, option, va_arg(args, void*));
+  if (kind < CURLOPTTYPE_BLOB) return set(handle, option, va_arg(args, curl_off_t));
+  return set(handle, option, va_arg(args, void*));
+}
+
+}  // namespace
+
+extern "C" {
+
 CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
-  const auto f = RUNNER_REAL(curl, curl_easy_setopt);
   std::va_list args;
   va_start(args, option);
-  CURLcode result;
-  if (option < CURLOPTTYPE_OBJECTPOINT)
-    result = f(handle, option, va_arg(args, long));
-  else if (option < CURLOPTTYPE_OFF_T)
-    result = f(handle, option, va_arg(args, void*));
-  else if (option < CURLOPTTYPE_BLOB)
-    result = f(handle, option, va_arg(args, curl_off_t));
-  else
-    result = f(handle, option, va_arg(args, void*));
+  const CURLcode result = ForwardOption(RUNNER_REAL(curl, curl_easy_setopt), handle, option, args);
   va_end(args);
   return result;
 }
 CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
-  const auto f = RUNNER_REAL(curl, curl_multi_setopt);
   std::va_list args;
   va_start(args, option);
-  CURLMcode result;
-  if (option < CURLOPTTYPE_OBJECTPOINT)
-    result = f(multi, option, va_arg(args, long));
-  else if (option < CURLOPTTYPE_OFF_T)
-    result = f(multi, option, va_arg(args, void*));
-  else
-    result = f(multi, option, va_arg(args, curl_off_t));
+  const CURLMcode result = ForwardOption(RUNNER_REAL(curl, curl_multi_setopt), multi, option, args);
   va_end(args);
   return result;
 }
