@@ -269,6 +269,14 @@ R ForwardOption(R (*set)(H*, O, ...), H* handle, O option, std::va_list& args) {
   return set(handle, option, va_arg(args, void*));
 }
 
+// va_start after an enum parameter: these enums are as wide as int, so nothing is promoted
+// (clang warns for every enum all the same).
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLMoption) == sizeof(int) &&
+              sizeof(CURLINFO) == sizeof(int));
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 }  // namespace
 
 extern "C" {
