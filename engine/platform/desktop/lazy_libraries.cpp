@@ -3,7 +3,9 @@
 // sound servers, TLS, Kerberos …) that a headless run with the null output never uses,
 // and loading and relocating them was most of a headless start. The program is not
 // linked against them; these definitions of the functions the engine calls open the
-// library on first use and hand each call to its own definition there.
+// library on first use and hand each call to its own definition there. A function of
+// these libraries that the engine starts to call needs its definition here too (the
+// program does not link without it).
 
 #include <AL/al.h>
 #include <AL/alc.h>
