@@ -54,7 +54,7 @@ Json StageFlow() {
 
 Json UserSection() {
   if (!Quillfen::Core::User::IsInitialize()) return nullptr;
-  return Json{{"stage", Quillfen::Core::User::Stage()}};
+  return Json{{"stage", Quillfen::Core::User::Stage()}, {"coin", Quillfen::Core::User::Coin()}};
 }
 
 // Asking for the type makes the helper when no one has yet, as any first use does.

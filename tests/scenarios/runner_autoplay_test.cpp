@@ -86,6 +86,33 @@ TEST(RunnerAutoplayTest, WinsTheBridgeStagesInTheTypeTheyAreMadeFor) {
   }
 }
 
+TEST(RunnerAutoplayTest, AWonStagePaysItsCoinsOnceAndSavesThem) {
+  // Three coins per enemy beaten and two per end block broken, added to the player's
+  // coins when the success panel opens, and in the save file when the game starts again.
+  const std::string folder = FreshFolder("runner-autoplay-coins");
+  const auto won = RunRunner(
+      "--headless --autoplay --scene GameScene --mechanic B_Base --stage 1 --until-stage 2 "
+      "--seconds 60 --data-dir " + folder + "/data --dump-state " + folder + "/won.json");
+  ASSERT_EQ(won.exitCode, 0) << won.errorOutput;
+  const auto dump = nlohmann::json::parse(ReadText(folder + "/won.json"), nullptr, false);
+  ASSERT_TRUE(dump.is_object());
+  const auto& autoplay = dump["autoplay"];
+  const auto& record = autoplay["stage"].is_object() && autoplay["stage"]["number"] == 1
+                           ? autoplay["stage"]
+                           : autoplay["lastStage"];
+  ASSERT_TRUE(record.is_object()) << dump.dump();
+  const int beaten = record["enemiesBeaten"].get<int>();
+  const int broken = record["blocksBroken"].get<int>();
+  EXPECT_GT(beaten, 0);
+  EXPECT_GT(broken, 0) << "the stage was won without breaking a block";
+  EXPECT_EQ(dump["user"]["coin"], 3 * beaten + 2 * broken);
+  const auto again = RunRunner("--headless --scene GameScene --frames 2 --data-dir " + folder +
+                               "/data --dump-state " + folder + "/again.json");
+  ASSERT_EQ(again.exitCode, 0) << again.errorOutput;
+  EXPECT_EQ(nlohmann::json::parse(ReadText(folder + "/again.json"))["user"]["coin"],
+            dump["user"]["coin"]);
+}
+
 TEST(RunnerAutoplayTest, AutoplayAndAScriptCannotBothFeedTheInput) {
   const std::string folder = FreshFolder("runner-autoplay-script");
   Testing::WriteText(folder + "/s.jsonl", "");

@@ -1,16 +1,14 @@
 #include "game/ingame/ui/stage_coin_reward.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
-#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
 #include "framework/core/user.h"
-#include "game/ingame/endlevel/end_level_block.h"
-#include "game/ingame/endlevel/end_level_controller.h"
-#include "game/ingame/enemy/enemy_controller.h"
+#include "game/ingame/ui/success_panel_ui.h"
 
 namespace Zephlor::InGame::UI {
 
@@ -24,16 +22,8 @@ int StageCoinReward::CoinsFor(int enemiesBeaten, int blocksBroken) {
 }
 
 int StageCoinReward::CoinsOf(const Engine::Transform& stageRoot) {
-  std::vector<Enemy::EnemyController*> enemies;
-  std::vector<EndLevel::EndLevelController*> zones;
-  stageRoot.GetGameObject()->GetComponentsInChildren(true, enemies, zones);
-  int beaten = 0, broken = 0;
-  for (const Enemy::EnemyController* enemy : enemies)
-    if (enemy->IsDead()) ++beaten;
-  for (const EndLevel::EndLevelController* zone : zones)
-    for (const auto& block : zone->BlockList())
-      if (block && block->IsBroken()) ++broken;
-  return CoinsFor(beaten, broken);
+  const StageTally tally = StageTally::Of(*stageRoot.GetGameObject(), 0);
+  return CoinsFor(tally.enemiesBeaten, tally.blocksBroken);
 }
 
 void StageCoinReward::OnEnable() {
