@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
+#include "game/ingame/endlevel/end_level_controller.h"
 #include "game/ingame/enemy/enemy_controller.h"
 #include "game/ingame/item/multiplying_gate.h"
 #include "game/ingame/item/scale_up_item.h"
@@ -58,6 +59,7 @@ struct StageCensus {
   std::vector<Engine::Ref<InGame::Obstacle::BridgeObstacle>> bridges;
   std::vector<Engine::Ref<InGame::Item::ScaleUpItem>> items;
   std::vector<Engine::Ref<InGame::UI::StageUI>> uis;
+  std::vector<Engine::Ref<InGame::EndLevel::EndLevelController>> endZones;
 };
 
 template <class T>
@@ -80,7 +82,9 @@ const StageCensus& Census(Stage& stage) {
   std::vector<InGame::Obstacle::BridgeObstacle*> bridges;
   std::vector<InGame::Item::ScaleUpItem*> items;
   std::vector<InGame::UI::StageUI*> uis;
-  root->GetComponentsInChildren(false, runners, enemies, gates, hurdles, bars, bridges, items, uis);
+  std::vector<InGame::EndLevel::EndLevelController*> endZones;
+  root->GetComponentsInChildren(false, runners, enemies, gates, hurdles, bars, bridges, items, uis,
+                                endZones);
   census.frame = frame;
   census.root = root;
   Keep(census.runners, runners);
@@ -91,6 +95,7 @@ const StageCensus& Census(Stage& stage) {
   Keep(census.bridges, bridges);
   Keep(census.items, items);
   Keep(census.uis, uis);
+  Keep(census.endZones, endZones);
   return census;
 }
 
@@ -127,6 +132,20 @@ int AutoplayWorld::EnemiesBeaten() {
   const auto enemies = Live(Census(*stage).enemies);
   return static_cast<int>(
       std::count_if(enemies.begin(), enemies.end(), [](const auto* e) { return e->IsDead(); }));
+}
+
+AutoplayWorld::EndBlockCount AutoplayWorld::EndBlocks() {
+  EndBlockCount count;
+  Stage* stage = LiveStage();
+  if (!stage) return count;
+  for (const auto* zone : Live(Census(*stage).endZones))
+    for (const auto& ref : zone->BlockList())
+      if (const InGame::EndLevel::EndLevelBlock* block = ref.Get()) {
+        ++count.blocks;
+        if (block->IsBroken()) ++count.broken;
+        if (block->IsArmed()) count.armed = true;
+      }
+  return count;
 }
 
 void AutoplayWorld::Read(AutoplayBrain::View& view) {
@@ -191,6 +210,7 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     const Engine::Vector3 p = bridge->GetTransform()->Position();
     view.bridges.push_back({p.x, p.z, bridge->LevelNum()});
   }
+  view.atEndLevel = EndBlocks().armed;
   for (const auto* item : Live(census.items)) {
     if (item->IsUsed()) continue;
     const Engine::Vector3 p = item->GetTransform()->Position();
