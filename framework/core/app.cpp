@@ -12,6 +12,7 @@
 #include "engine/core/system_info.h"
 #include "engine/core/time.h"
 #include "engine/services/app_analytics_service.h"
+#include "engine/services/crash_reporting_service.h"
 #include "engine/services/services.h"
 #include "engine/services/social_platform_service.h"
 #include "framework/buildtools/build_setting.h"
@@ -283,7 +284,7 @@ void App::InitErrorSender() {
 void App::LogMessageReceiver(const std::string& condition, const std::string& stackTrace,
                              Engine::LogType type) {
   if (type != Engine::LogType::Error && type != Engine::LogType::Exception) return;
-  // Wired to the crash-reporting service: condition + stackTrace.
+  Engine::Services::CrashReporting().Log(condition + stackTrace);
   if (_slack) _slack->SendToRemote(condition, stackTrace);
 }
 

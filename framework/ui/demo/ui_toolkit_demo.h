@@ -48,6 +48,7 @@ class UIToolkitDemo : public Engine::Component {
   void ShowSpinner();
   void FitShades();
   Engine::Routine Co_HideSpinnerLater();
+  Engine::Routine Co_HideCoverLater();
 
   Engine::Ref<CurrencyHUDBase> _coinHUD;
   Engine::Ref<SnapScrollView> _scroll;
