@@ -11,6 +11,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/system_info.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/services/app_analytics_service.h"
 #include "engine/services/crash_reporting_service.h"
 #include "engine/services/services.h"

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/screen.h"
 #include "engine/services/haptics.h"
 #include "engine/ui/button.h"

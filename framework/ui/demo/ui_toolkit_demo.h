@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/ui_event.h"
 #include "framework/ui/currency_hud_base.h"
 
