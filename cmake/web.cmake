@@ -41,7 +41,7 @@ add_library(web_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/web/stb.c)
 target_include_directories(web_stb SYSTEM PRIVATE /usr/include/stb)
 
 runner_layer(engine engine)
-# The desktop's libcurl transport gives way to the browser's fetch (platform/web).
+# The desktop's libcurl transport gives way to the browser's fetch (engine/net/platform/web).
 get_target_property(engine_sources engine SOURCES)
 list(REMOVE_ITEM engine_sources ${CMAKE_SOURCE_DIR}/engine/net/curl_transport.cpp)
 set_target_properties(engine PROPERTIES SOURCES "${engine_sources}")
@@ -60,7 +60,7 @@ target_link_libraries(runner PRIVATE engine framework game web_stb
     "${RUNNER_WEB_DEPS}/lib/libSDL2.a" "${RUNNER_WEB_DEPS}/lib/libBulletDynamics.a"
     "${RUNNER_WEB_DEPS}/lib/libBulletCollision.a" "${RUNNER_WEB_DEPS}/lib/libLinearMath.a"
     "${RUNNER_WEB_DEPS}/lib/libharfbuzz.a" "${RUNNER_WEB_DEPS}/lib/libfreetype.a")
-set(page_glue "${CMAKE_SOURCE_DIR}/engine/platform/web/web_page.js")
+set(page_glue "${CMAKE_SOURCE_DIR}/engine/core/platform/web/web_page.js")
 # The faces of engine/assets/font.h, where the desktop finds them. The colour emoji face
 # (11 MB, more than the rest of the page) stays out: emoji draw as missing glyphs.
 set(font_files

@@ -23,7 +23,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
-#include "engine/platform/web/web_page.h"
+#include "engine/core/platform/web/web_page.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 
