@@ -4,10 +4,12 @@
 # libraries are Debian's installed headers. The page (index.html, the service worker, the manifest and the
 # icons), runner.js, runner.wasm and runner.data (the assets) go to ${CMAKE_BINARY_DIR}/site.
 
-# Optimised for size: the page is downloaded. (Debian's emscripten uses clang 14, whose
-# coroutine splitting crashes on some of our routines at -O2 and -O3.)
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+# -O1: Debian's emscripten uses clang 14, whose coroutine splitting crashes on some of
+# our routines at -O2 and -O3. Built with -Os the runner's sideways moves are lost (the
+# same seed then plays differently from the desktop; the cause is not found yet); -O1
+# plays as the desktop does, for about 180 KB more to download.
+set(CMAKE_C_FLAGS_RELEASE "-O1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O1 -DNDEBUG")
 
 set(RUNNER_WEB_DEPS "${CMAKE_BINARY_DIR}/deps/prefix" CACHE PATH "The libraries built for the web")
 set(RUNNER_SITE "${CMAKE_BINARY_DIR}/site")
