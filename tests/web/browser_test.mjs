@@ -83,6 +83,14 @@ function storedFile(path) {
   })`);
 }
 
+// A run compared with a native one starts as that one does, from an empty data folder:
+// what earlier runs kept (the stage, the events already sent once) is removed.
+async function clearSavedData() {
+  await browser.waitFor("!window.runner || !runner.savePending()", 10, "the saves to reach IndexedDB");
+  await browser.page("Page.navigate", { url: "about:blank" });
+  await browser.page("Storage.clearDataForOrigin", { origin: new URL(server.url).origin, storageTypes: "indexeddb" });
+}
+
 // Past the logo scene: the stage is built and its loading cover gone.
 async function openGame(query) {
   await open(query);
@@ -166,6 +174,7 @@ try {
 
   // --- The same frame as the native headless screenshot. ---------------------------
   const frames = 240;  // the stage, a second after the logo scene
+  await clearSavedData();
   await open(`?fixed-step&stage=1&frames=${frames}`, "ended");
   await sleep(300);
   const web = await screenshot("web-frame.png");
@@ -201,6 +210,7 @@ try {
   // --- The same seed gives the same run; frame times beside the native ones. ------
   const parityFrames = 600;
   const query = `?fixed-step&autoplay&stage=1&seed=5&frames=${parityFrames}`;
+  await clearSavedData();
   await open(query, "ended", 300);
   const webDump = await dump();
   const stats = await browser.evaluate("runner.frameStats()");
@@ -208,7 +218,12 @@ try {
   const nativeMs = nativeRun(["--autoplay", "--stage", "1", "--seed", "5", "--frames", String(parityFrames),
                               "--dump-state", nativeFile, "--screenshot", join(out, "native-last.png")]);
   writeFileSync(join(out, "web-dump.json"), JSON.stringify(webDump, null, 2) + "\n");
-  const diff = differences(webDump, JSON.parse(readFileSync(nativeFile, "utf8")));
+  // The one thing the browser's clock decides: which music track plays. The browser's
+  // OpenAL plays in real time, and a software-drawn page takes far longer than 600
+  // sixtieths of a second, so its first track may have ended; the headless run's sound
+  // is mixed frame by frame. Everything else must agree.
+  const diff = differences(webDump, JSON.parse(readFileSync(nativeFile, "utf8")))
+      .filter((path) => !path.startsWith("audio.music "));
   check(`${parityFrames} frames of autoplay with seed 5 dump the same state as natively`, diff.length === 0,
         diff.length ? `${diff.length} difference(s): ${diff.slice(0, 8).join("; ")}` : "identical");
   const nativeFrame = nativeMs / parityFrames;
