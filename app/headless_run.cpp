@@ -13,7 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 
-namespace App {
+namespace Runner {
 namespace {
 
 constexpr double kFrameTime = 1.0 / 60.0;
@@ -67,4 +67,4 @@ int RunHeadless(const RunOptions& options) {
   return exitCode;
 }
 
-}  // namespace App
+}  // namespace Runner

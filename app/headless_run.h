@@ -2,9 +2,9 @@
 
 #include "app/run_options.h"
 
-namespace App {
+namespace Runner {
 
 // Runs the game without a window at a fixed frame time; returns the exit code.
 int RunHeadless(const RunOptions& options);
 
-}  // namespace App
+}  // namespace Runner

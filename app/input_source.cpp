@@ -3,7 +3,7 @@
 #include "engine/input/script_input.h"
 #include "game/autoplay/autoplay_input.h"
 
-namespace App {
+namespace Runner {
 
 bool ChooseInputSource(const RunOptions& options, std::unique_ptr<Engine::RuntimeSystem>& source,
                        std::string& error) {
@@ -24,4 +24,4 @@ bool ChooseInputSource(const RunOptions& options, std::unique_ptr<Engine::Runtim
   return true;
 }
 
-}  // namespace App
+}  // namespace Runner

@@ -9,7 +9,7 @@
 #include "app/run_options.h"
 #include "engine/core/runtime.h"
 
-namespace App {
+namespace Runner {
 
 // Sets `source` to the system to add to the frame loop after the window, or to none
 // when the window's events feed Input. False, with `error` set, when the script
@@ -17,4 +17,4 @@ namespace App {
 bool ChooseInputSource(const RunOptions& options, std::unique_ptr<Engine::RuntimeSystem>& source,
                        std::string& error);
 
-}  // namespace App
+}  // namespace Runner

@@ -7,9 +7,9 @@
 
 int main(int argc, char** argv) {
   int exitCode = 0;
-  const auto options = App::ParseCommandLine(argc, argv, exitCode);
+  const auto options = Runner::ParseCommandLine(argc, argv, exitCode);
   if (!options) return exitCode;
-  if (options->validateStages) return App::ValidateStages(*options);
-  if (options->headless) return App::RunHeadless(*options);
-  return App::RunWindowed(*options);
+  if (options->validateStages) return Runner::ValidateStages(*options);
+  if (options->headless) return Runner::RunHeadless(*options);
+  return Runner::RunWindowed(*options);
 }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace App {
+namespace Runner {
 
 namespace {
 
@@ -67,4 +67,4 @@ CLI::Validator NumberOption(const NumberRange& range) {
       "");
 }
 
-}  // namespace App
+}  // namespace Runner

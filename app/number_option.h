@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace App {
+namespace Runner {
 
 struct NumberRange {
   long long min = 0;
@@ -52,4 +52,4 @@ CLI::Option* AddNumberOption(CLI::App& cli, const std::string& name, T& target,
       ->type_name(range.fraction ? "NUMBER" : "INT");
 }
 
-}  // namespace App
+}  // namespace Runner

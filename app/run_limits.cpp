@@ -5,7 +5,7 @@
 #include "engine/core/time.h"
 #include "framework/core/user.h"
 
-namespace App {
+namespace Runner {
 
 std::optional<int> RunLimits::Reached() const {
   using Quillfen::Core::User;
@@ -35,4 +35,4 @@ std::optional<int> RunLimits::Reached() const {
   return 3;
 }
 
-}  // namespace App
+}  // namespace Runner

@@ -5,7 +5,7 @@
 
 #include "app/run_options.h"
 
-namespace App {
+namespace Runner {
 
 class RunLimits {
  public:
@@ -19,4 +19,4 @@ class RunLimits {
   const RunOptions& _options;
 };
 
-}  // namespace App
+}  // namespace Runner

@@ -10,7 +10,7 @@
 #include "engine/audio/audio_device.h"
 #include "game/common/merge_type_helper.h"
 
-namespace App {
+namespace Runner {
 
 namespace {
 
@@ -156,4 +156,4 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   return options;
 }
 
-}  // namespace App
+}  // namespace Runner

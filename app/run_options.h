@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace App {
+namespace Runner {
 
 struct RunOptions {
   bool headless = false;
@@ -35,4 +35,4 @@ struct RunOptions {
 // option prints a message naming it and sets `exitCode` to 2.
 std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, int& exitCode);
 
-}  // namespace App
+}  // namespace Runner

@@ -37,7 +37,7 @@
 #include "game/dump/scenery_state_dump.h"
 #include "game/dump/ui_state_dump.h"
 
-namespace App {
+namespace Runner {
 namespace {
 
 // The --record recording, from BeginRun to CloseRun.
@@ -212,4 +212,4 @@ void CloseRun() {
   Engine::Debug::SetLogFile({});
 }
 
-}  // namespace App
+}  // namespace Runner

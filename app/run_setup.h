@@ -9,7 +9,7 @@ namespace Engine {
 class RenderSystem;
 }
 
-namespace App {
+namespace Runner {
 
 // The first scene (--scene), the data folder, the log file, the sound output
 // (`defaultAudio` unless --audio names one), the random seed, the mechanic override
@@ -29,4 +29,4 @@ int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int ex
 // Destroys every object, then undoes what BeginRun set up.
 void CloseRun();
 
-}  // namespace App
+}  // namespace Runner

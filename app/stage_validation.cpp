@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace App {
+namespace Runner {
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,4 +187,4 @@ int ValidateStages(const RunOptions& options) {
   return failures == 0 ? 0 : 1;
 }
 
-}  // namespace App
+}  // namespace Runner

@@ -5,11 +5,11 @@
 
 #include "app/run_options.h"
 
-namespace App {
+namespace Runner {
 
 // The table goes to standard output, one progress line per run to standard error.
 // Returns 0 when every stage was won in the mechanic type it is made for, 1 when one
 // was not or a run could not be made, 2 when the temporary folder cannot be made.
 int ValidateStages(const RunOptions& options);
 
-}  // namespace App
+}  // namespace Runner

@@ -15,7 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 
-namespace App {
+namespace Runner {
 
 int RunWindowed(const RunOptions& options) {
   std::unique_ptr<Engine::RuntimeSystem> input;
@@ -70,4 +70,4 @@ int RunWindowed(const RunOptions& options) {
   return exitCode;
 }
 
-}  // namespace App
+}  // namespace Runner

@@ -2,10 +2,10 @@
 
 #include "app/run_options.h"
 
-namespace App {
+namespace Runner {
 
 // Runs the game in a window at the target frame rate until the window closes or the
 // run's limits are reached; returns the exit code (2 when there is no display).
 int RunWindowed(const RunOptions& options);
 
-}  // namespace App
+}  // namespace Runner

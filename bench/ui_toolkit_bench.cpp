@@ -14,7 +14,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/canvas_draw.h"
 #include "framework/ui/currency_effector.h"
 #include "framework/ui/ui_particle.h"
 #include "tests/support/alloc_counter.h"

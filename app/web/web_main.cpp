@@ -26,7 +26,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 
-namespace App {
+namespace Runner {
 namespace {
 
 constexpr double kFixedFrameTime = 1.0 / 60.0;
@@ -83,10 +83,10 @@ bool Frame(PageRun& run, double realDelta) {
 }
 
 }  // namespace
-}  // namespace App
+}  // namespace Runner
 
 int main() {
-  using namespace App;
+  using namespace Runner;
   // Never destroyed: the page keeps running the program after main hands over.
   static PageRun* run = new PageRun;
   std::vector<std::string> words;

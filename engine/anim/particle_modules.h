@@ -20,9 +20,8 @@
 
 #include "engine/core/enum_names.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
-#include "engine/math/curve_codec.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {

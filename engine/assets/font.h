@@ -13,6 +13,7 @@
 // (DejaVu Sans Bold for most scripts, NanumSquareRound Bold for Hangul, Noto Color
 // Emoji for emoji, in colour); one that no face has draws as the font's missing-glyph box.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,9 +24,21 @@
 #include "engine/assets/texture_2d.h"
 #include "engine/core/enum_names.h"
 #include "engine/math/math_types.h"
-#include "engine/ui/ui_draw_list.h"
 
 namespace Engine {
+
+// Where text sits inside its rectangle.
+enum class TextAnchor : std::uint8_t {
+  UpperLeft = 0,
+  UpperCenter = 1,
+  UpperRight = 2,
+  MiddleLeft = 3,
+  MiddleCenter = 4,
+  MiddleRight = 5,
+  LowerLeft = 6,
+  LowerCenter = 7,
+  LowerRight = 8,
+};
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
@@ -101,3 +114,6 @@ class Font {
 }  // namespace Engine
 
 ENGINE_ENUM_NAMES(Engine::TextAlignment, "Left", "Center", "Right");
+
+ENGINE_ENUM_NAMES(Engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");

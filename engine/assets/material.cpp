@@ -1,8 +1,11 @@
 #include "engine/assets/material.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 namespace {
@@ -87,6 +90,7 @@ std::shared_ptr<Material> Material::Parse(const std::string& name, const std::st
     }
     if (!reader.fault.empty()) return fail("$." + key, reader.fault);
   }
+  material->KeepNamedColors();
   return material;
 }
 
@@ -110,6 +114,12 @@ void Material::SetColor(std::string_view name, Color color) {
   } else {
     _colors.emplace(std::string(name), color);
   }
+  KeepNamedColors();
+}
+
+void Material::KeepNamedColors() {
+  _baseColor = GetColor(kBaseColor);
+  _emissionColor = HasProperty(kEmissionColor) ? GetColor(kEmissionColor) : Color::Black();
 }
 
 float Material::GetFloat(std::string_view name, float fallback) const {
@@ -123,6 +133,7 @@ void Material::SetFloat(std::string_view name, float value) {
   } else {
     _floats.emplace(std::string(name), value);
   }
+  KeepNamedColors();
 }
 
 bool FieldCodec<std::shared_ptr<Material>>::Read(std::shared_ptr<Material>& out, const Json& j,

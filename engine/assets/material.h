@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "engine/assets/texture_2d.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
@@ -30,6 +30,7 @@ class Material {
  public:
   static constexpr std::string_view kExtension = ".json";
   static constexpr std::string_view kBaseColor = "_BaseColor";
+  static constexpr std::string_view kEmissionColor = "_EmissionColor";
 
   // The shared material at a resource path ("materials/enemy"); null with a logged
   // error when the file is missing or bad. Changes to it show on every user.
@@ -59,9 +60,11 @@ class Material {
   void SetColor(std::string_view name, Color color);
   float GetFloat(std::string_view name, float fallback = 0) const;
   void SetFloat(std::string_view name, float value);
-  // The base colour ("_BaseColor").
-  Color GetColor() const { return GetColor(kBaseColor); }
+  // The base colour ("_BaseColor"), white when there is none.
+  Color GetColor() const { return _baseColor; }
   void SetColor(Color color) { SetColor(kBaseColor, color); }
+  // The emission colour ("_EmissionColor"), black when there is none.
+  Color EmissionColor() const { return _emissionColor; }
   const std::shared_ptr<const Texture2D>& MainTexture() const { return _mainTexture; }
   void SetMainTexture(std::shared_ptr<const Texture2D> texture) {
     _mainTexture = std::move(texture);
@@ -76,6 +79,10 @@ class Material {
   std::map<std::string, Color, std::less<>> _colors;
   std::map<std::string, float, std::less<>> _floats;
   std::shared_ptr<const Texture2D> _mainTexture;
+  // Kept with the properties by every writer: the renderer reads them for each draw.
+  void KeepNamedColors();
+  Color _baseColor = Color::White();
+  Color _emissionColor = Color::Black();
 };
 
 // A material field in a document: its resource path, or null.

@@ -1,6 +1,7 @@
 #include "engine/assets/template.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/assets/resources.h"
@@ -12,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 
@@ -485,6 +487,13 @@ std::shared_ptr<const Template> Template::FromText(std::string name, std::string
   return std::shared_ptr<const Template>(new Template(name, name, std::move(*document)));
 }
 
+Template::Template(std::string path, std::string file, Json document)
+    : _path(std::move(path)),
+      _file(std::move(file)),
+      _document(std::make_unique<const Json>(std::move(document))) {}
+
+Template::~Template() = default;
+
 std::optional<Json> Template::Parse(const std::string& name, std::string_view text) {
   try {
     return Json::parse(text);
@@ -509,7 +518,7 @@ GameObject* Template::Instantiate(Vector3 position, Quaternion rotation, Transfo
 GameObject* Template::Copy(Transform* parent, const Vector3* position,
                            const Quaternion* rotation) const {
   TemplateBuilder builder(_file);
-  auto roots = builder.Build(_document);
+  auto roots = builder.Build(*_document);
   if (!roots) return nullptr;
   if (roots->size() != 1) {
     Debug::LogError("[Template] " + _file +
@@ -561,12 +570,12 @@ bool RootObjectDeclares(const Json& document, const TypeInfo& type, int depth) {
 }  // namespace
 
 bool Template::RootDeclares(const TypeInfo& type) const {
-  return RootObjectDeclares(_document, type, 0);
+  return RootObjectDeclares(*_document, type, 0);
 }
 
 bool Template::InstantiateInto(Scene& scene) const {
   TemplateBuilder builder(_file);
-  auto roots = builder.Build(_document);
+  auto roots = builder.Build(*_document);
   if (!roots) return false;
   std::vector<GameObject*> made;
   for (auto& root : *roots) {

@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
@@ -40,6 +40,7 @@ class Transform;
 class Template {
  public:
   static constexpr std::string_view kExtension = ".json";
+  ~Template();
 
   // The template at a resource path (cached); null with a logged error when bad.
   static std::shared_ptr<const Template> Load(std::string_view resourcePath);
@@ -49,7 +50,7 @@ class Template {
   static std::shared_ptr<const Template> FromText(std::string name, std::string_view text);
 
   const std::string& Path() const { return _path; }
-  const Json& Document() const { return _document; }
+  const Json& Document() const { return *_document; }
   // The file it was read from (or the name it was given), for messages.
   const std::string& File() const { return _file; }
 
@@ -72,11 +73,10 @@ class Template {
   static bool LoadNested(const std::string& resourcePath, const std::string& file,
                          const Json& document);
   GameObject* Copy(Transform* parent, const Vector3* position, const Quaternion* rotation) const;
-  Template(std::string path, std::string file, Json document)
-      : _path(std::move(path)), _file(std::move(file)), _document(std::move(document)) {}
+  Template(std::string path, std::string file, Json document);
   std::string _path;
   std::string _file;  // the file named in faults
-  Json _document;
+  std::unique_ptr<const Json> _document;  // never null
 };
 
 }  // namespace Engine

@@ -46,6 +46,7 @@ class Texture2D {
   void Apply() { ++_version; }
   // Copies a rectangle of the active render target (or the screen) to (destX, destY).
   // Parts outside either picture are left as they were. False when nothing was read.
+  // (Defined with the renderer, in engine/render/texture_read_pixels.cpp.)
   bool ReadPixels(Rect source, int destX, int destY);
   // Resamples to a new size with bilinear filtering (or nearest when not `bilinear`).
   void Resize(int width, int height, bool bilinear = true);

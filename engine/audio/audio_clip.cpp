@@ -9,9 +9,11 @@
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 // libstb carries the decoder's code; only its declarations are wanted here.
 #define STB_VORBIS_HEADER_ONLY
+#include <nlohmann/json.hpp>
 #include <stb_vorbis.h>
 
 namespace Engine {
@@ -220,6 +222,15 @@ bool AudioClip::UnloadAudioData() const {
   _data.clear();
   _data.shrink_to_fit();
   _state = AudioDataLoadState::Unloaded;
+  return true;
+}
+
+bool FieldCodec<std::shared_ptr<const AudioClip>>::Read(std::shared_ptr<const AudioClip>& out,
+                                                       const Json& j, FieldReader& r) {
+  out.reset();
+  if (j.is_null()) return true;
+  if (!j.is_string()) return r.Fail("expected a resource path"), false;
+  out = AudioClip::Load(j.get<std::string>());
   return true;
 }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 
@@ -79,13 +79,7 @@ class AudioClip {
 // whole document, so one lost sound file silences one sound, not the object.
 template <>
 struct FieldCodec<std::shared_ptr<const AudioClip>> {
-  static bool Read(std::shared_ptr<const AudioClip>& out, const Json& j, FieldReader& r) {
-    out.reset();
-    if (j.is_null()) return true;
-    if (!j.is_string()) return r.Fail("expected a resource path"), false;
-    out = AudioClip::Load(j.get<std::string>());
-    return true;
-  }
+  static bool Read(std::shared_ptr<const AudioClip>& out, const Json& j, FieldReader& r);
 };
 
 }  // namespace Engine

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_device.h"
-#include "engine/math/curve_codec.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 

@@ -18,7 +18,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
 
 namespace Engine {

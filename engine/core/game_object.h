@@ -9,7 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/component_cast.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 
@@ -155,32 +155,6 @@ T* Component::GetComponentInParent(bool includeInactive) const {
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return _gameObject->GetComponentInChildren<T>(includeInactive);
-}
-
-}  // namespace Engine
-
-namespace Engine {
-
-template <class T>
-bool FieldCodec<Ref<T>>::Read(Ref<T>& out, const Json& j, FieldReader& r) {
-  out.Reset();
-  if (j.is_null()) return true;
-  if (!j.is_object() || j.size() != 1 || !j.contains("ref") || !j["ref"].is_string())
-    return r.Fail("expected null or {\"ref\": \"Path/To/Object\"}"), false;
-  r.Defer(j["ref"].get<std::string>(), [&out](GameObject& go) -> std::string {
-    if constexpr (std::is_same_v<T, GameObject>) {
-      out = &go;
-    } else if constexpr (std::is_same_v<T, Transform>) {
-      out = go.GetTransform();
-    } else {
-      T* component = go.GetComponent<T>();
-      if (!component)
-        return "the object \"" + go.Name() + "\" has no component of this field's type";
-      out = component;
-    }
-    return {};
-  });
-  return true;
 }
 
 }  // namespace Engine

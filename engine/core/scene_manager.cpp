@@ -1,7 +1,5 @@
 #include "engine/core/scene_manager.h"
 
-#include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -10,27 +8,14 @@ namespace Engine {
 
 namespace {
 
-constexpr std::string_view kBuildList = "build_scenes";
-
-// The build list asset: { "scenes": ["LogoScene", "GameScene"] }.
-std::vector<std::string> ReadBuildList() {
-  auto list = Template::Load(kBuildList);
-  std::vector<std::string> names;
-  if (!list) return names;
-  const Json& doc = list->Document();
-  const auto scenes = doc.find("scenes");
-  if (scenes == doc.end() || !scenes->is_array()) {
-    Debug::LogError("[SceneManager] " + Resources::FileOf(kBuildList, ".json").string() +
-                    ": /scenes: expected an array of scene names");
-    return names;
-  }
-  for (const auto& s : *scenes) {
-    if (s.is_string()) names.push_back(s.get<std::string>());
-  }
-  return names;
+SceneManager::SceneSource& Source() {
+  static SceneManager::SceneSource source;
+  return source;
 }
 
 }  // namespace
+
+void SceneManager::SetSceneSource(SceneSource source) { Source() = source; }
 
 Scene* SceneManager::EnsureActive() {
   if (!_active) _active.reset(new Scene("Untitled", -1));
@@ -51,7 +36,7 @@ void SceneManager::SetBuildScenes(std::vector<std::string> names) {
 
 const std::vector<std::string>& SceneManager::BuildScenes() {
   if (!_buildScenesLoaded) {
-    _buildScenes = ReadBuildList();
+    _buildScenes = Source().buildList ? Source().buildList() : std::vector<std::string>{};
     _buildScenesLoaded = true;
   }
   return _buildScenes;
@@ -89,8 +74,8 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
     return false;
   }
   const std::string& name = BuildScenes()[static_cast<std::size_t>(buildIndex)];
-  auto document = Template::Load("scenes/" + name);
-  if (!document) return false;
+  const std::function<bool(Scene&)> build = Source().open ? Source().open(name) : nullptr;
+  if (!build) return false;
 
   // The old scene goes first, with its OnDisable and OnDestroy calls.
   if (_active) {
@@ -99,7 +84,7 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
     _active.reset();
   }
   _active.reset(new Scene(name, buildIndex));
-  if (!document->InstantiateInto(*_active)) {
+  if (!build(*_active)) {
     // Nothing of it was made: the scene stays empty, and the caller hears of it.
     Debug::LogError("[SceneManager.LoadScene] the scene \"" + name + "\" could not be built");
     return false;

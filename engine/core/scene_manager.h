@@ -2,8 +2,10 @@
 // Scenes by build index or name. The build list is the asset "build_scenes" (an array
 // of scene names); scene N is built from the document "scenes/<name>". Loading
 // replaces the active scene at the end of the current frame; objects marked to
-// survive loads live in a scene of their own.
+// survive loads live in a scene of their own. The documents are the asset layer's
+// business: it installs the scene source below when the program starts.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +17,15 @@ namespace Engine {
 
 class SceneManager {
  public:
+  // Where scenes come from (engine/assets/scene_documents.cpp): the build list, and for
+  // a scene's name what builds its objects into a scene, or nothing (logged) when its
+  // document cannot be loaded.
+  struct SceneSource {
+    std::vector<std::string> (*buildList)() = nullptr;
+    std::function<bool(Scene&)> (*open)(const std::string& name) = nullptr;
+  };
+  static void SetSceneSource(SceneSource source);
+
   // The scene that new objects go into.
   static Scene* ActiveScene();
   // The scene of objects that survive loads.

@@ -1,6 +1,7 @@
 #include "engine/core/type_registry.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 
@@ -58,7 +59,66 @@ bool TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
 
 // ---- codecs ----
 
+bool ReadObjectReference(const Json& j, FieldReader& r,
+                         std::function<std::string(GameObject&)> assign) {
+  if (j.is_null()) return true;
+  if (!j.is_object() || j.size() != 1 || !j.contains("ref") || !j["ref"].is_string())
+    return r.Fail("expected null or {\"ref\": \"Path/To/Object\"}"), false;
+  r.Defer(j["ref"].get<std::string>(), std::move(assign));
+  return true;
+}
+
+bool FieldCodec<bool>::Read(bool& out, const Json& j, FieldReader& r) {
+  if (!j.is_boolean()) return r.Fail("expected true or false"), false;
+  out = j.get<bool>();
+  return true;
+}
+
+bool FieldCodec<std::string>::Read(std::string& out, const Json& j, FieldReader& r) {
+  if (!j.is_string()) return r.Fail("expected a string"), false;
+  out = j.get<std::string>();
+  return true;
+}
+
 namespace Detail {
+
+bool IsNull(const Json& j) { return j.is_null(); }
+bool IsString(const Json& j) { return j.is_string(); }
+bool IsArray(const Json& j) { return j.is_array(); }
+std::size_t ArraySize(const Json& j) { return j.is_array() ? j.size() : 0; }
+const Json& Element(const Json& j, std::size_t index) { return j[index]; }
+std::string StringOf(const Json& j) { return j.get<std::string>(); }
+
+bool ReadSigned(long long& out, long long min, long long max, const Json& j, FieldReader& r) {
+  if (!j.is_number_integer()) return r.Fail("expected an integer"), false;
+  // Read as unsigned past the largest long long, which get<long long>() would wrap.
+  if (j.is_number_unsigned() &&
+      j.get<unsigned long long>() > static_cast<unsigned long long>(max))
+    return r.Fail("integer out of range"), false;
+  const auto v = j.get<long long>();
+  if (v < min || v > max) return r.Fail("integer out of range"), false;
+  out = v;
+  return true;
+}
+
+bool ReadUnsigned(unsigned long long& out, unsigned long long max, const Json& j,
+                  FieldReader& r) {
+  if (!j.is_number_integer()) return r.Fail("expected an integer"), false;
+  if (!j.is_number_unsigned() && j.get<long long>() < 0)
+    return r.Fail("expected a non-negative integer"), false;
+  const auto v = j.get<unsigned long long>();
+  if (v > max) return r.Fail("integer out of range"), false;
+  out = v;
+  return true;
+}
+
+bool ReadNumber(double& out, double largest, const Json& j, FieldReader& r) {
+  if (!j.is_number()) return r.Fail("expected a number"), false;
+  const double v = j.get<double>();
+  if (!(std::fabs(v) <= largest)) return r.Fail("number out of range"), false;
+  out = v;
+  return true;
+}
 
 bool ReadFloats(float* out, std::size_t count, const Json& j, FieldReader& r) {
   if (!j.is_array() || j.size() != count) {
@@ -129,6 +189,25 @@ bool FieldCodec<Color>::Read(Color& out, const Json& j, FieldReader& r) {
     return false;
   }
   out = Color(c[0], c[1], c[2], c[3]);
+  return true;
+}
+
+bool FieldCodec<AnimationCurve>::Read(AnimationCurve& out, const Json& j, FieldReader& r) {
+  if (!j.is_array()) return r.Fail("expected a list of [time, value] keys"), false;
+  std::vector<Keyframe> keys;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    r.Push(std::to_string(i));
+    float k[4] = {0, 0, 0, 0};
+    const bool shaped = j[i].is_array() && (j[i].size() == 2 || j[i].size() == 4);
+    if (!shaped) r.Fail("expected [time, value] or [time, value, inTangent, outTangent]");
+    if (!shaped || !Detail::ReadFloats(k, j[i].size(), j[i], r)) {
+      r.Pop();
+      return false;
+    }
+    keys.emplace_back(k[0], k[1], k[2], k[3]);
+    r.Pop();
+  }
+  out.SetKeys(std::move(keys));
   return true;
 }
 

@@ -1,99 +1,47 @@
 #pragma once
 // Component types by name, with their serialised fields and their methods that can be
-// called by name. A component type registers once, next to its definition:
+// called by name. A component type declares its table in its header, which needs only
+// engine/core/type_info.h, and fills it and registers once in its .cpp, which includes
+// this header (the JSON library stays in type_registry.cpp and the document reader):
 //
+//   // spinner.h
 //   class Spinner : public Engine::Component {
 //    public:
-//     static void Reflect(Engine::TypeBuilder<Spinner>& t) {
-//       t.Field("_speed", &Spinner::_speed);
-//       t.Field("_target", &Spinner::_target);      // Ref<Transform>: a path in the document
-//       t.Method("Stop", &Spinner::Stop);           // for Invoke("Stop", 1.5)
-//     }
+//     static void Reflect(Engine::TypeBuilder<Spinner>& t);
 //     ...
 //   };
-//   ENGINE_REGISTER_COMPONENT(Spinner);              // in the .cpp
+//
+//   // spinner.cpp
+//   void Spinner::Reflect(Engine::TypeBuilder<Spinner>& t) {
+//     t.Field("_speed", &Spinner::_speed);
+//     t.Field("_target", &Spinner::_target);        // Ref<Transform>: a path in the document
+//     t.Method("Stop", &Spinner::Stop);             // for Invoke("Stop", 1.5)
+//   }
+//   ENGINE_REGISTER_COMPONENT(Spinner);
 //
 // A derived type lists its base with t.Base<BaseType>(); the base's fields and methods
 // are then found on the derived type as well. Plain structs used as field values
 // declare `static void Reflect(Engine::StructBuilder<S>&)` the same way.
 
-#include <cmath>
 #include <functional>
-#include <map>
+#include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/enum_names.h"
+#include "engine/core/game_object.h"
+#include "engine/core/type_info.h"
+#include "engine/math/animation_curve.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
 
-class GameObject;
-using Json = nlohmann::json;
-
-// ---- hooks ----
-enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4 };
-
-// Which per-frame hooks T overrides: a member pointer to a hook that T does not
-// override has Component's type.
-template <class T>
-constexpr std::uint8_t HookMaskOf() {
-  std::uint8_t mask = 0;
-  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-    mask |= kHookFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-    mask |= kHookLateUpdate;
-  return mask;
-}
-
-// ---- reading field values ----
-
-// What a field codec may ask of the document reader.
-class FieldReader {
- public:
-  virtual ~FieldReader() = default;
-  // Reports a fault in the value being read (the reader adds file and JSON path).
-  virtual void Fail(std::string message) = 0;
-  // Resolves an object path of the document once every object exists; `assign`
-  // returns an empty string on success or the fault.
-  virtual void Defer(std::string path, std::function<std::string(GameObject&)> assign) = 0;
-  // Enters and leaves a member or element, for the JSON path of faults.
-  virtual void Push(std::string_view key) = 0;
-  virtual void Pop() = 0;
-};
-
-template <class M, class Enable = void>
-struct FieldCodec;  // specialised below for each supported member type
-
 template <class M>
 concept Readable = requires(M& m, const Json& j, FieldReader& r) {
   { FieldCodec<M>::Read(m, j, r) } -> std::same_as<bool>;
-};
-
-struct FieldInfo {
-  std::string name;
-  std::function<bool(void* object, const Json& value, FieldReader& reader)> read;
-};
-
-struct TypeInfo {
-  std::string name;
-  std::function<std::unique_ptr<Component>()> create;  // empty: not made from documents
-  std::uint8_t hooks = 0;
-  std::vector<FieldInfo> fields;
-  std::map<std::string, std::function<void(Component&)>, std::less<>> methods;
-  const TypeInfo* (*base)() = nullptr;
-
-  const FieldInfo* FindField(std::string_view field) const;
-  const std::function<void(Component&)>* FindMethod(std::string_view method) const;
-  // True when this type is `other` or derives from it.
-  bool IsA(const TypeInfo& other) const;
 };
 
 // Builds the field table of a struct or component type S.
@@ -122,9 +70,6 @@ class FieldTableBuilder {
   std::vector<FieldInfo>& _fields;
 };
 
-template <class S>
-using StructBuilder = FieldTableBuilder<S, false>;
-
 template <class T>
 class TypeBuilder : public FieldTableBuilder<T, true> {
  public:
@@ -144,41 +89,23 @@ class TypeBuilder : public FieldTableBuilder<T, true> {
   TypeInfo& _info;
 };
 
-class TypeRegistry {
- public:
-  // The registered type named `name`, or null.
-  static const TypeInfo* Find(std::string_view name);
-  // The registered type of T, or null when T was not registered.
-  template <class T>
-  static const TypeInfo* Of() {
-    return Slot<T>::info;
+template <class T>
+bool TypeRegistry::Register(std::string_view qualifiedName) {
+  auto info = std::make_unique<TypeInfo>();
+  const auto colon = qualifiedName.rfind("::");
+  info->name = std::string(colon == std::string_view::npos ? qualifiedName
+                                                           : qualifiedName.substr(colon + 2));
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
   }
-
-  template <class T>
-  static bool Register(std::string_view qualifiedName) {
-    auto info = std::make_unique<TypeInfo>();
-    const auto colon = qualifiedName.rfind("::");
-    info->name = std::string(colon == std::string_view::npos ? qualifiedName
-                                                             : qualifiedName.substr(colon + 2));
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
-      info->create = [] { return std::unique_ptr<Component>(new T()); };
-    }
-    info->hooks = HookMaskOf<T>();
-    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
-      TypeBuilder<T> builder(*info);
-      T::Reflect(builder);
-    }
-    Slot<T>::info = info.get();
-    return Add(std::move(info));
+  info->hooks = HookMaskOf<T>();
+  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    TypeBuilder<T> builder(*info);
+    T::Reflect(builder);
   }
-
- private:
-  template <class T>
-  struct Slot {
-    static inline const TypeInfo* info = nullptr;
-  };
-  static bool Add(std::unique_ptr<TypeInfo> info);
-};
+  Slot<T>::info = info.get();
+  return Add(std::move(info));
+}
 
 template <class T>
 template <class B>
@@ -188,36 +115,45 @@ void TypeBuilder<T>::Base() {
 }
 
 // ---- codecs ----
+// The codecs never touch the JSON library: they ask the questions below, answered in
+// type_registry.cpp, so a .cpp that registers a type compiles without it.
+
+namespace Detail {
+bool IsNull(const Json& j);
+bool IsString(const Json& j);
+bool IsArray(const Json& j);
+// The elements of an array (0 for anything else), and one of them.
+std::size_t ArraySize(const Json& j);
+const Json& Element(const Json& j, std::size_t index);
+// The text of a string value.
+std::string StringOf(const Json& j);
+// An integer in [min, max]; faults are reported to `r`.
+bool ReadSigned(long long& out, long long min, long long max, const Json& j, FieldReader& r);
+bool ReadUnsigned(unsigned long long& out, unsigned long long max, const Json& j,
+                  FieldReader& r);
+// A finite number no larger than `largest` in size.
+bool ReadNumber(double& out, double largest, const Json& j, FieldReader& r);
+// `count` numbers of an array of exactly that length.
+bool ReadFloats(float* out, std::size_t count, const Json& j, FieldReader& r);
+}  // namespace Detail
 
 template <>
 struct FieldCodec<bool> {
-  static bool Read(bool& out, const Json& j, FieldReader& r) {
-    if (!j.is_boolean()) return r.Fail("expected true or false"), false;
-    out = j.get<bool>();
-    return true;
-  }
+  static bool Read(bool& out, const Json& j, FieldReader& r);
 };
 
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static bool Read(I& out, const Json& j, FieldReader& r) {
-    if (!j.is_number_integer()) return r.Fail("expected an integer"), false;
     if constexpr (std::is_signed_v<I>) {
-      // Read as unsigned past the largest long long, which get<long long>() would wrap.
-      if (j.is_number_unsigned() &&
-          j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<I>::max()))
-        return r.Fail("integer out of range"), false;
-      const auto v = j.get<long long>();
-      if (v < static_cast<long long>(std::numeric_limits<I>::min()) ||
-          v > static_cast<long long>(std::numeric_limits<I>::max()))
-        return r.Fail("integer out of range"), false;
+      long long v = 0;
+      if (!Detail::ReadSigned(v, std::numeric_limits<I>::min(), std::numeric_limits<I>::max(), j,
+                              r))
+        return false;
       out = static_cast<I>(v);
     } else {
-      if (j.is_number_unsigned() == false && j.get<long long>() < 0)
-        return r.Fail("expected a non-negative integer"), false;
-      const auto v = j.get<unsigned long long>();
-      if (v > static_cast<unsigned long long>(std::numeric_limits<I>::max()))
-        return r.Fail("integer out of range"), false;
+      unsigned long long v = 0;
+      if (!Detail::ReadUnsigned(v, std::numeric_limits<I>::max(), j, r)) return false;
       out = static_cast<I>(v);
     }
     return true;
@@ -227,10 +163,9 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static bool Read(F& out, const Json& j, FieldReader& r) {
-    if (!j.is_number()) return r.Fail("expected a number"), false;
-    const double v = j.get<double>();
-    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<F>::max())))
-      return r.Fail("number out of range"), false;
+    double v = 0;
+    if (!Detail::ReadNumber(v, static_cast<double>(std::numeric_limits<F>::max()), j, r))
+      return false;
     out = static_cast<F>(v);
     return true;
   }
@@ -238,22 +173,19 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <>
 struct FieldCodec<std::string> {
-  static bool Read(std::string& out, const Json& j, FieldReader& r) {
-    if (!j.is_string()) return r.Fail("expected a string"), false;
-    out = j.get<std::string>();
-    return true;
-  }
+  static bool Read(std::string& out, const Json& j, FieldReader& r);
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static bool Read(E& out, const Json& j, FieldReader& r) {
-    if (j.is_string()) {
-      if (auto v = EnumFromName<E>(j.get<std::string>())) {
+    if (Detail::IsString(j)) {
+      const std::string name = Detail::StringOf(j);
+      if (auto v = EnumFromName<E>(name)) {
         out = *v;
         return true;
       }
-      return r.Fail("unknown value \"" + j.get<std::string>() + "\""), false;
+      return r.Fail("unknown value \"" + name + "\""), false;
     }
     using U = std::underlying_type_t<E>;
     U raw{};
@@ -262,10 +194,6 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     return true;
   }
 };
-
-namespace Detail {
-bool ReadFloats(float* out, std::size_t count, const Json& j, FieldReader& r);
-}
 
 template <>
 struct FieldCodec<Vector2> {
@@ -296,22 +224,49 @@ struct FieldCodec<Color> {
   static bool Read(Color& out, const Json& j, FieldReader& r);
 };
 
+// A curve: a list of keys, each [time, value] (flat tangents) or
+// [time, value, inTangent, outTangent].
+//   "_sizeOverLifetime": [[0, 0.2], [0.3, 1], [1, 0, -1.5, -1.5]]
+template <>
+struct FieldCodec<AnimationCurve> {
+  static bool Read(AnimationCurve& out, const Json& j, FieldReader& r);
+};
+
 // A reference to an object of the same document, by path ("Root/Child"), or null.
 template <class T>
 struct FieldCodec<Ref<T>> {
   static bool Read(Ref<T>& out, const Json& j, FieldReader& r);
 };
 
+template <class T>
+bool FieldCodec<Ref<T>>::Read(Ref<T>& out, const Json& j, FieldReader& r) {
+  out.Reset();
+  return ReadObjectReference(j, r, [&out](GameObject& go) -> std::string {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      out = &go;
+    } else if constexpr (std::is_same_v<T, Transform>) {
+      out = go.GetTransform();
+    } else {
+      T* component = go.GetComponent<T>();
+      if (!component)
+        return "the object \"" + go.Name() + "\" has no component of this field's type";
+      out = component;
+    }
+    return {};
+  });
+}
+
 template <class M>
 struct FieldCodec<std::vector<M>> {
   static bool Read(std::vector<M>& out, const Json& j, FieldReader& r) {
-    if (!j.is_array()) return r.Fail("expected an array"), false;
+    if (!Detail::IsArray(j)) return r.Fail("expected an array"), false;
+    const std::size_t size = Detail::ArraySize(j);
     out.clear();
-    out.resize(j.size());  // elements keep their addresses for deferred references
+    out.resize(size);  // elements keep their addresses for deferred references
     bool ok = true;
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
       r.Push(std::to_string(i));
-      ok = FieldCodec<M>::Read(out[i], j[i], r) && ok;
+      ok = FieldCodec<M>::Read(out[i], Detail::Element(j, i), r) && ok;
       r.Pop();
     }
     return ok;
@@ -322,7 +277,7 @@ struct FieldCodec<std::vector<M>> {
 template <class M>
 struct FieldCodec<std::optional<M>> {
   static bool Read(std::optional<M>& out, const Json& j, FieldReader& r) {
-    if (j.is_null()) {
+    if (Detail::IsNull(j)) {
       out.reset();
       return true;
     }
@@ -357,13 +312,14 @@ struct FieldCodec<std::shared_ptr<const A>,
                     { A::Load(p) } -> std::same_as<std::shared_ptr<const A>>;
                   }>> {
   static bool Read(std::shared_ptr<const A>& out, const Json& j, FieldReader& r) {
-    if (j.is_null()) {
+    if (Detail::IsNull(j)) {
       out.reset();
       return true;
     }
-    if (!j.is_string()) return r.Fail("expected a resource path"), false;
-    out = A::Load(j.get<std::string>());
-    if (!out) return r.Fail("cannot load \"" + j.get<std::string>() + "\""), false;
+    if (!Detail::IsString(j)) return r.Fail("expected a resource path"), false;
+    const std::string path = Detail::StringOf(j);
+    out = A::Load(path);
+    if (!out) return r.Fail("cannot load \"" + path + "\""), false;
     return true;
   }
 };

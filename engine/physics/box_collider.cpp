@@ -1,5 +1,7 @@
 #include "engine/physics/box_collider.h"
 
+#include "engine/core/type_registry.h"
+
 namespace Engine {
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& t) {

@@ -1,5 +1,6 @@
 #include "engine/physics/collider.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics_world.h"
 
 namespace Engine {

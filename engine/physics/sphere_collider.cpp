@@ -1,5 +1,7 @@
 #include "engine/physics/sphere_collider.h"
 
+#include "engine/core/type_registry.h"
+
 namespace Engine {
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& t) {

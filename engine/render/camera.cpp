@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/graphics.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"

@@ -24,7 +24,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 #include "engine/render/text_mesh.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
 namespace {
@@ -142,13 +142,6 @@ void SetColor(GLint location, Color c) {
 }
 
 }  // namespace
-
-struct GlRenderer::DrawEntry {
-  const MeshRenderer* renderer;
-  std::shared_ptr<const Mesh> mesh;
-  float distance;
-  Matrix4x4 model;
-};
 
 GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
 
@@ -467,16 +460,15 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   DrawParticles(camera, viewProjection);
   // Labels far to near, so nearer ones blend over farther ones.
-  static std::vector<std::pair<float, const TextMesh*>> labels;
-  labels.clear();
+  _labels.clear();
   _batch.Begin(viewProjection);
   const Vector3 eye = camera.GetTransform()->Position();
   for (const Ref<TextMesh>& ref : TextMesh::Enabled())
     if (const TextMesh* t = ref.Get(); t && !t->GetText().empty())
-      labels.emplace_back(glm::length(t->GetTransform()->Position() - eye), t);
-  std::stable_sort(labels.begin(), labels.end(),
+      _labels.emplace_back(glm::length(t->GetTransform()->Position() - eye), t);
+  std::stable_sort(_labels.begin(), _labels.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (const auto& [distance, label] : labels) {
+  for (const auto& [distance, label] : _labels) {
     const auto font = Font::Load(label->FontPath());
     if (!font) break;
     // Glyphs are rasterised at about the size they cover on the screen: the layout runs
@@ -562,7 +554,20 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
   glBindVertexArray(0);
 }
 
+// ---- surfaces ----
+// A camera's meshes are drawn in five steps: the pass's state and the scene's light,
+// the visible renderers gathered, sorted into runs, every instance's matrices uploaded
+// at once, and the runs drawn (opaque, then blended far to near).
+
 void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
+  BeginSurfacePass(camera, viewProjection);
+  CollectVisibleMeshes(camera, viewProjection);
+  SortDrawEntries();
+  UploadInstances();
+  DrawSurfaceRuns();
+}
+
+void GlRenderer::BeginSurfacePass(const Camera& camera, const Matrix4x4& viewProjection) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -589,11 +594,12 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
   glUniform3f(_u.fogColor, fog.r, fog.g, fog.b);
   glUniform2f(_u.fogRange, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
   glActiveTexture(GL_TEXTURE0);
+}
 
-  static std::vector<DrawEntry> opaque, transparent;
-  opaque.clear();
-  transparent.clear();
-  // Opaque surfaces first, with depth writes; blended ones after, far to near.
+void GlRenderer::CollectVisibleMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
+  _opaque.clear();
+  _transparent.clear();
+  const Vector3 eye = camera.GetTransform()->Position();
   const Vector3 forward = camera.GetTransform()->Forward();
   // The frustum's six planes, each (normal, offset) with the inside positive.
   std::array<Vector4, 6> planes;
@@ -632,82 +638,88 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
           radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
       if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
     }
-    (r->SharedMaterial()->IsTransparent() ? transparent : opaque)
+    (r->SharedMaterial()->IsTransparent() ? _transparent : _opaque)
         .push_back({r, std::move(mesh), depth, model});
   }
+}
+
+void GlRenderer::SortDrawEntries() {
   // Objects of one mesh and material go in one instanced draw, near to far inside it
   // so the depth test spares the shading of what is hidden.
-  std::sort(opaque.begin(), opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
+  std::sort(_opaque.begin(), _opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
     const Material* ma = a.renderer->SharedMaterial().get();
     const Material* mb = b.renderer->SharedMaterial().get();
     if (ma != mb) return ma < mb;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     return a.distance < b.distance;
   });
-  std::stable_sort(transparent.begin(), transparent.end(),
+  std::stable_sort(_transparent.begin(), _transparent.end(),
                    [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
+}
 
+void GlRenderer::UploadInstances() {
   // Every instance's matrices, in drawing order, in one upload.
-  static std::vector<float> data;
-  data.clear();
-  for (const auto* list : {&opaque, &transparent}) {
+  _instanceData.clear();
+  for (const auto* list : {&_opaque, &_transparent}) {
     for (const DrawEntry& e : *list) {
       const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
-      data.insert(data.end(), &e.model[0][0], &e.model[0][0] + 16);
-      data.insert(data.end(), &normal[0][0], &normal[0][0] + 9);
+      _instanceData.insert(_instanceData.end(), &e.model[0][0],
+                           &e.model[0][0] + kInstanceModelFloats);
+      _instanceData.insert(_instanceData.end(), &normal[0][0],
+                           &normal[0][0] + kInstanceNormalFloats);
     }
   }
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)),
+               _instanceData.data(), GL_STREAM_DRAW);
+}
 
-  // Draws entries [first, last) of one mesh and material; `base` is the instance
-  // index of the first.
-  const auto drawRun = [this](const DrawEntry& e, std::size_t base, std::size_t count) {
-    const Material& material = *e.renderer->SharedMaterial();
-    SetColor(_u.color, material.GetColor());
-    const Color emission = material.HasProperty("_EmissionColor")
-                               ? material.GetColor("_EmissionColor")
-                               : Color::Black();
-    glUniform3f(_u.emission, emission.r, emission.g, emission.b);
-    glUniform1i(_u.lit, material.Shader() == MaterialShader::Lit ? 1 : 0);
-    glUniform1i(_u.useTexture, material.MainTexture() ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture()));
-    const GpuMesh* gpu = MeshFor(e.mesh);
-    glBindVertexArray(gpu->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, _instances);
-    constexpr GLsizei kStride = 25 * sizeof(float);
-    const std::size_t offset = base * kStride;
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kStride,
-                            reinterpret_cast<const void*>(offset + c * 4 * sizeof(float)));
-    for (GLuint c = 0; c < 3; ++c)
-      glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, kStride,
-                            reinterpret_cast<const void*>(offset + (16 + c * 3) * sizeof(float)));
-    glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
-  };
-
+void GlRenderer::DrawSurfaceRuns() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (std::size_t i = 0; i < opaque.size();) {
+  for (std::size_t i = 0; i < _opaque.size();) {
     std::size_t j = i + 1;
-    while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh &&
-           opaque[j].renderer->SharedMaterial() == opaque[i].renderer->SharedMaterial())
+    while (j < _opaque.size() && _opaque[j].mesh == _opaque[i].mesh &&
+           _opaque[j].renderer->SharedMaterial() == _opaque[i].renderer->SharedMaterial())
       ++j;
-    drawRun(opaque[i], i, j - i);
+    DrawRun(_opaque[i], i, j - i);
     i = j;
   }
-  if (!transparent.empty()) {
+  if (!_transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t i = 0; i < transparent.size(); ++i)
-      drawRun(transparent[i], opaque.size() + i, 1);
+    for (std::size_t i = 0; i < _transparent.size(); ++i)
+      DrawRun(_transparent[i], _opaque.size() + i, 1);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawRun(const DrawEntry& first, std::size_t base, std::size_t count) {
+  const Material& material = *first.renderer->SharedMaterial();
+  SetColor(_u.color, material.GetColor());
+  const Color emission = material.EmissionColor();
+  glUniform3f(_u.emission, emission.r, emission.g, emission.b);
+  glUniform1i(_u.lit, material.Shader() == MaterialShader::Lit ? 1 : 0);
+  glUniform1i(_u.useTexture, material.MainTexture() ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture()));
+  const GpuMesh* gpu = MeshFor(first.mesh);
+  glBindVertexArray(gpu->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _instances);
+  // Attributes 3-6: the model matrix's columns; 7-9: the normal matrix's.
+  constexpr GLsizei kStride = kInstanceFloats * sizeof(float);
+  const std::size_t offset = base * kStride;
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offset + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(
+        7 + c, 3, GL_FLOAT, GL_FALSE, kStride,
+        reinterpret_cast<const void*>(offset + (kInstanceModelFloats + c * 3) * sizeof(float)));
+  glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
+                          static_cast<GLsizei>(count));
 }
 
 // ---- overlays ----

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/font.h"
 #include "engine/render/gl.h"
@@ -18,7 +20,9 @@ namespace Engine {
 
 class Font;
 class Mesh;
+class MeshRenderer;
 class Material;
+class TextMesh;
 class Texture2D;
 struct UIDrawItem;
 
@@ -59,7 +63,16 @@ class GlRenderer final : public Renderer {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
   };
-  struct DrawEntry;
+  struct DrawEntry {
+    const MeshRenderer* renderer;  // for this frame's drawing only
+    std::shared_ptr<const Mesh> mesh;
+    float distance;
+    Matrix4x4 model;
+  };
+  // Per instance: the model matrix, then the normal matrix (3 x 3).
+  static constexpr int kInstanceModelFloats = 16;
+  static constexpr int kInstanceNormalFloats = 9;
+  static constexpr int kInstanceFloats = kInstanceModelFloats + kInstanceNormalFloats;
 
   // Binds where a camera draws (its target or the screen) and returns its size.
   void BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height);
@@ -68,7 +81,17 @@ class GlRenderer final : public Renderer {
   GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
   GLuint SpriteTexture(const std::string& path);
   void DrawSky(const Camera& camera, const Material& sky);
+  // A camera's meshes, in the steps below.
   void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection);
+  void BeginSurfacePass(const Camera& camera, const Matrix4x4& viewProjection);
+  // The renderers inside the frustum, each with its detail chosen, into _opaque and
+  // _transparent.
+  void CollectVisibleMeshes(const Camera& camera, const Matrix4x4& viewProjection);
+  void SortDrawEntries();
+  void UploadInstances();
+  void DrawSurfaceRuns();
+  // Draws `count` instances of `first`'s mesh and material from instance `base` on.
+  void DrawRun(const DrawEntry& first, std::size_t base, std::size_t count);
   void DrawQuadItem(const UIDrawItem& item);
   void DrawTextItem(const UIDrawItem& item);
   // Text meshes and particles, after the blended surfaces.
@@ -98,7 +121,10 @@ class GlRenderer final : public Renderer {
   std::map<std::uint64_t, GpuTexture> _textures;
   std::map<std::uint64_t, GpuTarget> _targets;
   std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> _sprites;
-  std::vector<DrawEntry>* _transparent = nullptr;
+  // Scratch lists of a frame, kept for their capacity.
+  std::vector<DrawEntry> _opaque, _transparent;
+  std::vector<float> _instanceData;
+  std::vector<std::pair<float, const TextMesh*>> _labels;
   long long _frames = 0;
 
   // Uniform locations of the surface program.

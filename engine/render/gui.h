@@ -13,7 +13,7 @@
 
 #include "engine/core/object.h"
 #include "engine/math/math_types.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
 

@@ -1,6 +1,7 @@
 #include "engine/render/light.h"
 
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 

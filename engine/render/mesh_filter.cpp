@@ -1,6 +1,7 @@
 #include "engine/render/mesh_filter.h"
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/type_registry.h"
+
 namespace Engine {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {

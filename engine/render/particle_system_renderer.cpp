@@ -1,5 +1,7 @@
 #include "engine/render/particle_system_renderer.h"
 
+#include "engine/core/type_registry.h"
+
 namespace Engine {
 
 void ParticleSystemRenderer::Reflect(TypeBuilder<ParticleSystemRenderer>& t) {

@@ -9,7 +9,7 @@
 
 #include "engine/assets/material.h"
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 

@@ -8,10 +8,18 @@
 #include "engine/render/gui.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
-#include "engine/ui/canvas_layout.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
+
+namespace {
+RenderSystem::CanvasLayer& Canvases() {
+  static RenderSystem::CanvasLayer layer;
+  return layer;
+}
+}  // namespace
+
+void RenderSystem::SetCanvasLayer(CanvasLayer layer) { Canvases() = layer; }
 
 void RenderSystem::Draw() {
   Renderer& renderer = Graphics::Current();
@@ -23,10 +31,12 @@ void RenderSystem::Draw() {
   for (const Camera* camera : cameras)
     renderer.RenderCamera(*camera);
   // Without drawing, the canvases are still laid out: the game reads where its UI is.
-  if (renderer.Draws())
-    renderer.DrawUI(UI::CollectDrawList());
-  else
-    CanvasLayout::Run();
+  const CanvasLayer& canvases = Canvases();
+  if (renderer.Draws()) {
+    if (canvases.collect) renderer.DrawUI(canvases.collect());
+  } else if (canvases.layout) {
+    canvases.layout();
+  }
   renderer.DrawGuiLabels(GUI::RunCallbacks());
 }
 

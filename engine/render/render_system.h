@@ -11,8 +11,19 @@
 
 namespace Engine {
 
+struct UIDrawList;
+
 class RenderSystem final : public RuntimeSystem {
  public:
+  // The canvases' part of a frame, from the UI above: `collect` lays them out and returns
+  // what they draw; `layout` only lays them out, for renderers that draw nothing. The
+  // UI installs it once, when the program starts (engine/ui/canvas_draw.cpp).
+  struct CanvasLayer {
+    const UIDrawList& (*collect)() = nullptr;
+    void (*layout)() = nullptr;
+  };
+  static void SetCanvasLayer(CanvasLayer layer);
+
   void Draw() override;
   void EndFrame() override;
 

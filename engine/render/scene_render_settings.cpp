@@ -1,5 +1,6 @@
 #include "engine/render/scene_render_settings.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/render/render_settings.h"
 
 namespace Engine {

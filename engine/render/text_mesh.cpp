@@ -1,5 +1,7 @@
 #include "engine/render/text_mesh.h"
 
+#include "engine/core/type_registry.h"
+
 #include <algorithm>
 
 namespace Engine {

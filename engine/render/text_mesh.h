@@ -12,7 +12,7 @@
 
 #include "engine/assets/font.h"
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 

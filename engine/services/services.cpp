@@ -172,11 +172,21 @@ class RecordedSocialPlatform final : public SocialPlatformService {
   bool _initialized = false;
 };
 
+class RecordedCrashReporting final : public CrashReportingService {
+ public:
+  void Log(std::string_view text) override {
+    ServiceLine line("crashReporting", "log");
+    Record(line.Text("line", text));
+  }
+};
+
 struct Installed {
   std::unique_ptr<GameAnalyticsService> gameAnalytics = std::make_unique<RecordedGameAnalytics>();
   std::unique_ptr<AppAnalyticsService> appAnalytics = std::make_unique<RecordedAppAnalytics>();
   std::unique_ptr<SocialPlatformService> socialPlatform =
       std::make_unique<RecordedSocialPlatform>();
+  std::unique_ptr<CrashReportingService> crashReporting =
+      std::make_unique<RecordedCrashReporting>();
 };
 
 Installed& I() {
@@ -189,6 +199,7 @@ Installed& I() {
 GameAnalyticsService& Services::GameAnalytics() { return *I().gameAnalytics; }
 AppAnalyticsService& Services::AppAnalytics() { return *I().appAnalytics; }
 SocialPlatformService& Services::SocialPlatform() { return *I().socialPlatform; }
+CrashReportingService& Services::CrashReporting() { return *I().crashReporting; }
 
 void Services::SetGameAnalytics(std::unique_ptr<GameAnalyticsService> service) {
   I().gameAnalytics = service ? std::move(service) : std::make_unique<RecordedGameAnalytics>();
@@ -198,6 +209,10 @@ void Services::SetAppAnalytics(std::unique_ptr<AppAnalyticsService> service) {
 }
 void Services::SetSocialPlatform(std::unique_ptr<SocialPlatformService> service) {
   I().socialPlatform = service ? std::move(service) : std::make_unique<RecordedSocialPlatform>();
+}
+
+void Services::SetCrashReporting(std::unique_ptr<CrashReportingService> service) {
+  I().crashReporting = service ? std::move(service) : std::make_unique<RecordedCrashReporting>();
 }
 
 void Services::RecordTo(std::shared_ptr<ServiceRecorder> recorder) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/services/app_analytics_service.h"
+#include "engine/services/crash_reporting_service.h"
 #include "engine/services/game_analytics_service.h"
 #include "engine/services/service_recorder.h"
 #include "engine/services/social_platform_service.h"
@@ -22,11 +23,13 @@ class Services {
   static GameAnalyticsService& GameAnalytics();
   static AppAnalyticsService& AppAnalytics();
   static SocialPlatformService& SocialPlatform();
+  static CrashReportingService& CrashReporting();
 
   // Replaces a service (tests, another platform); null restores the embedded default.
   static void SetGameAnalytics(std::unique_ptr<GameAnalyticsService> service);
   static void SetAppAnalytics(std::unique_ptr<AppAnalyticsService> service);
   static void SetSocialPlatform(std::unique_ptr<SocialPlatformService> service);
+  static void SetCrashReporting(std::unique_ptr<CrashReportingService> service);
 
   // Where the embedded services write; null discards their lines.
   static void RecordTo(std::shared_ptr<ServiceRecorder> recorder);

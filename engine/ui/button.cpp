@@ -1,5 +1,7 @@
 #include "engine/ui/button.h"
 
+#include "engine/core/type_registry.h"
+
 namespace Engine {
 
 void Button::Reflect(TypeBuilder<Button>& t) {

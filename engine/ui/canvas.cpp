@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas_layout.h"
 #include "engine/ui/event_system.h"

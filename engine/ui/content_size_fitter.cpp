@@ -1,6 +1,7 @@
 #include "engine/ui/content_size_fitter.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/canvas_layout.h"
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/rect_transform.h"

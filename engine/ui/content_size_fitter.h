@@ -4,7 +4,7 @@
 // before the group places the children.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/canvas_layout.h"
 #include "engine/ui/rect_transform.h"
 

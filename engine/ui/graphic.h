@@ -4,9 +4,9 @@
 // RectTransform on its object and a canvas above it to be drawn or hit.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
 

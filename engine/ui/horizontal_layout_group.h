@@ -7,9 +7,9 @@
 // each child (when lower than the inner height). Applied at every layout pass.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
 

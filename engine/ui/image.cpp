@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/texture_2d.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Engine {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/texture_2d.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 

@@ -4,7 +4,7 @@
 // right, top, in the element's own units) moves the clipping edges inwards.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {

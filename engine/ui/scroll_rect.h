@@ -7,7 +7,7 @@
 // viewport's and 1 with its right (top) edge at the viewport's.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/ui_event.h"

@@ -6,7 +6,7 @@
 // object unless set) is shaded by the control's state, after every frame's updates.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "engine/ui/event_interfaces.h"
 

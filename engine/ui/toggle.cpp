@@ -1,5 +1,6 @@
 #include "engine/ui/toggle.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/ui/toggle_group.h"
 
 namespace Engine {

@@ -1,6 +1,9 @@
 #include "engine/ui/ui_event.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace Engine {
 namespace {
@@ -72,6 +75,10 @@ bool FieldCodec<PersistentCall>::Read(PersistentCall& out, const Json& j, FieldR
   });
   r.Pop();
   return true;
+}
+
+bool ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, FieldReader& r) {
+  return FieldCodec<std::vector<PersistentCall>>::Read(out, j, r);
 }
 
 }  // namespace Engine

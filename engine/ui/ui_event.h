@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 
@@ -86,10 +86,13 @@ struct FieldCodec<PersistentCall> {
   static bool Read(PersistentCall& out, const Json& j, FieldReader& r);
 };
 
+// The list of persistent calls of any event.
+bool ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, FieldReader& r);
+
 template <class... Args>
 struct FieldCodec<UIEvent<Args...>> {
   static bool Read(UIEvent<Args...>& out, const Json& j, FieldReader& r) {
-    return FieldCodec<std::vector<PersistentCall>>::Read(out._calls, j, r);
+    return ReadPersistentCalls(out._calls, j, r);
   }
 };
 

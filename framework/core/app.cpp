@@ -11,7 +11,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/system_info.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/services/app_analytics_service.h"
+#include "engine/services/crash_reporting_service.h"
 #include "engine/services/services.h"
 #include "engine/services/social_platform_service.h"
 #include "framework/buildtools/build_setting.h"
@@ -283,7 +285,7 @@ void App::InitErrorSender() {
 void App::LogMessageReceiver(const std::string& condition, const std::string& stackTrace,
                              Engine::LogType type) {
   if (type != Engine::LogType::Error && type != Engine::LogType::Exception) return;
-  // Wired to the crash-reporting service: condition + stackTrace.
+  Engine::Services::CrashReporting().Log(condition + stackTrace);
   if (_slack) _slack->SendToRemote(condition, stackTrace);
 }
 

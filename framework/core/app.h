@@ -14,7 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Quillfen::Core {
 

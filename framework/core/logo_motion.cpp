@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "framework/util/ease_util.h"
 

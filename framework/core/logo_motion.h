@@ -3,7 +3,7 @@
 // waits small and clear; while "Logo" plays it springs up to full size and fades in.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Quillfen::Core {
 

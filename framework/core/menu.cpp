@@ -1,5 +1,7 @@
 #include "framework/core/menu.h"
 
+#include "engine/core/type_registry.h"
+
 namespace Quillfen::Core {
 
 void Menu::Reflect(Engine::TypeBuilder<Menu>&) {}

@@ -2,7 +2,7 @@
 // Marks an object as a menu of the framework; it has no behaviour of its own.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Quillfen::Core {
 

@@ -9,7 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
-#include "engine/math/curve_codec.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/util/coroutine_util.h"
 #include "framework/util/math_util.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
 #include "engine/ui/ui_event.h"
 #include "framework/ui/currency_particle.h"

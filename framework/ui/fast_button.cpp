@@ -1,6 +1,7 @@
 #include "framework/ui/fast_button.h"
 
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 
 namespace Quillfen::UI {
 

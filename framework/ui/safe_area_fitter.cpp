@@ -1,6 +1,7 @@
 #include "framework/ui/safe_area_fitter.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
 

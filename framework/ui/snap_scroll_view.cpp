@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/math/curve_codec.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/canvas_layout.h"
 #include "engine/ui/horizontal_layout_group.h"
 #include "engine/ui/rect_transform.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_event.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/anim/particle_system.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
 #include "engine/render/particle_system_renderer.h"
 #include "engine/ui/graphic.h"

@@ -3,7 +3,7 @@
 // to 1 + `_amount` and back to the scale it had over `_duration` seconds of game time.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 
 namespace Quillfen::UI {

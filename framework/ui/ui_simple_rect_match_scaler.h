@@ -4,7 +4,7 @@
 // the parent more.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Quillfen::UI {
 

@@ -3,7 +3,7 @@
 // counter-clockwise for a positive speed), every frame.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Quillfen::UI {
 

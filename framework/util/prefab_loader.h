@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/assets/template.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Quillfen::Util {
 

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
+#include "framework/util/object_util.h"
 
 namespace Quillfen::Util {
 
@@ -39,14 +40,12 @@ void SimpleLoading::InitView() {
     Engine::Debug::LogError("[SimpleLoading.InitView] 뷰 프리팹을 로드하지 못했습니다.");
     return;
   }
-  Engine::GameObject* copy = origin->Instantiate();
-  SimpleLoadingView* view = copy ? copy->GetComponent<SimpleLoadingView>() : nullptr;
+  SimpleLoadingView* view = ObjectUtil::Instantiate<SimpleLoadingView>(origin.get(), nullptr);
   if (!view) {
-    if (copy) Engine::Destroy(copy);
     Engine::Debug::LogError("[SimpleLoading.InitView] 뷰 생성에 실패했습니다.");
     return;
   }
-  Engine::DontDestroyOnLoad(copy);
+  Engine::DontDestroyOnLoad(view->GetGameObject());
   _view = view;
   view->Init(_settings);
 }

@@ -1,6 +1,7 @@
 #include "framework/util/simple_loading_settings.h"
 
 #include "engine/assets/data_asset.h"
+#include "engine/core/type_registry.h"
 
 namespace Quillfen::Util {
 

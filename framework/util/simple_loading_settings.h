@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 
 namespace Quillfen::Util {

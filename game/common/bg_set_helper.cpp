@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/render_settings.h"
 
 namespace Zephlor::Common {

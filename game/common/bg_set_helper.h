@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/assets/material.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 #include "game/common/building_material_setter.h"
 #include "game/common/stage_light_setting.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/assets/material.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/common/behaviour_base.h"
 

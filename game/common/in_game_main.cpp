@@ -4,6 +4,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics.h"
 #include "framework/core/audio/audio_manager.h"
 #include "game/common/stage_manager.h"

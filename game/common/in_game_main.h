@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Zephlor::Common {
 

@@ -1,5 +1,6 @@
 #include "game/common/input_manager.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "game/common/stage.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "framework/util/simple_mouse_input.h"
 #include "game/common/behaviour_base.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Zephlor::Common {
 
@@ -46,14 +46,10 @@ template <class I>
 struct Engine::FieldCodec<Zephlor::Common::InterfaceRef<I>> {
   static bool Read(Zephlor::Common::InterfaceRef<I>& out, const Json& j, FieldReader& r) {
     out.Reset();
-    if (j.is_null()) return true;
-    if (!j.is_object() || j.size() != 1 || !j.contains("ref") || !j["ref"].is_string())
-      return r.Fail("expected null or {\"ref\": \"Path/To/Object\"}"), false;
-    r.Defer(j["ref"].get<std::string>(), [&out](GameObject& go) -> std::string {
+    return ReadObjectReference(j, r, [&out](GameObject& go) -> std::string {
       out = Zephlor::Common::InterfaceRef<I>::FindOn(go);
       if (!out) return "the object \"" + go.Name() + "\" has no component that can serve here";
       return {};
     });
-    return true;
   }
 };

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 #include "game/common/mechanic_type.h"
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "framework/core/audio/audio_manager.h"
 #include "game/common/instantiate_as.h"
 

@@ -11,7 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/routine.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 
 namespace Zephlor::Common {

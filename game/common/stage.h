@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 #include "game/common/interface_ref.h"
 #include "game/common/stage_parts.h"

@@ -5,6 +5,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace Zephlor::Common {
 namespace {

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "framework/core/user.h"
 #include "game/common/instantiate_as.h"
 #include "game/common/stage.h"
@@ -95,3 +96,13 @@ void StageManager::OnDestroy() {
 }
 
 }  // namespace Zephlor::Common
+
+bool Engine::FieldCodec<std::shared_ptr<Zephlor::Common::StageManager::Fields>>::Read(
+    std::shared_ptr<Zephlor::Common::StageManager::Fields>& out, const Json& j, FieldReader& r) {
+  if (Detail::IsNull(j)) {
+    out.reset();
+    return true;
+  }
+  if (!out) out = std::make_shared<Zephlor::Common::StageManager::Fields>();
+  return FieldCodec<Zephlor::Common::StageManager::Fields>::Read(*out, j, r);
+}

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/enum_names.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 #include "game/common/stage_settings.h"
 
@@ -90,12 +90,5 @@ ENGINE_ENUM_NAMES(Zephlor::Common::StageManager::State, "Init", "In_Game", "Succ
 template <>
 struct Engine::FieldCodec<std::shared_ptr<Zephlor::Common::StageManager::Fields>> {
   static bool Read(std::shared_ptr<Zephlor::Common::StageManager::Fields>& out, const Json& j,
-                   FieldReader& r) {
-    if (j.is_null()) {
-      out.reset();
-      return true;
-    }
-    if (!out) out = std::make_shared<Zephlor::Common::StageManager::Fields>();
-    return FieldCodec<Zephlor::Common::StageManager::Fields>::Read(*out, j, r);
-  }
+                   FieldReader& r);
 };

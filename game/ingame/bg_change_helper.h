@@ -9,7 +9,7 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/material.h"
 #include "engine/core/routine.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "game/common/behaviour_base.h"
 #include "game/common/stage_parts.h"

@@ -6,7 +6,7 @@
 // in the "Hidden" state as it goes, since its animator does not run while it is hidden.
 
 #include "engine/anim/animator.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 
 namespace Zephlor::InGame {

@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 

@@ -4,7 +4,7 @@
 // state dump read; it is counted in frames, so replays stay identical. The developer key
 // K turns shakes off and on (kept in the preference "IsCameraShakeOff").
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "game/common/behaviour_base.h"
 

@@ -6,7 +6,7 @@
 // framing. The camera belongs to the scene, not to a stage.
 
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "game/common/behaviour_base.h"
 #include "game/common/stage_parts.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "game/ingame/head/player_head.h"
 

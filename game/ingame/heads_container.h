@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 
 namespace Zephlor::InGame {

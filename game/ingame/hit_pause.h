@@ -5,7 +5,7 @@
 // is counted in frames, not seconds, so a replay of the same input pauses on the same
 // frames; a developer pause (time scale 0 already) is left alone.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 
 namespace Zephlor::InGame {

@@ -120,7 +120,7 @@ class StageButtonsTest : public Testing::GameUITest {
 
 TEST_F(StageButtonsTest, RetryRebuildsTheStageAndNextReportsTheWin) {
   const Engine::Ref<Zephlor::Common::Stage> first = Runtime().Stage;
-  Tap(CentreOf(LiveStage(), "UI/Canvas/Retry"));
+  Tap(CentreOf(LiveStage(), "UI/Canvas/Safe/Retry"));
   EXPECT_FALSE(first.IsAlive());
   EXPECT_EQ(LiveStage()->Name(), "Stage_01");
   EXPECT_EQ(User::Stage(), 1);

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "tests/support/chat_test_server.h"
 #include "tests/support/process.h"
@@ -38,6 +42,51 @@ TEST(StartupScenarioTest, TheLogoSceneComesFirstAndHandsOverToTheGame) {
     EXPECT_EQ(state["loader"]["done"], c.loaderDone) << c.frames;
     EXPECT_EQ(state["errorReports"], nullptr) << "a release build reports nothing";
   }
+}
+
+TEST(StartupScenarioTest, TheAnalyticsFileHoldsTheStartUpInItsFramesAndTheErrorsOfARelease) {
+  const std::string folder = FreshFolder("runner-startup-order");
+  Testing::WriteText(folder + "/error.jsonl", R"({"frame": 200, "error": "[Test] scripted error"})"
+                                              "\n");
+  const auto result = RunRunner("--headless --frames 400 --data-dir " + folder + "/data" +
+                                " --script " + folder + "/error.jsonl");
+  ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
+  // Each call's first line: its place in the file and its frame.
+  struct First {
+    std::size_t place;
+    long long frame;
+  };
+  std::map<std::string, First> firsts;
+  std::vector<std::string> crashLines;
+  std::istringstream lines(ReadText(folder + "/data/analytics.jsonl"));
+  std::size_t place = 0;
+  for (std::string line; std::getline(lines, line); ++place) {
+    const Json json = Json::parse(line, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << line;
+    const std::string call = json["service"].get<std::string>() + "." + json["call"].get<std::string>();
+    if (call == "crashReporting.log") crashLines.push_back(json["line"]);
+    firsts.try_emplace(call, First{place, json["frame"].get<long long>()});
+  }
+  // Frames counted from the routine's frame 1, which starts the social platform.
+  const std::pair<const char*, int> order[] = {
+      {"socialPlatform.init", 0},
+      {"socialPlatform.activateApp", 0},
+      {"socialPlatform.setAdvertiserTracking", 3},
+      {"gameAnalytics.configureBuild", 5},
+      {"gameAnalytics.initialize", 5},
+      {"appAnalytics.checkDependencies", 9}};
+  ASSERT_TRUE(firsts.contains(order[0].first));
+  const First start = firsts[order[0].first];
+  std::size_t previous = 0;
+  for (const auto& [call, frame] : order) {
+    ASSERT_TRUE(firsts.contains(call)) << call;
+    EXPECT_EQ(firsts[call].frame - start.frame, frame) << call;
+    EXPECT_GE(firsts[call].place, previous) << call << " comes before the call above it";
+    previous = firsts[call].place;
+  }
+  // A release build hands the error only to the crash reporter: text and trace joined.
+  ASSERT_EQ(crashLines.size(), 1u);
+  EXPECT_EQ(crashLines[0].rfind("[Test] scripted error", 0), 0u);
 }
 
 TEST(StartupScenarioTest, StartingInAnotherSceneStillStartsTheApp) {

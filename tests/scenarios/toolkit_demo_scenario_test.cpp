@@ -1,5 +1,6 @@
 // The developer scene ToolkitDemo played headless: its markers move where the tweens,
-// the Bezier path and the shake take them, and its pool recycles the pick-ups.
+// the Bezier path and the shake take them, and its pool recycles the pick-ups; over
+// them, a scripted player uses the UI toolkit's counter, card list and loading view.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,22 @@
 
 namespace {
 
-nlohmann::json DemoAfter(int frames) {
+// The dump after `frames`, played with `script` when given.
+nlohmann::json StateAfter(int frames, const std::string& script = {}) {
   const std::string folder = Testing::FreshFolder("toolkit-demo");
-  const auto result = Testing::RunRunner("--headless --scene ToolkitDemo --frames " +
-                                         std::to_string(frames) + " --data-dir " + folder +
-                                         " --dump-state " + folder + "/state.json");
+  std::string options = "--headless --scene ToolkitDemo --frames " + std::to_string(frames) +
+                        " --data-dir " + folder + " --dump-state " + folder + "/state.json";
+  if (!script.empty()) {
+    Testing::WriteText(folder + "/script.jsonl", script);
+    options += " --script " + folder + "/script.jsonl";
+  }
+  const auto result = Testing::RunRunner(options);
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
   const auto state = nlohmann::json::parse(Testing::ReadText(folder + "/state.json"), nullptr, false);
-  return state.is_object() ? state["toolkitDemo"] : nlohmann::json();
+  return state.is_object() ? state : nlohmann::json();
 }
+
+nlohmann::json DemoAfter(int frames) { return StateAfter(frames)["toolkitDemo"]; }
 
 TEST(ToolkitDemoScenarioTest, MarkersMoveAndThePoolRecyclesItsPickUps) {
   const nlohmann::json early = DemoAfter(120);
@@ -43,6 +51,55 @@ TEST(ToolkitDemoScenarioTest, MarkersMoveAndThePoolRecyclesItsPickUps) {
     // The Bezier mover flies between its two ends.
     EXPECT_GE(m["bezier"][1].get<float>(), 0.49f);
     EXPECT_FALSE((*state)["nearest"].is_null());
+  }
+}
+
+// Taps +25 FAST, drags the cards one to the left and lets go slowly, taps COVER, then
+// SPINNER (the screen is 1080 x 1920; the buttons sit 320 px below its middle).
+constexpr const char* kToolkitScript = R"({"frame": 20, "pointer": "down", "x": 200, "y": 640}
+{"frame": 22, "pointer": "up", "x": 200, "y": 640}
+{"frame": 60, "pointer": "down", "x": 850, "y": 1080}
+{"frame": 62, "pointer": "move", "x": 700, "y": 1080}
+{"frame": 64, "pointer": "move", "x": 500, "y": 1080}
+{"frame": 65, "pointer": "move", "x": 450, "y": 1080}
+{"frame": 80, "pointer": "up", "x": 450, "y": 1080}
+{"frame": 100, "pointer": "down", "x": 540, "y": 640}
+{"frame": 101, "pointer": "up", "x": 540, "y": 640}
+{"frame": 200, "pointer": "down", "x": 880, "y": 640}
+{"frame": 201, "pointer": "up", "x": 880, "y": 640}
+)";
+
+TEST(ToolkitDemoScenarioTest, TheCounterCountsUpAsCoinsLandAndTheCardsAndLoadingViewAnswer) {
+  struct Case {
+    int frames;
+    int coins;            // 120 to start, +25 from the button, +10 every 2.5 s
+    bool coinsInFlight;   // the counter still shows less than is stored
+    int card;
+    bool covered, spinning;
+  } cases[] = {
+      {40, 145, true, 0, false, false},   // the button's 25 coins on their way
+      {150, 145, false, 1, true, false},  // landed; the list rests on the second card
+      {240, 155, false, 1, false, true},  // the cover has gone, the spinner turns
+      {400, 165, false, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json state = StateAfter(c.frames, kToolkitScript);
+    ASSERT_TRUE(state.is_object()) << c.frames;
+    const nlohmann::json& ui = state["uiToolkit"];
+    ASSERT_TRUE(ui.is_object()) << c.frames;
+    EXPECT_EQ(ui["coins"], c.coins) << c.frames;
+    EXPECT_EQ(ui["cards"], 5);
+    EXPECT_EQ(ui["currentCard"], c.card) << c.frames;
+    EXPECT_EQ(ui["loading"]["fullOfScreen"], c.covered) << c.frames;
+    EXPECT_EQ(ui["loading"]["partsOfScreen"], c.spinning) << c.frames;
+    EXPECT_GT(ui["uiParticles"].get<int>(), 0) << "the sparkle burns in every frame";
+    if (c.coinsInFlight) {
+      EXPECT_GT(ui["particlesInUse"].get<int>(), 0) << c.frames;
+      EXPECT_LT(ui["displayed"].get<int>(), c.coins) << c.frames;
+    } else {
+      EXPECT_EQ(ui["particlesInUse"], 0) << c.frames;
+      EXPECT_EQ(ui["displayed"], c.coins) << c.frames;
+    }
   }
 }
 

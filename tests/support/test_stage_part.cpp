@@ -1,5 +1,6 @@
 #include "tests/support/test_stage_part.h"
 
+#include "engine/core/type_registry.h"
 #include "game/common/stage.h"
 
 namespace Testing {

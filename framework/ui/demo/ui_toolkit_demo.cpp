@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/screen.h"
 #include "engine/services/haptics.h"
 #include "engine/ui/button.h"
@@ -21,6 +22,7 @@ namespace Quillfen::UI::Demo {
 namespace {
 constexpr const char* kDumpKey = "uiToolkit";
 constexpr double SPINNER_SECONDS = 1.5;
+constexpr double COVER_SECONDS = 1;
 }  // namespace
 
 void UIToolkitDemo::Reflect(Engine::TypeBuilder<UIToolkitDemo>& t) {
@@ -79,13 +81,14 @@ void UIToolkitDemo::Start() {
     const CurrencyEffector* fx = hud ? hud->Fx() : nullptr;
     const SnapScrollView* scroll = demo->_scroll.Get();
     const UIParticle* sparkle = demo->_sparkle.Get();
+    const Engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     const Engine::Rect safe = Engine::Screen::SafeArea();
     return {{"coins", demo->_coins},
             {"displayed", hud ? nlohmann::json(hud->ShownValue()) : nlohmann::json()},
             {"particlesInUse", fx ? fx->UsedCount() : 0},
             {"uiParticles", sparkle ? sparkle->Mesh().size() : 0},
             {"currentCard", scroll ? scroll->ItemIndex() : -1},
-            {"cards", scroll ? scroll->TotalItemCount() : 0},
+            {"cards", content ? content->GetTransform()->ChildCount() : 0},
             {"loading",
              {{"fullOfScreen", Util::SimpleLoading::IsVisibleFullOfScreen()},
               {"partsOfScreen", Util::SimpleLoading::IsVisiblePartsOfScreen()}}},
@@ -126,8 +129,18 @@ void UIToolkitDemo::FitShades() {
 }
 
 void UIToolkitDemo::ShowCover() {
-  // Covered, the scene behind could be swapped; here it is simply uncovered again.
-  Util::SimpleLoading::ShowFullOfScreen([] { Util::SimpleLoading::HideFullOfScreen(nullptr); });
+  if (Util::SimpleLoading::IsVisibleFullOfScreen()) return;
+  // Covered, the scene behind could be swapped; here it is uncovered again a moment later.
+  const Engine::Ref<UIToolkitDemo> self(this);
+  Util::SimpleLoading::ShowFullOfScreen([self] {
+    if (UIToolkitDemo* demo = self.Get()) demo->StartCoroutine(demo->Co_HideCoverLater());
+    else Util::SimpleLoading::HideFullOfScreen(nullptr);
+  });
+}
+
+Engine::Routine UIToolkitDemo::Co_HideCoverLater() {
+  co_await Util::CoroutineUtil::WaitForSeconds(COVER_SECONDS);
+  Util::SimpleLoading::HideFullOfScreen(nullptr);
 }
 
 void UIToolkitDemo::ShowSpinner() {

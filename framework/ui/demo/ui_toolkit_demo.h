@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/ui_event.h"
 #include "framework/ui/currency_hud_base.h"
 
@@ -48,6 +48,7 @@ class UIToolkitDemo : public Engine::Component {
   void ShowSpinner();
   void FitShades();
   Engine::Routine Co_HideSpinnerLater();
+  Engine::Routine Co_HideCoverLater();
 
   Engine::Ref<CurrencyHUDBase> _coinHUD;
   Engine::Ref<SnapScrollView> _scroll;

@@ -3,7 +3,7 @@
 // receives the events of its buttons and toggles through one pair of methods.
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 class Button;

@@ -3,6 +3,7 @@
 #include "engine/assets/data_asset.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace Quillfen::UIv2 {
 

@@ -10,7 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
-#include "engine/math/curve_codec.h"
+#include "engine/core/type_registry.h"
 
 namespace Quillfen::Util::SimpleTF {
 

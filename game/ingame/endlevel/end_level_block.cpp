@@ -1,6 +1,7 @@
 #include "game/ingame/endlevel/end_level_block.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/rigidbody.h"
 #include "framework/core/audio/audio_manager.h"
 #include "game/ingame/head/player_head.h"

@@ -9,7 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/math/curve_codec.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/text_mesh.h"
 #include "game/common/sfx_manager.h"
 #include "game/ingame/camera_shake.h"

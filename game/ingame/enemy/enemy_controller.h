@@ -12,7 +12,7 @@
 #include "engine/assets/material.h"
 #include "engine/assets/template.h"
 #include "engine/core/routine.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"

@@ -1,5 +1,6 @@
 #include "game/ingame/enemy/ragdoll_physics.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/input/input.h"
 
 namespace Zephlor::InGame::Enemy {

@@ -1,7 +1,7 @@
 #pragma once
 // A developer test on an enemy's ragdoll: Space kicks its spine upward.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/physics/rigidbody.h"
 #include "game/common/behaviour_base.h"
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/euler.h"
 
 namespace Zephlor::InGame::Figure {

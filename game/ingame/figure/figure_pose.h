@@ -17,7 +17,7 @@
 #include "engine/anim/animator.h"
 #include "engine/assets/material.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/common/behaviour_base.h"
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/interpolation.h"
 #include "engine/render/camera.h"
 #include "framework/util/math_util.h"

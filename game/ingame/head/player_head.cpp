@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/math/interpolation.h"
 #include "engine/physics/rigidbody.h"
 #include "framework/util/coroutine_util.h"

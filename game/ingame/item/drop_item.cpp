@@ -7,6 +7,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "framework/util/coroutine_util.h"
 #include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"

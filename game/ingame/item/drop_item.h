@@ -5,7 +5,7 @@
 // shell goes once that item is used.
 
 #include "engine/core/routine.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "engine/physics/rigidbody.h"
 #include "game/common/behaviour_base.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/player/player_controller.h"

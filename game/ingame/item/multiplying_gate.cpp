@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "framework/core/audio/audio_manager.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/mechanic_rules.h"

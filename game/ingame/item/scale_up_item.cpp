@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "framework/core/audio/audio_manager.h"
 #include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/ingame/follow_cam.h"

@@ -2,7 +2,7 @@
 // One rail of a bridge. It notes, once and for good, that the runner's head has reached
 // it; the bridge waits for that before the runner rolls across.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/physics/collider.h"
 #include "game/common/behaviour_base.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame::Obstacle {

@@ -1,5 +1,6 @@
 #include "game/ingame/obstacle/head_out_obstacle.h"
 
+#include "engine/core/type_registry.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/mechanic_rules.h"
 #include "game/ingame/player/player_controller.h"

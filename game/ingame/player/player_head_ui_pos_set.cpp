@@ -1,6 +1,7 @@
 #include "game/ingame/player/player_head_ui_pos_set.h"
 
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "game/ingame/mechanic_rules.h"
 
 namespace Zephlor::InGame::Player {

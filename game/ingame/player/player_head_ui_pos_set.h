@@ -2,7 +2,7 @@
 // Places a HUD element at a world position chosen by the active mechanic type. Inert
 // until an owner calls Init.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "game/common/behaviour_base.h"
 

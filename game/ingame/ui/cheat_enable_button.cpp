@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/type_registry.h"
 #include "game/ingame/ui/stage_ui.h"
 
 namespace Zephlor::InGame::UI {

@@ -4,7 +4,7 @@
 // own double-click count is added too, so a second tap it still counts opens the panel.
 
 #include "engine/core/routine.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/event_interfaces.h"
 #include "engine/ui/rect_transform.h"
 #include "game/common/behaviour_base.h"

@@ -3,7 +3,7 @@
 // has its own stage, the saved stage number) and restarting the stage through the
 // interface's retry button.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"  // toggle.h reads a group handle inline

@@ -1,5 +1,6 @@
 #include "game/ingame/ui/coin_hud.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/services/haptics.h"
 #include "framework/core/user.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "framework/ui/currency_hud_base.h"
 
 namespace Zephlor::InGame::UI {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "game/ingame/ui/fraction.h"
 
 namespace Zephlor::InGame::UI {

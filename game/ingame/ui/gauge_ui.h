@@ -2,7 +2,7 @@
 // The charge gauge: a fill marker and a limit line that slide up a vertical track, and a
 // label with the level limit. Fractions outside 0 … 1 are held to the ends of the track.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/behaviour_base.h"

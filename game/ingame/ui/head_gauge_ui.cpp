@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/ingame/mechanic_rules.h"
 #include "game/ingame/ui/fraction.h"
 

@@ -1,6 +1,7 @@
 #include "game/ingame/ui/head_ui_item.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 
 namespace Zephlor::InGame::UI {
 

@@ -2,7 +2,7 @@
 // One prepared variant of the head gauge: its follow anchor, fill (bar or radial),
 // effector and level label.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

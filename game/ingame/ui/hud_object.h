@@ -4,7 +4,7 @@
 // to be anchored at the lower-left corner of a parent that covers the whole canvas.
 
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "game/common/behaviour_base.h"

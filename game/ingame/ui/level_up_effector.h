@@ -7,7 +7,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 
 namespace Engine {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/routine.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/text.h"
 #include "game/common/behaviour_base.h"
 

@@ -2,7 +2,7 @@
 // A punch: the element jumps to a larger scale and eases back to its own, for a number
 // that has just gone up. Counted in frames, so it does not stop in a hit pause.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "game/common/behaviour_base.h"
 

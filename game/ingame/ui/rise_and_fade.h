@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/math/math_types.h"
 #include "engine/ui/graphic.h"
 #include "game/common/behaviour_base.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The score label: its number counts up from the old to the new score.
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/text.h"
 #include "game/common/behaviour_base.h"
 #include "game/ingame/ui/num_text_lerp_helper.h"

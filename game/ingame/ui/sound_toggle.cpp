@@ -1,5 +1,6 @@
 #include "game/ingame/ui/sound_toggle.h"
 
+#include "engine/core/type_registry.h"
 #include "framework/core/audio/audio_manager.h"
 #include "game/common/sfx_manager.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/image.h"
 #include "game/common/behaviour_base.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/text.h"
 #include "framework/core/user.h"
 #include "game/ingame/endlevel/end_level_block.h"

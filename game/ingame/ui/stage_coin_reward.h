@@ -5,7 +5,7 @@
 // stage (the stage's interface is made anew for the next one).
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 
 namespace Engine {
 class Text;

@@ -3,7 +3,7 @@
 // stage starts to its finish line.
 
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/behaviour_base.h"

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "framework/core/audio/audio_manager.h"
 #include "framework/core/user.h"

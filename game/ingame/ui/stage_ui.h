@@ -12,7 +12,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/template.h"
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"

@@ -4,7 +4,7 @@
 // manager (the scene is not reloaded, so the mechanic type set on the cheat panel stays).
 // Buttons wire their clicks to the methods "ReportWin" and "RetryStage".
 
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 
 namespace Zephlor::InGame::UI {

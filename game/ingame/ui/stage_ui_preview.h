@@ -5,7 +5,7 @@
 // has begun by then, so the tutorial goes), or the cheat panel.
 
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 
 namespace Zephlor::InGame::UI {

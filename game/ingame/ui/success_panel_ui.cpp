@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/type_registry.h"
 #include "game/ingame/endlevel/end_level_block.h"
 #include "game/ingame/enemy/enemy_controller.h"
 

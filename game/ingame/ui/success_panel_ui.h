@@ -3,7 +3,7 @@
 // blocks broken, the score), each counting up from zero when the panel opens.
 
 #include "engine/core/game_object.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/type_info.h"
 #include "engine/ui/text.h"
 #include "game/common/behaviour_base.h"
 #include "game/ingame/ui/num_text_lerp_helper.h"

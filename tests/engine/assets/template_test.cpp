@@ -9,6 +9,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/type_registry.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/render/window.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/render/ui_draw_list.h"
 #include "tests/support/display.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/process.h"

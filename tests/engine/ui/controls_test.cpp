@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/assets/template.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_draw.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/horizontal_layout_group.h"

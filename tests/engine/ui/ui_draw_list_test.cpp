@@ -1,4 +1,4 @@
-#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/canvas_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "engine/services/service_recorder.h"
 #include "engine/services/services.h"
 #include "engine/core/scene_manager.h"
+#include "framework/core/analytics.h"
+#include "framework/core/inapp_review.h"
 #include "tests/support/app_fixture.h"
 
 namespace Quillfen::Core {
@@ -32,6 +35,7 @@ class AppStartupTest : public Testing::AppTest {
   }
   void TearDown() override {
     Engine::Services::Reset();
+    Analytics::Reset();
     Testing::AppTest::TearDown();
   }
   // "service.call" of every recorded line, in order.
@@ -190,6 +194,40 @@ TEST_F(AppStartupTest, ReleaseBuildKeepsOnlyErrorsDevelopmentKeepsAll) {
     MakeApp();
     EXPECT_EQ(Engine::Debug::FilterLogType(), c.filter);
   }
+}
+
+TEST_F(AppStartupTest, EveryErrorReachesTheCrashReporterAsTextAndTraceJoined) {
+  App::SetKeepFullLog(true);  // so that messages and warnings reach the receiver too
+  MakeApp();
+  const auto crashLines = [this] {
+    std::vector<std::string> lines;
+    for (const std::string& line : recorder->lines) {
+      const auto json = nlohmann::json::parse(line);
+      if (json["service"] == "crashReporting" && json["call"] == "log")
+        lines.push_back(json["line"]);
+    }
+    return lines;
+  };
+  Engine::Debug::Log("a message");
+  Engine::Debug::LogWarning("a warning");
+  for (int i = 0; i < 3; ++i) Engine::Debug::LogException("[Test] boom", "at Stage.Init\n");
+  EXPECT_EQ(crashLines(), std::vector<std::string>(3, "[Test] boom" "at Stage.Init\n"));
+
+  // An error raised on another thread reaches the reporter on the next frame, on this one.
+  std::thread([] { Engine::Debug::LogError("[Test] from a worker"); }).join();
+  EXPECT_EQ(crashLines().size(), 3u);
+  Frames(1);
+  ASSERT_EQ(crashLines().size(), 4u);
+  EXPECT_EQ(crashLines().back().rfind("[Test] from a worker", 0), 0u);
+}
+
+TEST_F(AppStartupTest, InappReviewTellsTheAppAnalyticsServiceThePlayerWasAsked) {
+  InappReview::Show();
+  ASSERT_EQ(recorder->lines.size(), 1u);
+  const auto json = nlohmann::json::parse(recorder->lines[0]);
+  EXPECT_EQ(json["call"], "logEvent");
+  EXPECT_EQ(json["name"], "prompt_ratings");
+  EXPECT_FALSE(json.contains("parameters"));
 }
 
 TEST_F(AppStartupTest, LanguageIsReadOnceAndStoredWhenChanged) {

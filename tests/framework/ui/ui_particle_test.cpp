@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/canvas_draw.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {

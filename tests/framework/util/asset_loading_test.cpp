@@ -17,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/paths.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "framework/util/cached_asset.h"
 #include "framework/util/object_util.h"
 #include "framework/util/prefab_loader.h"

@@ -8,6 +8,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
+#include "engine/core/type_registry.h"
 #include "tests/support/engine_fixture.h"
 
 namespace Quillfen::Util {

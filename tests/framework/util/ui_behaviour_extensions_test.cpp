@@ -7,7 +7,7 @@
 
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask_2d.h"
-#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/canvas_draw.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace Quillfen::Util {

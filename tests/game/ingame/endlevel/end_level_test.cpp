@@ -70,7 +70,7 @@ TEST_F(EndLevelTest, HeadOfFiftyBreaksTenAndTwentyAndStopsAtThirtyWithTwentyLeft
   // The score counts the numbers of the broken blocks, not the one that held.
   ASSERT_TRUE(ui.IsAlive());
   EXPECT_EQ(ui->GetTransform()
-                ->Find("Canvas/Score")
+                ->Find("Canvas/Safe/Score")
                 ->GetGameObject()
                 ->GetComponent<Engine::Text>()
                 ->GetText(),

@@ -309,7 +309,7 @@ TEST_F(EnemyControllerTest, ScoreCountsTheLevelOfABeatenEnemyOnly) {
     ASSERT_TRUE(ui.IsAlive());
     enemy->OnHeadCollision(MakeHead(c.headLevel, kHeadBeside));
     Frames(15);  // the label counts up over 0.1 s
-    const Engine::Transform* label = ui->GetTransform()->Find("Canvas/Score");
+    const Engine::Transform* label = ui->GetTransform()->Find("Canvas/Safe/Score");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetGameObject()->GetComponent<Engine::Text>()->GetText(), c.score);
   }

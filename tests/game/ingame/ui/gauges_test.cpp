@@ -35,7 +35,7 @@ class GaugesTest : public Testing::GameUITest {
     ASSERT_NE(origin, nullptr);
     ui = origin->Instantiate();
     ASSERT_NE(ui, nullptr);
-    gauge = Find<GaugeUI>(ui, "Canvas/ChargeGauge");
+    gauge = Find<GaugeUI>(ui, "Canvas/Safe/ChargeGauge");
     headGauge = Find<HeadGaugeUI>(ui, "Canvas/HUDPanel/HeadGauge");
   }
   // A head gauge set up with `type` active.
@@ -51,8 +51,8 @@ class GaugesTest : public Testing::GameUITest {
 };
 
 TEST_F(GaugesTest, ChargeGaugeMarkersSlideUpTheTrackHeldToItsEnds) {
-  const auto* fill = Find<Engine::RectTransform>(ui, "Canvas/ChargeGauge/Fill");
-  const auto* limit = Find<Engine::RectTransform>(ui, "Canvas/ChargeGauge/LimitLine");
+  const auto* fill = Find<Engine::RectTransform>(ui, "Canvas/Safe/ChargeGauge/Fill");
+  const auto* limit = Find<Engine::RectTransform>(ui, "Canvas/Safe/ChargeGauge/LimitLine");
   const struct {
     float value, y;
   } cases[] = {{0.5f, 140}, {1.7f, 280}, {-1, 0}, {0, 0}, {1, 280}, {kNaN, 0}};
@@ -64,8 +64,8 @@ TEST_F(GaugesTest, ChargeGaugeMarkersSlideUpTheTrackHeldToItsEnds) {
     EXPECT_EQ(limit->AnchoredPosition3D(), Engine::Vector3(0, c.y, 0));
   }
   gauge->SetLimitLevelText(25);
-  EXPECT_EQ(Find<Engine::Text>(ui, "Canvas/ChargeGauge/LimitText")->GetText(), "25");
-  EXPECT_EQ(gauge->LevelUpEffector(), Find<LevelUpEffector>(ui, "Canvas/ChargeGauge/Effects"));
+  EXPECT_EQ(Find<Engine::Text>(ui, "Canvas/Safe/ChargeGauge/LimitText")->GetText(), "25");
+  EXPECT_EQ(gauge->LevelUpEffector(), Find<LevelUpEffector>(ui, "Canvas/Safe/ChargeGauge/Effects"));
 }
 
 TEST_F(GaugesTest, HeadGaugeAdoptsTheVariantOfTheMechanicType) {

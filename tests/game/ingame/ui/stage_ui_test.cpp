@@ -14,6 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -48,7 +49,7 @@ class StageUITest : public Testing::GameUITest {
     stage = Find<Common::Stage>(root);
     stageUI = Find<StageUI>(root, "UI");
     stage->Play([this](bool won) { reports.push_back(won); });
-    retry = Find<Engine::Button>(root, "UI/Canvas/Retry");
+    retry = Find<Engine::Button>(root, "UI/Canvas/Safe/Retry");
     retry->OnClick().AddListener([this] { ++retryClicks; });
     Frames(1);
   }
@@ -71,17 +72,17 @@ class StageUITest : public Testing::GameUITest {
 TEST_F(StageUITest, InitPreparesTheCanvasAndOnlyTheTutorialIsShownUntilPlay) {
   stageUI->Init();
   EXPECT_EQ(Find<Engine::Canvas>(root, "UI/Canvas")->WorldCamera().Get(), Engine::Camera::Main());
-  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Score")->GetText(), "0");
+  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Safe/Score")->GetText(), "0");
   EXPECT_EQ(stageUI->HeadGaugeUI()->AdoptedVariant(), 1) << "the template's type is C_Limit";
-  EXPECT_TRUE(Shown("Canvas/Tutorial"));
-  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Tutorial/Hint")->GetText(),
+  EXPECT_TRUE(Shown("Canvas/Safe/Tutorial"));
+  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Safe/Tutorial/Hint")->GetText(),
             "Hold to charge, drag to steer, release to throw");
   EXPECT_FALSE(Shown("Canvas/Succeed"));
   EXPECT_FALSE(Shown("Canvas/CheatPanel"));
-  EXPECT_TRUE(Shown("Canvas/ChargeGauge"));
+  EXPECT_TRUE(Shown("Canvas/Safe/ChargeGauge"));
 
   stage->OnStart();  // the stage's first touch reaches the interface
-  EXPECT_FALSE(Shown("Canvas/Tutorial"));
+  EXPECT_FALSE(Shown("Canvas/Safe/Tutorial"));
 }
 
 TEST_F(StageUITest, LevelLabelsAreCopiedUnderTheHUDPanelAndFollowTheirTarget) {
@@ -105,7 +106,7 @@ TEST_F(StageUITest, SecondTapWithinTheWindowOpensThePanelAndHidesBothGauges) {
   EXPECT_FALSE(Shown("Canvas/CheatPanel")) << "a single tap never opens it";
   Tap(button);
   EXPECT_TRUE(Shown("Canvas/CheatPanel"));
-  EXPECT_FALSE(Shown("Canvas/ChargeGauge"));
+  EXPECT_FALSE(Shown("Canvas/Safe/ChargeGauge"));
   EXPECT_FALSE(Shown("Canvas/HUDPanel/HeadGauge"));
   EXPECT_TRUE(Logged(Engine::LogType::Log, "치트패널 생성함!"));
   EXPECT_EQ(Find<CheatEnableButton>(root, "UI/Canvas/CheatButton")->ClickCount(), 0);
@@ -211,7 +212,7 @@ TEST_F(StageUITest, SuccessPanelStartsTheConfettiAndNextReportsTheWin) {
 TEST_F(StageUITest, TheSoundSwitchMutesTheMusicAndEveryEffectAndShowsWhich) {
   using Quillfen::Core::Audio::AudioManager;
   Engine::PlayerPrefs::Reload();  // this test's own data folder
-  auto* icon = Find<Engine::Image>(root, "UI/Canvas/Sound/Icon");
+  auto* icon = Find<Engine::Image>(root, "UI/Canvas/Safe/Sound/Icon");
   ASSERT_NE(icon, nullptr);
   Frames(1);
   EXPECT_EQ(icon->Sprite(), "sprites/ui/sound_on");
@@ -221,7 +222,7 @@ TEST_F(StageUITest, TheSoundSwitchMutesTheMusicAndEveryEffectAndShowsWhich) {
   auto* charge = sfx->GetTransform()->GetChild(0)->GetComponent<Engine::AudioSource>();
   EXPECT_FALSE(charge->Mute());
 
-  Tap(At("Canvas/Sound"));
+  Tap(At("Canvas/Safe/Sound"));
   EXPECT_TRUE(AudioManager::IsMuteBGM());
   EXPECT_TRUE(AudioManager::IsMuteSFX());
   EXPECT_EQ(icon->Sprite(), "sprites/ui/sound_off");
@@ -231,7 +232,7 @@ TEST_F(StageUITest, TheSoundSwitchMutesTheMusicAndEveryEffectAndShowsWhich) {
   Engine::PlayerPrefs::Reload();  // on disk at once
   EXPECT_TRUE(AudioManager::IsMuteSFX());
 
-  Tap(At("Canvas/Sound"));
+  Tap(At("Canvas/Safe/Sound"));
   EXPECT_FALSE(AudioManager::IsMuteBGM());
   EXPECT_FALSE(AudioManager::IsMuteSFX());
   EXPECT_EQ(icon->Sprite(), "sprites/ui/sound_on");
@@ -246,15 +247,40 @@ TEST_F(StageUITest, TheSoundSwitchMutesTheMusicAndEveryEffectAndShowsWhich) {
   const auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
     return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
   };
-  EXPECT_FALSE(overlap(rect("Canvas/Sound"), rect("Canvas/CheatButton")));
-  EXPECT_FALSE(overlap(rect("Canvas/Sound"), rect("Canvas/Retry")));
+  EXPECT_FALSE(overlap(rect("Canvas/Safe/Sound"), rect("Canvas/CheatButton")));
+  EXPECT_FALSE(overlap(rect("Canvas/Safe/Sound"), rect("Canvas/Safe/Retry")));
+}
+
+TEST_F(StageUITest, TheHudKeepsClearOfTheScreenEdgesADeviceCovers) {
+  // A notch of 132 px at the top, a home bar of 60 px below, rounded corners of 24 px.
+  Engine::Screen::SetSafeAreaInsets(24, 132, 24, 60);
+  Frames(1);
+  Engine::Canvas::ForceUpdateCanvases();
+  const Engine::Rect safe = Engine::Screen::SafeArea();
+  for (const char* path : {"Canvas/Safe/Retry", "Canvas/Safe/Sound", "Canvas/Safe/Score",
+                           "Canvas/Safe/StageLine", "Canvas/Safe/ChargeGauge"}) {
+    const Engine::Rect r = Find<Engine::RectTransform>(root, std::string("UI/") + path)->ScreenRect();
+    EXPECT_GE(r.x, safe.x - 0.5f) << path;
+    EXPECT_LE(r.XMax(), safe.XMax() + 0.5f) << path;
+    EXPECT_GE(r.y, safe.y - 0.5f) << path;
+    EXPECT_LE(r.YMax(), safe.YMax() + 0.5f) << path;
+  }
+  // RETRY sits as far below the notch as it sat below the top edge without one.
+  const float retryTop = Find<Engine::RectTransform>(root, "UI/Canvas/Safe/Retry")->ScreenRect().YMax();
+  Engine::Screen::SetSafeAreaInsets(0, 0, 0, 0);
+  Frames(1);
+  Engine::Canvas::ForceUpdateCanvases();
+  const float freeTop = Find<Engine::RectTransform>(root, "UI/Canvas/Safe/Retry")->ScreenRect().YMax();
+  EXPECT_NEAR(freeTop - retryTop, 132.0f, 0.5f);
+  Tap(At("Canvas/Safe/Retry"));
+  EXPECT_EQ(retryClicks, 1);
 }
 
 TEST_F(StageUITest, TheHudGoesWithTheSuccessPanelWhichCountsTheTallyUp) {
   User::SetStage(7);
   stageUI->Init();
-  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/StageLine/Label")->GetText(), "Stage 7");
-  const Engine::Vector2 retryAt = At("Canvas/Retry");
+  EXPECT_EQ(Find<Engine::Text>(root, "UI/Canvas/Safe/StageLine/Label")->GetText(), "Stage 7");
+  const Engine::Vector2 retryAt = At("Canvas/Safe/Retry");
   Tap(retryAt);
   EXPECT_EQ(retryClicks, 1);
   // A score of 40 on the way: the score punches and the tally counts up to it.

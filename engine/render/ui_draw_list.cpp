@@ -1,6 +1,4 @@
-#include "engine/ui/ui_draw_list.h"
-
-#include "engine/ui/canvas_layout.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace Engine {
 
@@ -21,19 +19,4 @@ UIDrawItem& UIDrawList::Add(UIDrawKind kind) {
   return item;
 }
 
-namespace UI {
-
-const UIDrawList& CollectDrawList() {
-  static UIDrawList list;
-  list.Clear();
-  CanvasLayout::Run();
-  CanvasLayout::Walk(
-      [](void* context, const Graphic& graphic, const CanvasLayout::State& state) {
-        graphic.Populate(*static_cast<UIDrawList*>(context), state);
-      },
-      &list);
-  return list;
-}
-
-}  // namespace UI
 }  // namespace Engine

@@ -12,6 +12,8 @@
 // by a rotated or mirrored parent. Text is laid out in the unrotated rectangle and
 // turned with it.
 //
+// The renderer owns this format; the canvases fill it (engine/ui/canvas_draw.h).
+//
 // The list and its strings are reused from frame to frame, so collecting it in a
 // steady frame allocates nothing; pointers into it stay valid until the next call.
 
@@ -19,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/enum_names.h"
+#include "engine/assets/font.h"
 #include "engine/math/math_types.h"
 
 namespace Engine {
@@ -32,18 +34,6 @@ enum class UIDrawKind : std::uint8_t {
 // Where a radial fill starts, going round the rectangle's centre.
 enum class UIFillOrigin : std::uint8_t { Bottom = 0, Right = 1, Top = 2, Left = 3 };
 
-// Where text sits inside its rectangle.
-enum class TextAnchor : std::uint8_t {
-  UpperLeft = 0,
-  UpperCenter = 1,
-  UpperRight = 2,
-  MiddleLeft = 3,
-  MiddleCenter = 4,
-  MiddleRight = 5,
-  LowerLeft = 6,
-  LowerCenter = 7,
-  LowerRight = 8,
-};
 
 struct UIDrawItem {
   UIDrawKind kind = UIDrawKind::Quad;
@@ -101,13 +91,4 @@ struct UIDrawList {
   bool empty() const { return count == 0; }
 };
 
-namespace UI {
-// Lays out every active canvas for the current screen size and returns what they
-// draw, in order (empty without canvases). The renderer calls it once per frame, in its Draw step.
-const UIDrawList& CollectDrawList();
-}  // namespace UI
-
 }  // namespace Engine
-
-ENGINE_ENUM_NAMES(Engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
-                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
