@@ -1,8 +1,9 @@
 # The browser build: the same engine, framework and game, compiled with emscripten to
 # WebAssembly. SDL2, Bullet, FreeType, HarfBuzz and libmd come from Debian's source
 # packages, built by tools/web/build-deps.sh into RUNNER_WEB_DEPS; the header-only
-# libraries are Debian's installed headers. The page (index.html, the service worker, the manifest and the
-# icons), runner.js, runner.wasm and runner.data (the assets) go to ${CMAKE_BINARY_DIR}/site.
+# libraries are Debian's installed headers. The page (index.html, the service worker,
+# the manifest and the icons), runner.js, runner.wasm and runner.data (the assets) go to
+# ${CMAKE_BINARY_DIR}/site.
 
 # -O1: Debian's emscripten uses clang 14, whose coroutine splitting crashes on some of
 # our routines at -O2 and -O3. Built with -Os the runner's sideways moves are lost (the

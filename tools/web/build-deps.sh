@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build from Debian's own source packages: SDL2,
-# Bullet, FreeType, HarfBuzz and libmd (MD5), fetched with `apt-get source` through a source list kept inside the build
-# folder (the system's lists are never touched) and compiled with emscripten into
-# $OUT/prefix. Emscripten's library cache is copied into the build folder with a
+# Bullet, FreeType, HarfBuzz and libmd (MD5), fetched with `apt-get source` through a
+# source list kept inside the build folder (the system's lists are never touched) and
+# compiled with emscripten into $OUT/prefix. Emscripten's library cache is copied into the build folder with a
 # config of our own, so nothing of the system's emscripten changes.
 # Usage: tools/web/build-deps.sh OUT_DIR [JOBS]. What is built already is kept.
 set -euo pipefail
