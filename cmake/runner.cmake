@@ -29,7 +29,8 @@ endif()
 # <folder>, using the layers below it. Component types register themselves from static
 # initialisers, so a layer is an object library: every object file reaches the program
 # even when nothing names it.
-# Sources under a platform/<name>/ folder are built only for that platform.
+# Sources under a platform/<name>/ folder (in any folder of a layer, beside the code it
+# serves: engine/core/platform/web/) are built only for that platform.
 if(EMSCRIPTEN)
   set(RUNNER_PLATFORM web)
 else()
@@ -38,9 +39,9 @@ endif()
 
 function(runner_layer target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  set(platform_sources ${sources})
   list(FILTER sources EXCLUDE REGEX "/platform/[a-z]+/")
-  file(GLOB_RECURSE platform_sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/platform/${RUNNER_PLATFORM}/*.cpp)
+  list(FILTER platform_sources INCLUDE REGEX "/platform/${RUNNER_PLATFORM}/")
   list(APPEND sources ${platform_sources})
   if(sources)
     add_library(${target} OBJECT ${sources})

@@ -45,8 +45,9 @@ add_library(web_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/web/stb.c)
 target_include_directories(web_stb SYSTEM PRIVATE /usr/include/stb)
 
 runner_layer(engine engine)
-# The desktop's bodies that platform/web replaces: libcurl's transport (the browser's
-# fetch) and OpenSSL's MD5 (libmd's).
+# The desktop's bodies that a platform/web folder replaces: libcurl's transport (the
+# browser's fetch, engine/net/platform/web) and OpenSSL's MD5 (libmd's,
+# engine/core/platform/web).
 get_target_property(engine_sources engine SOURCES)
 list(REMOVE_ITEM engine_sources ${CMAKE_SOURCE_DIR}/engine/net/curl_transport.cpp
      ${CMAKE_SOURCE_DIR}/engine/core/md5.cpp)
@@ -71,7 +72,7 @@ list(FILTER app_sources EXCLUDE REGEX "/app/(main|window_run|headless_run|stage_
 list(APPEND app_sources ${CMAKE_SOURCE_DIR}/app/web/web_main.cpp)
 add_executable(runner ${app_sources})
 target_link_libraries(runner PRIVATE engine framework game web_dep_libraries)
-set(page_glue "${CMAKE_SOURCE_DIR}/engine/platform/web/web_page.js")
+set(page_glue "${CMAKE_SOURCE_DIR}/engine/core/platform/web/web_page.js")
 # The faces of engine/assets/font.h, where the desktop finds them. The colour emoji face
 # (11 MB, more than the rest of the page) stays out: emoji draw as missing glyphs.
 set(font_files

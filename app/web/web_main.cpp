@@ -22,7 +22,7 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
-#include "engine/platform/web/web_page.h"
+#include "engine/core/platform/web/web_page.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/platform/persistent_storage.h"
+#include "engine/core/persistent_storage.h"
 
 namespace Engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/persistent_storage.h"
+#include "engine/core/persistent_storage.h"
 
 namespace Engine {
 

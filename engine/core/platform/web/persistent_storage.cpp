@@ -1,4 +1,4 @@
-#include "engine/platform/persistent_storage.h"
+#include "engine/core/persistent_storage.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/web/web_page.h"
+#include "engine/core/platform/web/web_page.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
