@@ -36,6 +36,7 @@ int RunHeadless(const RunOptions& options) {
   if (!options.screenshot.empty()) {
     Engine::Window::Options hidden;
     hidden.hidden = true;
+    if (options.renderScale) hidden.renderScale = static_cast<float>(*options.renderScale);
     if (!window.Open(hidden, error)) {
       std::fprintf(stderr, "runner: --screenshot: %s\n", error.c_str());
       return 2;

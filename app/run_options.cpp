@@ -130,6 +130,10 @@ std::optional<RunOptions> ParseCommandLine(int argc, const char* const* argv, in
   cli.add_flag("--show-fps", options.showFps,
                "show the frame rate (a moving average over 10 frames), its minimum and its "
                "maximum in the top-left corner");
+  AddNumberOption(cli, "--render-scale", options.renderScale,
+                  {.min = 0, .max = 1, .fraction = true, .aboveMin = true},
+                  "draw the 3D scene at this share of the window's width and height, stretched "
+                  "to fill it (above 0, at most 1; default 1); the interface stays sharp");
   cli.add_option("--screenshot", options.screenshot,
                  "save the last frame as a PNG file (headless runs draw it off screen; "
                  "no display needed)");

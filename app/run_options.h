@@ -29,6 +29,7 @@ struct RunOptions {
   bool dev = false;               // a development build: the whole log, error reports
   bool verbose = false;           // the whole log on standard error, also in a release build
   bool showFps = false;           // the frame-rate monitor's labels in the top-left corner
+  std::optional<double> renderScale;  // the 3D scene's share of the window's size
 };
 
 // Parses the arguments. On --help sets `exitCode` to 0 and returns nothing; on a bad

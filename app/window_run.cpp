@@ -16,8 +16,20 @@
 #include "engine/render/window.h"
 
 namespace Runner {
+namespace {
 
-int RunWindowed(const RunOptions& options) {
+// Sleeps until shortly before `due`, then yields until it: a sleep alone wakes late by
+// the system's timer slack and scheduling, often by more than a millisecond.
+void WaitUntil(std::chrono::steady_clock::time_point due) {
+  constexpr auto kWakeEarly = std::chrono::microseconds(1500);
+  std::this_thread::sleep_until(due - kWakeEarly);
+  while (std::chrono::steady_clock::now() < due)
+    std::this_thread::yield();
+}
+
+}  // namespace
+
+int RunWindowed(const RunOptions& options, const WindowRunHooks& hooks) {
   std::unique_ptr<Engine::RuntimeSystem> input;
   std::string error;
   if (!ChooseInputSource(options, input, error)) {
@@ -25,10 +37,13 @@ int RunWindowed(const RunOptions& options) {
     return 2;
   }
   Engine::Window window;
-  if (!window.Open({}, error)) {
+  Engine::Window::Options windowOptions = hooks.window;
+  if (options.renderScale) windowOptions.renderScale = static_cast<float>(*options.renderScale);
+  if (!window.Open(windowOptions, error)) {
     std::fprintf(stderr, "runner: %s; run it with --headless\n", error.c_str());
     return 2;
   }
+  if (hooks.opened) hooks.opened();
   Engine::Application::SetHeadless(false);
   Engine::RenderSystem render;
   render.SetKeepLastFrame(!options.screenshot.empty());
@@ -52,13 +67,15 @@ int RunWindowed(const RunOptions& options) {
       const auto start = Clock::now();
       Engine::Runtime::Step(std::chrono::duration<double>(start - last).count());
       last = start;
+      if (hooks.frameDone)
+        hooks.frameDone(std::chrono::duration<double>(Clock::now() - start).count());
       // Pace to the target frame rate; without one, yield a little so a frame that
       // draws nothing does not spin a core.
       const int fps = Engine::Time::TargetFrameRate();
       const auto due = start + (fps > 0 ? std::chrono::duration_cast<Clock::duration>(
                                               std::chrono::duration<double>(1.0 / fps))
                                         : std::chrono::milliseconds(1));
-      std::this_thread::sleep_until(due);
+      WaitUntil(due);
     }
     // Closing the window ends the run like a limit does: the recording is kept.
     exitCode = EndRun(options, render, limit.value_or(Engine::Application::ExitCode()));

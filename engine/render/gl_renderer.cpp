@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/particle_system.h"
@@ -32,25 +34,31 @@ namespace {
 // Lambert lighting from one directional light over an ambient term, worked out per
 // vertex (cheap on software and phone GPUs), and linear fog by the distance from the
 // camera, per fragment (a large plane's corners may all lie in the fog while its near
-// part does not).
+// part does not). Each instance brings its material's colour, emission and whether it
+// is lit, so one draw serves every material of a mesh and texture.
 constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;         // per instance
 layout(location = 7) in mat3 aNormalMatrix;  // per instance
+layout(location = 10) in vec4 aColor;        // per instance
+layout(location = 11) in vec4 aEmission;     // per instance; w: 1 when lit
 uniform mat4 uViewProjection;
-uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec3 vLight;
 out vec3 vWorld;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vLight = vec3(1.0);
-  if (uLit == 1) {
+  vColor = aColor;
+  vEmission = aEmission.rgb;
+  if (aEmission.w > 0.5) {
     float diffuse = max(dot(normalize(aNormalMatrix * aNormal), -uLightDirection), 0.0);
     vLight = uAmbient + uLightColor * diffuse;
   }
@@ -60,23 +68,28 @@ void main() {
 }
 )";
 
+// Where the surface shader reads what each instance brings: four columns of the model
+// matrix, three of the normal matrix, the colour and the emission.
+constexpr GLuint kModelLocation = 3, kNormalMatrixLocation = 7, kColorLocation = 10,
+                 kEmissionLocation = 11, kInstanceLocationsEnd = 12;
+
 constexpr const char* kSurfaceFragment = R"(
 in vec3 vLight;
 in vec3 vWorld;
 in vec2 vUv;
+flat in vec4 vColor;
+flat in vec3 vEmission;
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec2 uFogRange;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform sampler2D uTexture;
 uniform int uUseTexture;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  vec4 color = uColor;
+  vec4 color = vColor;
   if (uUseTexture == 1) color *= texture(uTexture, vUv);
-  color.rgb = color.rgb * vLight + uEmission;
+  color.rgb = color.rgb * vLight + vEmission;
   if (uFog == 1) {
     float distance = length(vWorld - uCameraPosition);
     float keep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
@@ -141,7 +154,50 @@ void SetColor(GLint location, Color c) {
   glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
+// The six planes of a view-projection's frustum, each (normal, offset) with the inside
+// positive.
+class Frustum {
+ public:
+  explicit Frustum(const Matrix4x4& viewProjection) {
+    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
+                    viewProjection[3][3]};
+    for (int i = 0; i < 3; ++i) {
+      const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
+                        viewProjection[3][i]};
+      _planes[static_cast<std::size_t>(2 * i)] = w + row;
+      _planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
+    }
+  }
+  // Whether a sphere reaches inside every plane.
+  bool Touches(Vector3 centre, float radius) const {
+    for (const Vector4& p : _planes)
+      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) return false;
+    return true;
+  }
+
+ private:
+  std::array<Vector4, 6> _planes;
+};
+
 }  // namespace
+
+// One surface of this frame: its material and mesh (held by their renderer through
+// the frame), its depth along the camera's view and its place.
+// What the surface shader reads per instance, in the instance buffer's layout.
+struct GlRenderer::InstanceData {
+  Matrix4x4 model;
+  glm::mat3 normal;
+  Color color;
+  Vector4 emission;  // w: 1 when lit
+};
+
+struct GlRenderer::DrawEntry {
+  const Material* material;
+  const Texture2D* texture;  // the material's, or null
+  std::shared_ptr<const Mesh> mesh;
+  float depth;
+  Matrix4x4 model;
+};
 
 GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
 
@@ -167,6 +223,7 @@ GlRenderer::~GlRenderer() {
   for (auto& [id, t] : _targets)
     freeTarget(t, false);
   freeTarget(_screen, true);
+  freeTarget(_scene, false);
   if (_white) glDeleteTextures(1, &_white);
   if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
   if (_instances) glDeleteBuffers(1, &_instances);
@@ -178,17 +235,14 @@ bool GlRenderer::Init() {
     return false;
   const GLuint p = _surface.Id();
   _u = {glGetUniformLocation(p, "uViewProjection"),
-        glGetUniformLocation(p, "uColor"),
         glGetUniformLocation(p, "uUseTexture"),
-        glGetUniformLocation(p, "uLit"),
         glGetUniformLocation(p, "uLightDirection"),
         glGetUniformLocation(p, "uLightColor"),
         glGetUniformLocation(p, "uAmbient"),
         glGetUniformLocation(p, "uCameraPosition"),
         glGetUniformLocation(p, "uFog"),
         glGetUniformLocation(p, "uFogColor"),
-        glGetUniformLocation(p, "uFogRange"),
-        glGetUniformLocation(p, "uEmission")};
+        glGetUniformLocation(p, "uFogRange")};
   glUseProgram(p);
   glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
   const GLuint s = _sky.Id();
@@ -222,31 +276,84 @@ bool GlRenderer::Init() {
 
 // ---- targets ----
 
+// (Re)makes `t` a framebuffer of `w` x `h` with a 24-bit depth renderbuffer and a colour
+// texture (to be read by a later draw) or renderbuffer.
+void GlRenderer::MakeFramebuffer(GpuTarget& t, int w, int h, bool colorTexture) {
+  if (t.fbo) {
+    glDeleteFramebuffers(1, &t.fbo);
+    if (colorTexture) {
+      glDeleteTextures(1, &t.color);
+    } else {
+      glDeleteRenderbuffers(1, &t.color);
+    }
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+  t.width = w;
+  t.height = h;
+  glGenFramebuffers(1, &t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  if (colorTexture) {
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    SetSampling(GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  } else {
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+  }
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+}
+
 GLuint GlRenderer::ScreenFramebuffer() {
   if (!_options.offscreen) return 0;
   const int w = Screen::Width(), h = Screen::Height();
-  if (_screen.fbo && _screen.width == w && _screen.height == h) return _screen.fbo;
-  if (_screen.fbo) {
-    glDeleteFramebuffers(1, &_screen.fbo);
-    glDeleteRenderbuffers(1, &_screen.color);
-    glDeleteRenderbuffers(1, &_screen.depth);
-  }
-  _screen.width = w;
-  _screen.height = h;
-  glGenFramebuffers(1, &_screen.fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, _screen.fbo);
-  glGenRenderbuffers(1, &_screen.color);
-  glBindRenderbuffer(GL_RENDERBUFFER, _screen.color);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _screen.color);
-  glGenRenderbuffers(1, &_screen.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, _screen.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _screen.depth);
+  if (!_screen.fbo || _screen.width != w || _screen.height != h)
+    MakeFramebuffer(_screen, w, h, false);
   return _screen.fbo;
 }
 
+GLuint GlRenderer::SceneFramebuffer(int& width, int& height) {
+  const auto scaled = [this](int size) {
+    return std::max(1,
+                    static_cast<int>(std::lround(static_cast<float>(size) * _options.renderScale)));
+  };
+  width = scaled(Screen::Width());
+  height = scaled(Screen::Height());
+  if (!_scene.fbo || _scene.width != width || _scene.height != height) {
+    MakeFramebuffer(_scene, width, height, true);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Debug::LogError("[GlRenderer] the scene's frame of " + std::to_string(width) + " x " +
+                      std::to_string(height) + " is not complete");
+  }
+  return _scene.fbo;
+}
+
+void GlRenderer::ShowScene() {
+  if (!_sceneDrawn) return;
+  _sceneDrawn = false;
+  const GLuint screen = ScreenFramebuffer();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _scene.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, _scene.width, _scene.height, 0, 0, Screen::Width(), Screen::Height(),
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen);
+  ++_stats.drawCalls;
+}
+
 void GlRenderer::BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height) {
+  if (!target && _options.renderScale < 1) {
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneFramebuffer(width, height));
+    glViewport(0, 0, width, height);
+    _sceneDrawn = true;
+    return;
+  }
   if (!target) {
     glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     width = Screen::Width();
@@ -306,6 +413,9 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
                mesh->Indices().data(), GL_STATIC_DRAW);
+  _stats.bufferUploads += 2;
+  _stats.uploadBytes +=
+      mesh->Vertices().size() * sizeof(MeshVertex) + mesh->Indices().size() * sizeof(std::uint32_t);
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
@@ -318,7 +428,7 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
                         reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
   // Per-instance model and normal matrices, pointed into the instance buffer per draw.
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  for (GLuint location = 3; location < 10; ++location) {
+  for (GLuint location = kModelLocation; location < kInstanceLocationsEnd; ++location) {
     glEnableVertexAttribArray(location);
     glVertexAttribDivisor(location, 1);
   }
@@ -344,6 +454,8 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, texture->Data().data());
   glGenerateMipmap(GL_TEXTURE_2D);
+  ++_stats.bufferUploads;
+  _stats.uploadBytes += texture->Data().size();
   t.version = texture->Version();
   return t.texture;
 }
@@ -390,12 +502,12 @@ void GlRenderer::RenderCamera(const Camera& camera) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  const std::shared_ptr<Material>& sky = RenderSettings::Skybox();
+  const Material* sky = nullptr;
   switch (camera.ClearFlags()) {
     case CameraClearFlags::Skybox:
-      if (sky) {
+      // The sky fills what the opaque surfaces leave, drawn after them.
+      if ((sky = RenderSettings::Skybox().get())) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(camera, *sky);
         break;
       }
       [[fallthrough]];
@@ -412,7 +524,7 @@ void GlRenderer::RenderCamera(const Camera& camera) {
       break;
   }
   const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
-  DrawMeshes(camera, viewProjection);
+  DrawMeshes(camera, viewProjection, sky);
   DrawWorldOverlays(camera, viewProjection);
 }
 
@@ -502,6 +614,7 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     BatchText(*font, label->GetText(), layout, label->GetColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
+  _labels.clear();
   _batch.End();
   glDepthMask(GL_TRUE);
 }
@@ -536,7 +649,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
-  glDisable(GL_DEPTH_TEST);
+  // At the far depth: it shows only where no opaque surface was drawn.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glUseProgram(_sky.Id());
   const Matrix4x4 inverse = glm::inverse(camera.ProjectionMatrix() * camera.WorldToCameraMatrix());
@@ -551,23 +668,31 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
   glUniform2f(_s.grid, kSkyColumns, kSkyRows);
   glBindVertexArray(_skyVao);
   glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
+  ++_stats.drawCalls;
   glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
 }
 
-// ---- surfaces ----
-// A camera's meshes are drawn in five steps: the pass's state and the scene's light,
-// the visible renderers gathered, sorted into runs, every instance's matrices uploaded
-// at once, and the runs drawn (opaque, then blended far to near).
-
-void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
-  BeginSurfacePass(camera, viewProjection);
-  CollectVisibleMeshes(camera, viewProjection);
-  SortDrawEntries();
+void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection,
+                            const Material* sky) {
+  BeginSurfaces(camera, viewProjection);
+  CollectSurfaces(camera, viewProjection);
+  SortSurfaces();
   UploadInstances();
-  DrawSurfaceRuns();
+  DrawOpaque();
+  if (sky) {
+    DrawSky(camera, *sky);
+    BeginSurfaces(camera, viewProjection);
+  }
+  DrawTransparent();
+  // The lists point at this frame's renderers and meshes: nothing is kept past it.
+  _opaque.clear();
+  _transparent.clear();
+  _opaqueRuns.clear();
+  _transparentRuns.clear();
 }
 
-void GlRenderer::BeginSurfacePass(const Camera& camera, const Matrix4x4& viewProjection) {
+void GlRenderer::BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -596,21 +721,13 @@ void GlRenderer::BeginSurfacePass(const Camera& camera, const Matrix4x4& viewPro
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::CollectVisibleMeshes(const Camera& camera, const Matrix4x4& viewProjection) {
-  _opaque.clear();
-  _transparent.clear();
+void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection) {
   const Vector3 eye = camera.GetTransform()->Position();
   const Vector3 forward = camera.GetTransform()->Forward();
-  // The frustum's six planes, each (normal, offset) with the inside positive.
-  std::array<Vector4, 6> planes;
-  for (int i = 0; i < 3; ++i) {
-    const Vector4 row{viewProjection[0][i], viewProjection[1][i], viewProjection[2][i],
-                      viewProjection[3][i]};
-    const Vector4 w{viewProjection[0][3], viewProjection[1][3], viewProjection[2][3],
-                    viewProjection[3][3]};
-    planes[static_cast<std::size_t>(2 * i)] = w + row;
-    planes[static_cast<std::size_t>(2 * i + 1)] = w - row;
-  }
+  const Frustum frustum(viewProjection);
+  // Wholly past the fog's far end a surface would show the fog's colour alone.
+  const float fogEnd = RenderSettings::Fog() ? RenderSettings::FogEndDistance()
+                                             : std::numeric_limits<float>::infinity();
   // Pixels per world unit at unit depth, for choosing a mesh's detail.
   const float pixelsPerUnit =
       static_cast<float>(camera.PixelHeight()) * 0.5f /
@@ -628,103 +745,125 @@ void GlRenderer::CollectVisibleMeshes(const Camera& camera, const Matrix4x4& vie
     const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                                   glm::length(Vector3(model[2]))});
     const float radius = glm::length(mesh->BoundsExtents()) * scale;
-    bool visible = true;
-    for (const Vector4& p : planes)
-      if (glm::dot(Vector3(p), centre) + p.w < -radius * glm::length(Vector3(p))) visible = false;
-    if (!visible) continue;
+    if (!frustum.Touches(centre, radius)) continue;
+    if (glm::length(centre - eye) - radius > fogEnd) continue;
     const float depth = glm::dot(centre - eye, forward);
     if (mesh->LowDetail()) {
       const float onScreen =
           radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
       if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
     }
-    (r->SharedMaterial()->IsTransparent() ? _transparent : _opaque)
-        .push_back({r, std::move(mesh), depth, model});
+    const Material* material = r->SharedMaterial().get();
+    (material->IsTransparent() ? _transparent : _opaque)
+        .push_back({material, material->MainTexture().get(), std::move(mesh), depth, model});
   }
 }
 
-void GlRenderer::SortDrawEntries() {
-  // Objects of one mesh and material go in one instanced draw, near to far inside it
-  // so the depth test spares the shading of what is hidden.
+void GlRenderer::SortSurfaces() {
+  // Objects of one mesh and texture go in one instanced draw, near to far inside it;
+  // the draws go nearest first, so the depth test spares the shading of what is hidden.
   std::sort(_opaque.begin(), _opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
-    const Material* ma = a.renderer->SharedMaterial().get();
-    const Material* mb = b.renderer->SharedMaterial().get();
-    if (ma != mb) return ma < mb;
+    if (a.texture != b.texture) return a.texture < b.texture;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.distance < b.distance;
+    return a.depth < b.depth;
   });
+  AddRuns(_opaque, 0, _opaqueRuns);
+  std::sort(_opaqueRuns.begin(), _opaqueRuns.end(), [](const Run& a, const Run& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
+  });
+  // Blended surfaces far to near, so nearer ones blend over farther ones; neighbours of
+  // one mesh and texture share a draw, which keeps its instances in order.
   std::stable_sort(_transparent.begin(), _transparent.end(),
-                   [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
+                   [](const DrawEntry& a, const DrawEntry& b) { return a.depth > b.depth; });
+  AddRuns(_transparent, _opaque.size(), _transparentRuns);
+}
+
+void GlRenderer::AddRuns(const std::vector<DrawEntry>& entries, std::size_t base,
+                         std::vector<Run>& runs) {
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i + 1;
+    while (j < entries.size() && entries[j].mesh == entries[i].mesh &&
+           entries[j].texture == entries[i].texture)
+      ++j;
+    runs.push_back({base + i, j - i, entries[i].depth, &entries[i]});
+    i = j;
+  }
 }
 
 void GlRenderer::UploadInstances() {
-  // Every instance's matrices, in drawing order, in one upload.
+  // Every instance's matrices, in drawing order (opaque, then blended), in one upload.
   _instanceData.clear();
-  for (const auto* list : {&_opaque, &_transparent}) {
+  for (const auto* list : {&_opaque, &_transparent})
     for (const DrawEntry& e : *list) {
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
-      _instanceData.insert(_instanceData.end(), &e.model[0][0],
-                           &e.model[0][0] + kInstanceModelFloats);
-      _instanceData.insert(_instanceData.end(), &normal[0][0],
-                           &normal[0][0] + kInstanceNormalFloats);
+      const Color emission = e.material->EmissionColor();
+      const bool lit = e.material->Shader() == MaterialShader::Lit;
+      _instanceData.push_back({e.model,
+                               glm::transpose(glm::inverse(glm::mat3(e.model))),
+                               e.material->GetColor(),
+                               {emission.r, emission.g, emission.b, lit ? 1.0f : 0.0f}});
     }
-  }
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceData.size() * sizeof(float)),
+  glBufferData(GL_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(_instanceData.size() * sizeof(InstanceData)),
                _instanceData.data(), GL_STREAM_DRAW);
+  ++_stats.bufferUploads;
+  _stats.uploadBytes += _instanceData.size() * sizeof(InstanceData);
 }
 
-void GlRenderer::DrawSurfaceRuns() {
+void GlRenderer::DrawOpaque() {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (std::size_t i = 0; i < _opaque.size();) {
-    std::size_t j = i + 1;
-    while (j < _opaque.size() && _opaque[j].mesh == _opaque[i].mesh &&
-           _opaque[j].renderer->SharedMaterial() == _opaque[i].renderer->SharedMaterial())
-      ++j;
-    DrawRun(_opaque[i], i, j - i);
-    i = j;
-  }
-  if (!_transparent.empty()) {
+  for (const Run& run : _opaqueRuns)
+    DrawRun(run);
+}
+
+void GlRenderer::DrawTransparent() {
+  if (!_transparentRuns.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (std::size_t i = 0; i < _transparent.size(); ++i)
-      DrawRun(_transparent[i], _opaque.size() + i, 1);
+    for (const Run& run : _transparentRuns)
+      DrawRun(run);
     glDepthMask(GL_TRUE);
   }
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawRun(const DrawEntry& first, std::size_t base, std::size_t count) {
-  const Material& material = *first.renderer->SharedMaterial();
-  SetColor(_u.color, material.GetColor());
-  const Color emission = material.EmissionColor();
-  glUniform3f(_u.emission, emission.r, emission.g, emission.b);
-  glUniform1i(_u.lit, material.Shader() == MaterialShader::Lit ? 1 : 0);
-  glUniform1i(_u.useTexture, material.MainTexture() ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, TextureFor(material.MainTexture()));
+void GlRenderer::DrawRun(const Run& run) {
+  const DrawEntry& first = *run.entry;
+  glUniform1i(_u.useTexture, first.texture ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, TextureFor(first.material->MainTexture()));
+  ++_stats.textureBinds;
   const GpuMesh* gpu = MeshFor(first.mesh);
   glBindVertexArray(gpu->vao);
   glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  // Attributes 3-6: the model matrix's columns; 7-9: the normal matrix's.
-  constexpr GLsizei kStride = kInstanceFloats * sizeof(float);
-  const std::size_t offset = base * kStride;
+  // The instance attributes start at this run's first instance.
+  static_assert(sizeof(InstanceData) == (16 + 9 + 4 + 4) * sizeof(float),
+                "instance matrices are packed without padding");
+  constexpr auto kStride = static_cast<GLsizei>(sizeof(InstanceData));
+  const std::size_t offset = run.first * sizeof(InstanceData);
   for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offset + c * 4 * sizeof(float)));
+    glVertexAttribPointer(kModelLocation + c, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offset + offsetof(InstanceData, model) +
+                                                        c * sizeof(Vector4)));
   for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(
-        7 + c, 3, GL_FLOAT, GL_FALSE, kStride,
-        reinterpret_cast<const void*>(offset + (kInstanceModelFloats + c * 3) * sizeof(float)));
+    glVertexAttribPointer(kNormalMatrixLocation + c, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<const void*>(offset + offsetof(InstanceData, normal) +
+                                                        c * sizeof(Vector3)));
+  glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(offset + offsetof(InstanceData, color)));
+  glVertexAttribPointer(kEmissionLocation, 4, GL_FLOAT, GL_FALSE, kStride,
+                        reinterpret_cast<const void*>(offset + offsetof(InstanceData, emission)));
   glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(count));
+                          static_cast<GLsizei>(run.count));
+  ++_stats.drawCalls;
 }
 
 // ---- overlays ----
 
 void GlRenderer::DrawUI(const UIDrawList& list) {
+  ShowScene();
   glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
   glViewport(0, 0, Screen::Width(), Screen::Height());
   glDisable(GL_DEPTH_TEST);
@@ -809,6 +948,7 @@ void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
 }
 
 void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
+  ShowScene();
   if (labels.empty()) return;
   const auto font = Font::Load({});
   if (!font) return;
@@ -841,6 +981,7 @@ void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
 bool GlRenderer::ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
                             std::uint8_t* rgba) {
   if (width <= 0 || height <= 0) return false;
+  if (!source) ShowScene();
   GLuint fbo = ScreenFramebuffer();
   if (source) {
     const auto it = _targets.find(source->Id());
@@ -856,11 +997,14 @@ bool GlRenderer::ReadPixels(const RenderTexture* source, int x, int y, int width
 }
 
 void GlRenderer::Present() {
+  ShowScene();
   if (_options.offscreen) {
     glFlush();
   } else if (_options.swap) {
     _options.swap();
   }
+  _lastStats = std::exchange(_stats, {});
+  _lastStats += _batch.TakeStats();
   if (++_frames % 120 == 0) CollectGarbage();
 }
 

@@ -7,8 +7,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "engine/assets/font.h"
 #include "engine/render/gl.h"
@@ -20,17 +18,19 @@ namespace Engine {
 
 class Font;
 class Mesh;
-class MeshRenderer;
 class Material;
-class TextMesh;
 class Texture2D;
+class TextMesh;
 struct UIDrawItem;
 
 class GlRenderer final : public Renderer {
  public:
   struct Options {
-    bool es = false;             // the context is OpenGL ES 3.0
-    bool offscreen = false;      // draw "the screen" into a framebuffer of its own
+    bool es = false;         // the context is OpenGL ES 3.0
+    bool offscreen = false;  // draw "the screen" into a framebuffer of its own
+    // The share of the screen's width and height the 3D scene is drawn at (then
+    // stretched to the screen); the interface is drawn at the screen's own size.
+    float renderScale = 1;
     std::function<void()> swap;  // shows the back buffer (the window's swap)
   };
 
@@ -46,6 +46,7 @@ class GlRenderer final : public Renderer {
   bool ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
                   std::uint8_t* rgba) override;
   void Present() override;
+  RenderStats LastFrameStats() const override { return _lastStats; }
 
  private:
   struct GpuMesh {
@@ -63,35 +64,42 @@ class GlRenderer final : public Renderer {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
   };
-  struct DrawEntry {
-    const MeshRenderer* renderer;  // for this frame's drawing only
-    std::shared_ptr<const Mesh> mesh;
-    float distance;
-    Matrix4x4 model;
-  };
-  // Per instance: the model matrix, then the normal matrix (3 x 3).
-  static constexpr int kInstanceModelFloats = 16;
-  static constexpr int kInstanceNormalFloats = 9;
-  static constexpr int kInstanceFloats = kInstanceModelFloats + kInstanceNormalFloats;
+  struct DrawEntry;
+  struct InstanceData;
 
   // Binds where a camera draws (its target or the screen) and returns its size.
   void BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height);
+  void MakeFramebuffer(GpuTarget& t, int w, int h, bool colorTexture);
   GLuint ScreenFramebuffer();
+  // Where cameras that draw to the screen draw when the render scale is below 1, and its
+  // size; ShowScene stretches what they drew onto the screen, once per frame.
+  GLuint SceneFramebuffer(int& width, int& height);
+  void ShowScene();
   const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
   GLuint SpriteTexture(const std::string& path);
   void DrawSky(const Camera& camera, const Material& sky);
-  // A camera's meshes, in the steps below.
-  void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection);
-  void BeginSurfacePass(const Camera& camera, const Matrix4x4& viewProjection);
-  // The renderers inside the frustum, each with its detail chosen, into _opaque and
-  // _transparent.
-  void CollectVisibleMeshes(const Camera& camera, const Matrix4x4& viewProjection);
-  void SortDrawEntries();
+  // The scene's mesh surfaces, in steps: the program and this camera's light and fog;
+  // the visible surfaces at their detail, opaque and blended apart; their drawing
+  // order; every instance's matrices in one upload; the opaque draws, run by run; the
+  // sky (when given) where they left room; the blended ones over both.
+  void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, const Material* sky);
+  void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
+  void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
+  void SortSurfaces();
   void UploadInstances();
-  void DrawSurfaceRuns();
-  // Draws `count` instances of `first`'s mesh and material from instance `base` on.
-  void DrawRun(const DrawEntry& first, std::size_t base, std::size_t count);
+  void DrawOpaque();
+  void DrawTransparent();
+  // Entries of one mesh and texture side by side in a list, drawn in one call.
+  struct Run {
+    std::size_t first, count;  // instances, counted in the instance buffer
+    float depth;               // of the first entry
+    const DrawEntry* entry;    // the first entry
+  };
+  // Appends the runs of neighbouring `entries`, whose instances start at `base`.
+  static void AddRuns(const std::vector<DrawEntry>& entries, std::size_t base,
+                      std::vector<Run>& runs);
+  void DrawRun(const Run& run);
   void DrawQuadItem(const UIDrawItem& item);
   void DrawTextItem(const UIDrawItem& item);
   // Text meshes and particles, after the blended surfaces.
@@ -117,20 +125,25 @@ class GlRenderer final : public Renderer {
   std::shared_ptr<Texture2D> _dot;  // the default particle
   std::vector<GlyphQuad> _glyphs;   // reused by every text
   GpuTarget _screen;                // offscreen only
+  GpuTarget _scene;                 // a render scale below 1 only
+  bool _sceneDrawn = false;         // a camera drew into _scene since it was last shown
   std::map<std::uint64_t, GpuMesh> _meshes;
   std::map<std::uint64_t, GpuTexture> _textures;
   std::map<std::uint64_t, GpuTarget> _targets;
   std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> _sprites;
-  // Scratch lists of a frame, kept for their capacity.
+  // This frame's surfaces and their instance matrices, kept for their capacity only.
   std::vector<DrawEntry> _opaque, _transparent;
-  std::vector<float> _instanceData;
+  std::vector<Run> _opaqueRuns, _transparentRuns;  // nearest first; far to near
+  std::vector<InstanceData> _instanceData;
+  // This camera's text labels by distance, likewise.
   std::vector<std::pair<float, const TextMesh*>> _labels;
   long long _frames = 0;
+  RenderStats _stats, _lastStats;  // the frame being drawn, the last one shown
 
   // Uniform locations of the surface program.
   struct {
-    GLint viewProjection, color, useTexture, lit, lightDirection, lightColor, ambient,
-        cameraPosition, fog, fogColor, fogRange, emission;
+    GLint viewProjection, useTexture, lightDirection, lightColor, ambient, cameraPosition, fog,
+        fogColor, fogRange;
   } _u{};
   struct {
     GLint inverseViewProjection, cameraPosition, sky, horizon, ground, exponents, grid;

@@ -112,6 +112,10 @@ void GlSpriteBatch::Flush() {
                _vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
   glBindVertexArray(0);
+  ++_stats.drawCalls;
+  ++_stats.textureBinds;
+  ++_stats.bufferUploads;
+  _stats.uploadBytes += _vertices.size() * sizeof(SpriteVertex);
   _vertices.clear();
 }
 

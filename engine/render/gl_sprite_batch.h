@@ -2,11 +2,13 @@
 // Coloured, textured triangles gathered into one buffer and drawn together until the
 // texture or the clip rectangle changes: the canvases, text and particles.
 
+#include <utility>
 #include <vector>
 
 #include "engine/math/math_types.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/renderer.h"
 
 namespace Engine {
 
@@ -37,6 +39,8 @@ class GlSpriteBatch {
   void Flush();
   // Ends a run of drawing: flushes and stops clipping.
   void End();
+  // What the batch has asked of the GPU since the last TakeStats, and a fresh count.
+  RenderStats TakeStats() { return std::exchange(_stats, {}); }
 
  private:
   GlProgram _program;
@@ -46,6 +50,7 @@ class GlSpriteBatch {
   bool _clip = false;
   Rect _clipRect;
   std::vector<SpriteVertex> _vertices;
+  RenderStats _stats;
 };
 
 }  // namespace Engine

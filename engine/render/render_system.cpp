@@ -23,13 +23,12 @@ void RenderSystem::SetCanvasLayer(CanvasLayer layer) { Canvases() = layer; }
 
 void RenderSystem::Draw() {
   Renderer& renderer = Graphics::Current();
-  static std::vector<Camera*> cameras;
-  cameras.clear();
-  Camera::AllCameras(cameras);
-  std::stable_sort(cameras.begin(), cameras.end(),
+  Camera::AllCameras(_cameras);
+  std::stable_sort(_cameras.begin(), _cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
-  for (const Camera* camera : cameras)
+  for (const Camera* camera : _cameras)
     renderer.RenderCamera(*camera);
+  _cameras.clear();
   // Without drawing, the canvases are still laid out: the game reads where its UI is.
   const CanvasLayer& canvases = Canvases();
   if (renderer.Draws()) {

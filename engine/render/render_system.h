@@ -5,12 +5,14 @@
 // too: the immediate-mode callbacks and the canvas layout run the same.
 
 #include <memory>
+#include <vector>
 
 #include "engine/assets/texture_2d.h"
 #include "engine/core/runtime.h"
 
 namespace Engine {
 
+class Camera;
 struct UIDrawList;
 
 class RenderSystem final : public RuntimeSystem {
@@ -35,6 +37,7 @@ class RenderSystem final : public RuntimeSystem {
  private:
   bool _keepLastFrame = false;
   std::shared_ptr<Texture2D> _lastFrame;
+  std::vector<Camera*> _cameras;  // this frame's, while it draws (kept for the capacity)
 };
 
 }  // namespace Engine

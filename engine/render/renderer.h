@@ -3,6 +3,7 @@
 // the null renderer in headless runs. Everything above it (cameras, projections,
 // the screen size, capture bookkeeping) is the same whichever is in use.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -12,6 +13,22 @@ class Camera;
 class RenderTexture;
 struct UIDrawList;
 struct GuiLabel;
+
+// What a renderer asked of the GPU in one frame.
+struct RenderStats {
+  int drawCalls = 0;
+  int textureBinds = 0;
+  int bufferUploads = 0;  // vertex, index and texture data sent, in calls
+  std::size_t uploadBytes = 0;
+
+  RenderStats& operator+=(const RenderStats& other) {
+    drawCalls += other.drawCalls;
+    textureBinds += other.textureBinds;
+    bufferUploads += other.bufferUploads;
+    uploadBytes += other.uploadBytes;
+    return *this;
+  }
+};
 
 class Renderer {
  public:
@@ -30,6 +47,8 @@ class Renderer {
                           std::uint8_t* rgba) = 0;
   // Shows the finished frame.
   virtual void Present() {}
+  // What the last frame shown asked of the GPU (nothing for a renderer that does not draw).
+  virtual RenderStats LastFrameStats() const { return {}; }
 };
 
 }  // namespace Engine

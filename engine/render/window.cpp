@@ -117,6 +117,7 @@ bool Window::Open(const Options& options, std::string& error) {
   GlRenderer::Options gl;
   gl.offscreen = options.hidden;
   gl.es = options.es;
+  gl.renderScale = options.renderScale;
   gl.swap = [this] { SDL_GL_SwapWindow(_window); };
   _renderer = std::make_unique<GlRenderer>(gl);
   if (!_renderer->Init()) {

@@ -29,6 +29,11 @@ class Window final : public RuntimeSystem {
     // An OpenGL ES 3.0 context instead of desktop OpenGL 3.3 (phones; a check of the
     // shaders' ES form on the desktop).
     bool es = false;
+    // The 3D scene is drawn at this share of the window's width and height and stretched
+    // to fill it; the interface is drawn at the window's full size, sharp. The default
+    // draws the scene at full size: on the software renderer the stretch costs more than
+    // the smaller scene saves (at 1080 x 1920, 0.75 is about 8 % slower).
+    float renderScale = 1;
   };
 
   Window();

@@ -54,19 +54,22 @@ TEST(ToolkitDemoScenarioTest, MarkersMoveAndThePoolRecyclesItsPickUps) {
   }
 }
 
-// Taps +25 FAST, drags the cards one to the left and lets go slowly, taps COVER, then
-// SPINNER (the screen is 1080 x 1920; the buttons sit 320 px below its middle).
-constexpr const char* kToolkitScript = R"({"frame": 20, "pointer": "down", "x": 200, "y": 640}
-{"frame": 22, "pointer": "up", "x": 200, "y": 640}
-{"frame": 60, "pointer": "down", "x": 850, "y": 1080}
-{"frame": 62, "pointer": "move", "x": 700, "y": 1080}
-{"frame": 64, "pointer": "move", "x": 500, "y": 1080}
-{"frame": 65, "pointer": "move", "x": 450, "y": 1080}
-{"frame": 80, "pointer": "up", "x": 450, "y": 1080}
-{"frame": 100, "pointer": "down", "x": 540, "y": 640}
-{"frame": 101, "pointer": "up", "x": 540, "y": 640}
-{"frame": 200, "pointer": "down", "x": 880, "y": 640}
-{"frame": 201, "pointer": "up", "x": 880, "y": 640}
+// Opens the toolkit's page with the tab at the top right, taps +25 FAST, drags the cards
+// one to the left and lets go slowly, taps COVER, then SPINNER (the screen is 1080 x 1920;
+// the buttons sit 250 px below its middle, the cards 200 px above it).
+constexpr const char* kToolkitScript = R"({"frame": 10, "pointer": "down", "x": 890, "y": 1848}
+{"frame": 11, "pointer": "up", "x": 890, "y": 1848}
+{"frame": 20, "pointer": "down", "x": 200, "y": 710}
+{"frame": 22, "pointer": "up", "x": 200, "y": 710}
+{"frame": 60, "pointer": "down", "x": 850, "y": 1160}
+{"frame": 62, "pointer": "move", "x": 700, "y": 1160}
+{"frame": 64, "pointer": "move", "x": 500, "y": 1160}
+{"frame": 65, "pointer": "move", "x": 450, "y": 1160}
+{"frame": 80, "pointer": "up", "x": 450, "y": 1160}
+{"frame": 100, "pointer": "down", "x": 540, "y": 710}
+{"frame": 101, "pointer": "up", "x": 540, "y": 710}
+{"frame": 200, "pointer": "down", "x": 880, "y": 710}
+{"frame": 201, "pointer": "up", "x": 880, "y": 710}
 )";
 
 TEST(ToolkitDemoScenarioTest, TheCounterCountsUpAsCoinsLandAndTheCardsAndLoadingViewAnswer) {
@@ -88,6 +91,7 @@ TEST(ToolkitDemoScenarioTest, TheCounterCountsUpAsCoinsLandAndTheCardsAndLoading
     const nlohmann::json& ui = state["uiToolkit"];
     ASSERT_TRUE(ui.is_object()) << c.frames;
     EXPECT_EQ(ui["coins"], c.coins) << c.frames;
+    EXPECT_EQ(ui["pageShown"], true) << c.frames;
     EXPECT_EQ(ui["cards"], 5);
     EXPECT_EQ(ui["currentCard"], c.card) << c.frames;
     EXPECT_EQ(ui["loading"]["fullOfScreen"], c.covered) << c.frames;
@@ -101,6 +105,13 @@ TEST(ToolkitDemoScenarioTest, TheCounterCountsUpAsCoinsLandAndTheCardsAndLoading
       EXPECT_EQ(ui["displayed"], c.coins) << c.frames;
     }
   }
+  // Until the tab opens it, the page takes no taps: the same tap on +25 FAST pays nothing.
+  const nlohmann::json hidden = StateAfter(40, R"({"frame": 20, "pointer": "down", "x": 200, "y": 710}
+{"frame": 22, "pointer": "up", "x": 200, "y": 710}
+)");
+  ASSERT_TRUE(hidden.is_object());
+  EXPECT_EQ(hidden["uiToolkit"]["pageShown"], false);
+  EXPECT_EQ(hidden["uiToolkit"]["coins"], 120);
 }
 
 }  // namespace

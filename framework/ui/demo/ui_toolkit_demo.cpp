@@ -9,7 +9,9 @@
 #include "engine/render/screen.h"
 #include "engine/services/haptics.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "framework/ui/currency_effector.h"
 #include "framework/ui/fast_button.h"
 #include "framework/ui/snap_scroll_view.h"
@@ -31,6 +33,10 @@ void UIToolkitDemo::Reflect(Engine::TypeBuilder<UIToolkitDemo>& t) {
   t.Field("_fastButton", &UIToolkitDemo::_fastButton);
   t.Field("_coverButton", &UIToolkitDemo::_coverButton);
   t.Field("_spinnerButton", &UIToolkitDemo::_spinnerButton);
+  t.Field("_page", &UIToolkitDemo::_page);
+  t.Field("_pageButton", &UIToolkitDemo::_pageButton);
+  t.Field("_pageButtonLabel", &UIToolkitDemo::_pageButtonLabel);
+  t.Field("_pageShown", &UIToolkitDemo::_pageShown);
   t.Field("_sparkle", &UIToolkitDemo::_sparkle);
   t.Field("_coinIcon", &UIToolkitDemo::_coinIcon);
   t.Field("_timedGainFrom", &UIToolkitDemo::_timedGainFrom);
@@ -73,6 +79,11 @@ void UIToolkitDemo::Start() {
     button->OnClick().AddListener([self] {
       if (UIToolkitDemo* demo = self.Get()) demo->ShowSpinner();
     });
+  if (Engine::Button* button = _pageButton.Get())
+    button->OnClick().AddListener([self] {
+      if (UIToolkitDemo* demo = self.Get()) demo->ShowPage(!demo->_pageShown);
+    });
+  ShowPage(_pageShown);
   _dumpRegistered = true;
   Engine::StateDump::Register(kDumpKey, [self]() -> nlohmann::json {
     const UIToolkitDemo* demo = self.Get();
@@ -92,7 +103,8 @@ void UIToolkitDemo::Start() {
             {"loading",
              {{"fullOfScreen", Util::SimpleLoading::IsVisibleFullOfScreen()},
               {"partsOfScreen", Util::SimpleLoading::IsVisiblePartsOfScreen()}}},
-            {"safeArea", {safe.x, safe.y, safe.width, safe.height}}};
+            {"safeArea", {safe.x, safe.y, safe.width, safe.height}},
+            {"pageShown", demo->_pageShown}};
   });
 }
 
@@ -126,6 +138,17 @@ void UIToolkitDemo::FitShades() {
   fit(_shadeBottom, {0, 0}, {1, bottom});
   fit(_shadeLeft, {0, bottom}, {left, top});
   fit(_shadeRight, {right, bottom}, {1, top});
+}
+
+void UIToolkitDemo::ShowPage(bool shown) {
+  _pageShown = shown;
+  // Hidden, the page only stops drawing and taking touches: its coins and cards go on.
+  if (Engine::CanvasGroup* page = _page.Get()) {
+    page->SetAlpha(shown ? 1.0f : 0.0f);
+    page->SetInteractable(shown);
+    page->SetBlocksRaycasts(shown);
+  }
+  if (Engine::Text* label = _pageButtonLabel.Get()) label->SetText(shown ? "3D HELPERS" : "UI TOOLKIT");
 }
 
 void UIToolkitDemo::ShowCover() {

@@ -1,11 +1,13 @@
 #pragma once
-// The UI toolkit at work, on a canvas over the developer scene "ToolkitDemo": a coin
+// The UI toolkit at work, on a page of its own over the developer scene "ToolkitDemo"
+// (a tab button shows and hides it; the scene's 3D helpers run on behind it): a coin
 // counter that counts up as coins fly in (a gain every few seconds, and +25 from a
 // FastButton), a snapping list of five cards with a UI particle effect clipped by the
 // list's viewport, the two loading-view modes on buttons, and a panel fitted to the
 // screen's safe area, whose covered edges (--safe-area) are shaded like a notch. Its
 // dump section "uiToolkit" gives the counter's shown and stored values, the coins in
-// flight, the live UI particles, the current card and the loading view's state.
+// flight, the live UI particles, the current card, the loading view's state and whether
+// the page is shown.
 
 #include <string>
 
@@ -16,7 +18,9 @@
 
 namespace Engine {
 class Button;
+class CanvasGroup;
 class RectTransform;
+class Text;
 }  // namespace Engine
 
 namespace Quillfen::UI {
@@ -44,6 +48,8 @@ class UIToolkitDemo : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  // Shows the toolkit's page, or hides it to show the scene behind.
+  void ShowPage(bool shown);
   void ShowCover();
   void ShowSpinner();
   void FitShades();
@@ -55,6 +61,10 @@ class UIToolkitDemo : public Engine::Component {
   Engine::Ref<FastButton> _fastButton;
   Engine::Ref<Engine::Button> _coverButton;
   Engine::Ref<Engine::Button> _spinnerButton;
+  Engine::Ref<Engine::CanvasGroup> _page;
+  Engine::Ref<Engine::Button> _pageButton;
+  Engine::Ref<Engine::Text> _pageButtonLabel;
+  bool _pageShown = false;
   Engine::Ref<UIParticle> _sparkle;
   Engine::Ref<Engine::RectTransform> _coinIcon;
   Engine::Ref<Engine::RectTransform> _timedGainFrom;

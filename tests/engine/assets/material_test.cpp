@@ -53,6 +53,31 @@ TEST_F(MaterialTest, ReadsColoursAndNumbersAndIsSharedByPath) {
   EXPECT_EQ(Material::Load("materials/sky")->GetColor("_GroundColor"), Color(0, 1, 0));
 }
 
+// The base and emission colours every draw reads are kept apart from the named
+// properties: however a colour is set, both ways of reading it agree.
+TEST_F(MaterialTest, DrawnColoursFollowTheirNamedProperties) {
+  Write("glow", R"({"colors": {"_BaseColor": [1, 0, 0, 1], "_EmissionColor": [0, 0.5, 0, 1]}})");
+  Write("plain", R"({"colors": {"_SkyColor": [0, 0, 1, 1]}})");
+  const auto glow = Material::Load("materials/glow");
+  const auto plain = Material::Load("materials/plain");
+  ASSERT_NE(glow, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(glow->GetColor(), Color(1, 0, 0, 1));
+  EXPECT_EQ(glow->EmissionColor(), Color(0, 0.5f, 0, 1));
+  EXPECT_EQ(plain->GetColor(), Color::White()) << "no base colour: white";
+  EXPECT_EQ(plain->EmissionColor(), Color::Black()) << "no emission: none";
+  plain->SetColor(Material::kEmissionColor, {0.2f, 0.2f, 0, 1});
+  plain->SetColor(Material::kBaseColor, {0, 1, 0, 0.5f});
+  EXPECT_EQ(plain->EmissionColor(), plain->GetColor(Material::kEmissionColor));
+  EXPECT_EQ(plain->GetColor(), plain->GetColor(Material::kBaseColor));
+  EXPECT_TRUE(plain->IsTransparent());
+  const auto copy = Material::Instance(*glow);
+  copy->SetColor({0, 0, 1, 1});
+  EXPECT_EQ(copy->EmissionColor(), glow->EmissionColor());
+  EXPECT_EQ(copy->GetColor(), Color(0, 0, 1, 1));
+  EXPECT_EQ(glow->GetColor(), Color(1, 0, 0, 1)) << "the copy's change stays in the copy";
+}
+
 TEST_F(MaterialTest, BadFilesAreRefusedNamingTheFileAndTheFault) {
   struct Case {
     const char* text;

@@ -22,9 +22,9 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 #include "engine/render/text_mesh.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/render/window.h"
 #include "engine/ui/text.h"
-#include "engine/render/ui_draw_list.h"
 #include "tests/support/display.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/process.h"
@@ -81,11 +81,12 @@ class RenderTest : public Testing::EngineTest {
     Engine::Screen::Reset();
   }
   // Opens the hidden window; fails the test when it cannot (a display exists).
-  bool OpenWindow(bool es = false) {
+  bool OpenWindow(bool es = false, float renderScale = 1) {
     std::string error;
     Engine::Window::Options options;
     options.hidden = true;
     options.es = es;
+    options.renderScale = renderScale;
     const bool open = window.Open(options, error);
     EXPECT_TRUE(open) << error;
     return open;
@@ -231,6 +232,59 @@ TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
   const Vector3 near{0, -1, 1.5f};  // 1.8 units from the camera: keeps 91 %
   const float keep = 1 - glm::length(near) / 20;
   EXPECT_THAT(PixelAt(Capture(), near), ColorNear(Color(keep, keep, keep), 6 / 255.0f));
+}
+
+// Surfaces of one mesh and texture share a draw whatever their materials, each in its
+// own colour; what lies wholly past the fog's far end is not drawn; and at a render scale
+// below 1 the scene, drawn smaller, is stretched over the whole screen.
+TEST_F(RenderTest, OneDrawPerMeshAndTextureTheFogsEndAndTheRenderScale) {
+  RUNNER_NEEDS_DISPLAY();
+  struct Case {
+    const char* name;
+    float renderScale;
+    float cubeDistance;  // along the view; the fog ends at 30
+    int draws;           // the sky, the balls' one draw, the cube's, the stretch
+  } cases[] = {
+      {"the cube inside the fog", 1, 20, 3},
+      {"the cube past the fog's end", 1, 45, 2},
+      {"at half the screen's size", 0.5f, 20, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.Close();
+    if (!OpenWindow(false, c.renderScale)) return;
+    ResetView();
+    Engine::RenderSettings::SetFog(true);
+    Engine::RenderSettings::SetFogColor(kHorizon);
+    Engine::RenderSettings::SetFogStartDistance(25);
+    Engine::RenderSettings::SetFogEndDistance(30);
+    const Vector3 red{-2, 0, 10}, green{2, 0, 10}, glow{0, 2.5f, 10};
+    Ball(red, 1.5f, {1, 0, 0});
+    Ball(green, 1.5f, {0, 1, 0});
+    // Lit from behind: only its emission shows.
+    auto* sun = GameObject::Create("Sun")->AddComponent<Engine::Light>();
+    sun->GetTransform()->SetForward({0, 0, -1});
+    Ball(glow, 1.5f, {0, 0, 0}, Engine::MaterialShader::Lit)
+        ->SharedMaterial()
+        ->SetColor(Material::kEmissionColor, {0, 0, 1});
+    GameObject* cube = GameObject::Create("Cube");
+    cube->GetTransform()->SetPosition({0, -3, c.cubeDistance});
+    cube->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Cube);
+    auto grey = std::make_shared<Material>(Engine::MaterialShader::Unlit);
+    grey->SetColor({0.5f, 0.5f, 0.5f});
+    cube->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(grey);
+    const Engine::Texture2D picture = Capture();
+    system.EndFrame();
+    EXPECT_EQ(Engine::Graphics::Current().LastFrameStats().drawCalls, c.draws);
+    EXPECT_THAT(PixelAt(picture, red), ColorNear(Color(1, 0, 0), 2 / 255.0f));
+    EXPECT_THAT(PixelAt(picture, green), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+    EXPECT_THAT(PixelAt(picture, glow), ColorNear(Color(0, 0, 1), 2 / 255.0f));
+    // The sky fills the rest of the screen, to its top row.
+    EXPECT_THAT(
+        picture.GetPixel(kWidth / 2, kHeight - 1),
+        ColorNear(SkyFor(camera->ScreenPointToRay({kWidth / 2.0f, kHeight - 0.5f, 0}).direction),
+                  8 / 255.0f));
+  }
 }
 
 TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
@@ -465,7 +519,8 @@ TEST_F(RenderTest, FarLabelsKeepTheirLeastSizeOnTheScreen) {
   const int tiny = RedPixels(Capture(), 0, 0, kWidth, kHeight, 0.3f);
   label->SetMinScreenSize(200);
   const int grown = RedPixels(Capture(), 0, 0, kWidth, kHeight, 0.3f);
-  EXPECT_GT(grown, 8 * std::max(tiny, 1)) << "a far label grows to its least size: " << tiny << " pixels, then " << grown;
+  EXPECT_GT(grown, 8 * std::max(tiny, 1))
+      << "a far label grows to its least size: " << tiny << " pixels, then " << grown;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -115,8 +117,12 @@ TEST_F(SlackLoggerTest, DistinctErrorsAreRateLimitedAndEmptyTracesDoNotMerge) {
   for (int i = 0; i < 50; ++i) Engine::Debug::LogException("error number " + std::to_string(i), "at");
   Settle(*app->Reporter(), SlackLogger::REPORTS_PER_MINUTE);
   EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(SlackLogger::REPORTS_PER_MINUTE));
-  EXPECT_NE(server.Requests()[1]["fields"]["attachments"].get<std::string>().find("second"),
-            std::string::npos);
+  // The reports go out together, so they may arrive in any order.
+  const auto received = server.Requests();
+  EXPECT_TRUE(std::any_of(received.begin(), received.end(), [](const auto& request) {
+    return request["fields"]["attachments"].template get<std::string>().find("\"second\"") !=
+           std::string::npos;
+  })) << "an empty trace does not merge \"second\" into \"first\"";
   EXPECT_EQ(app->Reporter()->Suppressed(), 52 - SlackLogger::REPORTS_PER_MINUTE);
 
   // A minute later there is room again; what was suppressed stays reported.
