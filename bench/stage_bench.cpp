@@ -1,12 +1,14 @@
 // A whole stage played by the real program: `runner --headless --autoplay` from start-up
 // until the stage is won, on one core. Reports how many seconds of game time pass per
-// second of wall-clock time (goal: at least 200) and the program's peak memory (goal:
-// under 150 MB). Each iteration also runs a one-frame start-up alone, so the stage's own
-// pace can be told apart from the program's start.
+// second of wall-clock time, start-up included (goal: at least 400), and the program's
+// own peak memory (goal: under 150 MB). Each iteration also runs a one-frame start-up
+// alone, so the stage's own pace can be told apart from the program's start.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +17,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/steady_play.h"
 
 namespace {
 
@@ -58,6 +62,39 @@ std::string Program() {
   return other && *other ? other : RUNNER_BINARY;
 }
 
+// The peak resident memory of a live process, in MiB (VmHWM of /proc/PID/status), or 0.
+// It is the program's own: the rusage of a child also counts the pages of the benchmark
+// it was forked from, which the kernel carries over to the program it executes.
+double PeakMegabytesOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
+// Waits for a child that runs under this process's trace and reads its peak memory at
+// the moment it exits, while its memory still exists (it stops there once). Returns
+// the wait's status; signals the child receives are handed on to it.
+int WaitTraced(pid_t pid, rusage& usage, double& peakMegabytes) {
+  int status = 0;
+  for (;;) {
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) return status;
+    if (!WIFSTOPPED(status)) continue;
+    int pass = 0;
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+      peakMegabytes = PeakMegabytesOf(pid);
+    } else if (WSTOPSIG(status) == SIGTRAP) {
+      // The stop after execv: from here on only its exit stops it.
+      ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    } else {
+      pass = WSTOPSIG(status);
+    }
+    ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
+  }
+}
+
 // Runs the runner program with `arguments` on one processor, its standard error into a
 // file, and collects the child's own resource use (not that of earlier children).
 ChildRun RunPinned(const std::vector<std::string>& arguments, const std::string& folder) {
@@ -83,17 +120,17 @@ ChildRun RunPinned(const std::vector<std::string>& arguments, const std::string&
     if (err < 0 || null < 0) _exit(126);
     dup2(err, STDERR_FILENO);
     dup2(null, STDOUT_FILENO);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }
   if (pid < 0) return run;
-  int status = 0;
   rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  const int status = WaitTraced(pid, usage, run.peakMegabytes);
+  if (status == -1) return run;
   run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
   run.errorOutput = Testing::ReadText(errFile);
   return run;
 }
@@ -130,6 +167,10 @@ void BM_FullStageHeadless(benchmark::State& state) {
                       std::to_string(stage + 1), "--frames", std::to_string(kFrameLimit)});
     const ChildRun played = RunPinned(stageArgs, folder);
     const auto frames = FramesToNextStage(played.errorOutput);
+    if (played.exitCode == 0 && played.peakMegabytes <= 0) {
+      state.SkipWithError("the program's peak memory could not be read at its exit");
+      break;
+    }
     if (played.exitCode != 0 || !frames) {
       state.SkipWithError(("stage " + std::to_string(stage) + " was not won within " +
                            std::to_string(kFrameLimit) + " frames: " + LastLine(played.errorOutput))
@@ -174,5 +215,46 @@ BENCHMARK(BM_FullStageHeadless)
     ->ArgName("stage")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// Heap allocations per frame of a real stage played in this process by the built-in
+// player, from frame 600 until its finish (frames of a stage change left out), and of the
+// frames among them that made no object; the goal for both is 0.
+void BM_SteadyPlayAllocations(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  std::size_t allocations = 0, frames = 0, quietAllocations = 0, quietFrames = 0, player = 0;
+  std::string allocating;
+  for (auto _ : state) {
+    const Testing::SteadyPlayCount count = Testing::CountSteadyPlayAllocations(stage, 600, 1800);
+    if (!count.played || count.framesCounted == 0) {
+      state.SkipWithError(("stage " + std::to_string(stage) + " was not under way at frame 600")
+                              .c_str());
+      return;
+    }
+    allocations += count.allocations;
+    frames += static_cast<std::size_t>(count.framesCounted);
+    quietAllocations += count.allocationsMakingNothing;
+    quietFrames += static_cast<std::size_t>(count.framesMakingNothing);
+    player += count.playerAllocations;
+    for (const std::string& f : count.allocatingFrames)
+      allocating += " " + f;
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  // The frames in which no object was made (no head, drop, effect or label).
+  // The built-in player's own share.
+  state.counters["player_allocations_per_frame"] =
+      static_cast<double>(player) / static_cast<double>(frames);
+  state.counters["making_nothing_allocations_per_frame"] =
+      static_cast<double>(quietAllocations) / static_cast<double>(std::max<std::size_t>(1, quietFrames));
+  // The count is shown either way; the label names the first frames that allocated ("+":
+  // objects were made in it).
+  if (allocations != 0) state.SetLabel("allocated in frame:count" + allocating);
+}
+BENCHMARK(BM_SteadyPlayAllocations)
+    ->DenseRange(1, 10)
+    ->ArgName("stage")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -56,8 +56,9 @@ std::int16_t SampleAt(const unsigned char* p, int bits, bool isFloat) {
   }
 }
 
-bool DecodeWav(const std::string& bytes, std::vector<std::int16_t>& samples, int& channels,
-               int& frequency, std::string& fault) {
+// Reads the description of a WAV file and, with `decode`, its samples.
+bool DecodeWav(const std::string& bytes, bool decode, std::vector<std::int16_t>& samples,
+               std::size_t& frames, int& channels, int& frequency, std::string& fault) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
@@ -93,8 +94,9 @@ bool DecodeWav(const std::string& bytes, std::vector<std::int16_t>& samples, int
       const std::size_t bytesPerSample = bits / 8;
       // A truncated file keeps the whole frames it has.
       const std::size_t length = std::min<std::size_t>(chunkSize, available);
-      const std::size_t frames = length / (bytesPerSample * channels);
+      frames = length / (bytesPerSample * channels);
       if (frames == 0) return fault = "no samples", false;
+      if (!decode) return true;
       samples.resize(frames * channels);
       for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = SampleAt(body + i * bytesPerSample, bits, isFloat);
@@ -105,13 +107,30 @@ bool DecodeWav(const std::string& bytes, std::vector<std::int16_t>& samples, int
   return fault = haveFormat ? "no data chunk" : "no fmt chunk", false;
 }
 
-bool DecodeOgg(const std::string& bytes, std::vector<std::int16_t>& samples, int& channels,
-               int& frequency, std::string& fault) {
+// Reads the description of an Ogg Vorbis stream and, with `decode`, its samples.
+bool DecodeOgg(const std::string& bytes, bool decode, std::vector<std::int16_t>& samples,
+               std::size_t& frames, int& channels, int& frequency, std::string& fault) {
+  if (!decode) {
+    int error = 0;
+    stb_vorbis* stream =
+        stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                               static_cast<int>(bytes.size()), &error, nullptr);
+    if (!stream) return fault = "not a readable Ogg Vorbis stream", false;
+    const stb_vorbis_info info = stb_vorbis_get_info(stream);
+    frames = stb_vorbis_stream_length_in_samples(stream);
+    stb_vorbis_close(stream);
+    channels = info.channels;
+    frequency = static_cast<int>(info.sample_rate);
+    if (frames == 0) return fault = "not a readable Ogg Vorbis stream", false;
+    if (channels != 1 && channels != 2)
+      return fault = fmt::format("{} channels (only 1 or 2 are supported)", channels), false;
+    return true;
+  }
   short* decoded = nullptr;
-  const int frames =
+  const int count =
       stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                static_cast<int>(bytes.size()), &channels, &frequency, &decoded);
-  if (frames <= 0 || !decoded) {
+  if (count <= 0 || !decoded) {
     std::free(decoded);
     return fault = "not a readable Ogg Vorbis stream", false;
   }
@@ -119,7 +138,8 @@ bool DecodeOgg(const std::string& bytes, std::vector<std::int16_t>& samples, int
     std::free(decoded);
     return fault = fmt::format("{} channels (only 1 or 2 are supported)", channels), false;
   }
-  samples.assign(decoded, decoded + static_cast<std::size_t>(frames) * channels);
+  samples.assign(decoded, decoded + static_cast<std::size_t>(count) * channels);
+  frames = static_cast<std::size_t>(count);
   std::free(decoded);
   return true;
 }
@@ -130,12 +150,21 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view resourcePath) 
   return Resources::Load<AudioClip>(resourcePath);
 }
 
-bool AudioClip::Decode(const std::filesystem::path& file, Decoded& out, std::string& fault) {
+bool AudioClip::Decode(const std::filesystem::path& file, bool samples, Decoded& out,
+                       std::string& fault) {
   const auto bytes = Files::ReadAll(file);
   if (!bytes) return fault = "cannot be read", false;
   if (file.extension() == ".ogg")
-    return DecodeOgg(*bytes, out.samples, out.channels, out.frequency, fault);
-  return DecodeWav(*bytes, out.samples, out.channels, out.frequency, fault);
+    return DecodeOgg(*bytes, samples, out.samples, out.frames, out.channels, out.frequency,
+                     fault);
+  return DecodeWav(*bytes, samples, out.samples, out.frames, out.channels, out.frequency, fault);
+}
+
+bool AudioClip::SameSound(const Decoded& decoded, std::string& fault) const {
+  if (decoded.channels == _channels && decoded.frequency == _frequency && decoded.frames == _frames)
+    return true;
+  fault = "the file changed since the clip was first loaded";
+  return false;
 }
 
 bool AudioClip::HasFile(const std::filesystem::path& file) {
@@ -159,7 +188,7 @@ std::shared_ptr<const AudioClip> AudioClip::FromFile(std::string resourcePath,
   }
   Decoded decoded;
   std::string fault;
-  if (!Decode(chosen, decoded, fault)) {
+  if (!Decode(chosen, false, decoded, fault)) {
     Debug::LogError(fmt::format("[AudioClip - Load] {}: {}", chosen.string(), fault));
     return nullptr;
   }
@@ -168,8 +197,7 @@ std::shared_ptr<const AudioClip> AudioClip::FromFile(std::string resourcePath,
   clip->_file = chosen;
   clip->_channels = decoded.channels;
   clip->_frequency = decoded.frequency;
-  clip->_frames = decoded.samples.size() / static_cast<std::size_t>(decoded.channels);
-  clip->_data = std::move(decoded.samples);
+  clip->_frames = decoded.frames;
   clip->_state = AudioDataLoadState::Loaded;
   clip->_dataVersion = 1;
   return clip;
@@ -192,6 +220,7 @@ std::shared_ptr<const AudioClip> AudioClip::Create(std::string name,
   clip->_frequency = frequency;
   clip->_frames = samples.size() / static_cast<std::size_t>(channels);
   clip->_data = std::move(samples);
+  clip->_decoded = true;
   clip->_state = AudioDataLoadState::Loaded;
   clip->_dataVersion = 1;
   return clip;
@@ -202,25 +231,35 @@ bool AudioClip::LoadAudioData() const {
   if (_file.empty()) return false;
   Decoded decoded;
   std::string fault;
-  if (Decode(_file, decoded, fault) &&
-      (decoded.channels != _channels || decoded.frequency != _frequency ||
-       decoded.samples.size() != _frames * static_cast<std::size_t>(_channels)))
-    fault = "the file changed since the clip was first loaded";
-  if (!fault.empty()) {
+  if (!Decode(_file, false, decoded, fault) || !SameSound(decoded, fault)) {
     Debug::LogError(fmt::format("[AudioClip - LoadAudioData] {}: {}", _file.string(), fault));
     _state = AudioDataLoadState::Failed;
     return false;
   }
-  _data = std::move(decoded.samples);
   _state = AudioDataLoadState::Loaded;
   ++_dataVersion;
   return true;
+}
+
+std::span<const std::int16_t> AudioClip::Data() const {
+  if (_state != AudioDataLoadState::Loaded || _decoded) return _data;
+  Decoded decoded;
+  std::string fault;
+  if (!Decode(_file, true, decoded, fault) || !SameSound(decoded, fault)) {
+    Debug::LogError(fmt::format("[AudioClip - LoadAudioData] {}: {}", _file.string(), fault));
+    _state = AudioDataLoadState::Failed;
+    return {};
+  }
+  _data = std::move(decoded.samples);
+  _decoded = true;
+  return _data;
 }
 
 bool AudioClip::UnloadAudioData() const {
   if (_file.empty()) return false;
   _data.clear();
   _data.shrink_to_fit();
+  _decoded = false;
   _state = AudioDataLoadState::Unloaded;
   return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // A sound loaded by resource path: "sounds/level_up" reads assets/sounds/level_up.wav,
 // or level_up.ogg when there is no .wav. WAV files may hold 8-, 16-, 24- or 32-bit
-// integer or 32-bit float samples; both kinds hold one or two channels. The samples are
-// kept as 16-bit integers, interleaved, while the clip's data is loaded.
+// integer or 32-bit float samples; both kinds hold one or two channels. Loading reads
+// the file's description (channels, rate, length); the samples are decoded when they
+// are first asked for and kept as 16-bit integers, interleaved, while the clip's data
+// is loaded: an output that only counts time never decodes a sound.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,23 +46,31 @@ class AudioClip {
 
   // ---- sample data (kept apart from the clip's description) ----
   AudioDataLoadState LoadState() const { return _state; }
-  // Reads the samples again if they were unloaded; false when the file cannot be read.
+  // Makes the samples available again if they were unloaded (the file is checked now,
+  // decoded when they are first asked for); false when the file cannot be read or no
+  // longer holds the same sound.
   bool LoadAudioData() const;
   // Drops the samples; a clip made in code cannot be reloaded, so it keeps them.
   bool UnloadAudioData() const;
-  // The interleaved samples; empty while unloaded.
-  std::span<const std::int16_t> Data() const { return _data; }
+  // The interleaved samples, decoded now if they were not yet; empty while unloaded or
+  // when the file's samples cannot be decoded (logged; the state becomes Failed).
+  std::span<const std::int16_t> Data() const;
   // Changes each time the samples are loaded, so a device knows its copy is stale.
   std::uint32_t DataVersion() const { return _dataVersion; }
 
  private:
   struct Decoded {
     std::vector<std::int16_t> samples;
+    std::size_t frames = 0;
     int channels = 0;
     int frequency = 0;
   };
-  // Decodes a whole file; on failure sets `fault` and returns nothing.
-  static bool Decode(const std::filesystem::path& file, Decoded& out, std::string& fault);
+  // Reads a file's description, and with `samples` decodes it whole; on failure sets
+  // `fault` and returns false.
+  static bool Decode(const std::filesystem::path& file, bool samples, Decoded& out,
+                     std::string& fault);
+  // Whether `decoded` describes the same sound as this clip; else sets `fault`.
+  bool SameSound(const Decoded& decoded, std::string& fault) const;
 
   std::string _name;
   std::filesystem::path _file;  // empty for clips made in code
@@ -71,6 +81,7 @@ class AudioClip {
   // read-only: it is a cache of the file, not part of what the clip is.
   mutable std::vector<std::int16_t> _data;
   mutable AudioDataLoadState _state = AudioDataLoadState::Unloaded;
+  mutable bool _decoded = false;  // _data holds the file's samples
   mutable std::uint32_t _dataVersion = 0;
 };
 

@@ -30,8 +30,18 @@ constexpr long long kChunkFrames = 4096;  // mixed per call; the buffers never g
 // Plenty for the effect pools; OpenAL Soft treats the two counts as one budget.
 constexpr ALCint kMonoSources = 960, kStereoSources = 64;
 
-// One OpenAL source, lent to an AudioSource while it lives.
+// The null output opens no sound library at all: its voices keep their play position
+// themselves, stepping through the clip as the mixer would (in 1/4096 sample frames of
+// the clip per output frame, the step truncated, at most 255 times the clip's rate), so
+// a sound ends on the same frame as when it is mixed.
+constexpr int kStepBits = 12;
+constexpr std::uint32_t kMaxStep = 255u << kStepBits;
+// As many voices as the mixed outputs can have.
+constexpr std::size_t kSilentVoices = 960 + 64;
+
+// One OpenAL source (none on the null output), lent to an AudioSource while it lives.
 struct Voice {
+  bool inUse = false;
   ALuint source = 0;
   Ref<AudioSource> owner;
   long long startAt = -1;  // mixed frame at which a delayed play starts; -1: none
@@ -39,6 +49,14 @@ struct Voice {
   float dopplerShift = 1;
   Vector3 lastPosition{0, 0, 0};
   bool tracked = false;  // lastPosition holds last frame's position
+  // The null output's play: the clip's length and rate, position and step (see
+  // kStepBits).
+  std::uint64_t clipFrames = 0;
+  int clipRate = AudioDevice::kSampleRate;
+  std::uint64_t position = 0;
+  std::uint32_t step = 1u << kStepBits;
+  bool playing = false;
+  bool loop = false;
 };
 
 // The device's copy of one clip's samples.
@@ -56,6 +74,8 @@ class Mixer final : public RuntimeSystem {
 
 struct State {
   AudioOutput output;
+  bool open = false;
+  bool silent = false;  // the null output: no sound library, no mixing
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   LPALCRENDERSAMPLESSOFT render = nullptr;  // set for the mixed (loopback) outputs
@@ -82,7 +102,7 @@ State& S() {
 
 Voice* VoiceOf(const AudioSource& source, std::uint32_t index, std::uint32_t generation) {
   State& s = S();
-  if (!s.context || index == 0 || generation != s.generation || index > s.voices.size())
+  if (!s.open || index == 0 || generation != s.generation || index > s.voices.size())
     return nullptr;
   Voice& v = s.voices[index - 1];
   return v.owner == &source ? &v : nullptr;
@@ -91,13 +111,16 @@ Voice* VoiceOf(const AudioSource& source, std::uint32_t index, std::uint32_t gen
 void FreeVoice(std::uint32_t index) {
   State& s = S();
   Voice& v = s.voices[index];
-  alSourceStop(v.source);
-  alDeleteSources(1, &v.source);
+  if (!s.silent) {
+    alSourceStop(v.source);
+    alDeleteSources(1, &v.source);
+  }
   v = Voice{};
   s.freeVoices.push_back(index);
 }
 
 bool IsVoicePlaying(const Voice& v) {
+  if (S().silent) return v.playing;
   ALint state = AL_STOPPED;
   alGetSourcei(v.source, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
@@ -109,10 +132,11 @@ ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip) {
   for (const Buffer& b : s.buffers)
     if (b.key == clip.get() && b.clip.lock() == clip && b.version == clip->DataVersion())
       return b.id;
+  const auto data = clip->Data();  // decoded here the first time (a failure is logged)
+  if (data.empty()) return 0;
   Buffer b{0, clip.get(), clip, clip->DataVersion()};
   alGetError();
   alGenBuffers(1, &b.id);
-  const auto data = clip->Data();
   alBufferData(b.id, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data.data(),
                static_cast<ALsizei>(data.size_bytes()), clip->Frequency());
   if (alGetError() != AL_NO_ERROR) {
@@ -133,9 +157,9 @@ void SweepBuffers() {
     if (clip && clip->LoadState() == AudioDataLoadState::Loaded && clip->DataVersion() == b.version)
       return false;
     for (const Voice& v : s.voices)
-      if (v.source && v.buffer == b.id && (IsVoicePlaying(v) || v.startAt >= 0)) return false;
+      if (v.inUse && v.buffer == b.id && (IsVoicePlaying(v) || v.startAt >= 0)) return false;
     for (Voice& v : s.voices) {
-      if (v.source && v.buffer == b.id) {
+      if (v.inUse && v.buffer == b.id) {
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
         v.buffer = 0;
@@ -150,6 +174,17 @@ void SweepBuffers() {
 // spread as the source's apparent width, pitch with the Doppler shift.
 void Place(Voice& v, const AudioSource& src) {
   const State& s = S();
+  const float pitch = std::max(0.0f, src.Pitch()) * v.dopplerShift;
+  if (s.silent) {
+    // What the mixer steps by: the clip's rate over the output's, times the pitch.
+    const float ratio = static_cast<float>(v.clipRate) /
+                        static_cast<float>(AudioDevice::kSampleRate) * pitch;
+    v.step = ratio > 255.0f ? kMaxStep
+                            : static_cast<std::uint32_t>(
+                                  std::max(std::lrint(ratio * (1 << kStepBits)), 1L));
+    v.loop = src.Loop();
+    return;
+  }
   const Vector3 position = src.GetTransform()->Position();
   Quaternion listenerRotation(1, 0, 0, 0);
   Vector3 listenerPosition(0, 0, 0);
@@ -185,7 +220,7 @@ void Place(Voice& v, const AudioSource& src) {
     alSourcef(v.source, AL_SOURCE_RADIUS, radius);
   }
   alSourcef(v.source, AL_GAIN, gain);
-  alSourcef(v.source, AL_PITCH, std::max(0.0f, src.Pitch()) * v.dopplerShift);
+  alSourcef(v.source, AL_PITCH, pitch);
   alSourcei(v.source, AL_LOOPING, src.Loop() ? AL_TRUE : AL_FALSE);
 }
 
@@ -204,12 +239,35 @@ float DopplerShift(const Voice& v, const AudioSource& src, Vector3 position, dou
 }
 
 void StartDue(long long now) {
+  const bool silent = S().silent;
   for (Voice& v : S().voices) {
-    if (v.source && v.startAt >= 0 && v.startAt <= now) {
+    if (v.inUse && v.startAt >= 0 && v.startAt <= now) {
       v.startAt = -1;
-      alSourcePlay(v.source);
+      if (silent)
+        v.playing = true;
+      else
+        alSourcePlay(v.source);
     }
   }
+}
+
+// The null output's mixing: each playing voice steps `frames` output frames on, and a
+// clip that reaches its end starts over when looping and stops when not.
+void Advance(long long frames) {
+  for (Voice& v : S().voices) {
+    if (!v.inUse || !v.playing) continue;
+    const std::uint64_t length = v.clipFrames;
+    v.position += static_cast<std::uint64_t>(frames) * v.step;
+    if ((v.position >> kStepBits) < length) continue;
+    if (v.loop && length > 0) {
+      const std::uint64_t fraction = v.position & ((1u << kStepBits) - 1);
+      v.position = ((((v.position >> kStepBits) % length)) << kStepBits) | fraction;
+    } else {
+      v.playing = false;
+      v.position = 0;
+    }
+  }
+  S().mixed += frames;
 }
 
 void Render(long long frames) {
@@ -232,7 +290,7 @@ void Mixer::EndFrame() {
   State& s = S();
   const double dt = Time::UnscaledDeltaTime();
   for (std::uint32_t i = 0; i < s.voices.size(); ++i)
-    if (s.voices[i].source && !s.voices[i].owner) FreeVoice(i);
+    if (s.voices[i].inUse && !s.voices[i].owner) FreeVoice(i);
 
   Vector3 listener{0, 0, 0};
   if (const AudioListener* l = AudioListener::Current()) listener = l->GetTransform()->Position();
@@ -256,7 +314,7 @@ void Mixer::EndFrame() {
 
   s.clock += dt;
   const long long target = std::llround(s.clock * AudioDevice::kSampleRate);
-  if (!s.render) {
+  if (!s.render && !s.silent) {
     s.mixed = target;
     StartDue(s.mixed);
   } else {
@@ -265,12 +323,15 @@ void Mixer::EndFrame() {
     while (s.mixed < target) {
       long long until = target;
       for (const Voice& v : s.voices)
-        if (v.source && v.startAt > s.mixed && v.startAt < until) until = v.startAt;
-      Render(until - s.mixed);
+        if (v.inUse && v.startAt > s.mixed && v.startAt < until) until = v.startAt;
+      if (s.silent)
+        Advance(until - s.mixed);
+      else
+        Render(until - s.mixed);
       StartDue(s.mixed);
     }
   }
-  SweepBuffers();
+  if (!s.silent) SweepBuffers();
 }
 
 bool OpenContext(ALCdevice* device, const std::vector<ALCint>& attributes) {
@@ -392,8 +453,10 @@ bool AudioDevice::Open(const AudioOutput& output) {
           "[AudioDevice - Open] no sound output could be opened; sound is mixed "
           "and discarded");
       s.output = AudioOutput{};
-      ok = OpenMixed(s.output);
+      s.silent = ok = true;
     }
+  } else if (output.kind == AudioOutput::Kind::Null) {
+    s.silent = ok = true;
   } else {
     ok = OpenMixed(output);
   }
@@ -401,6 +464,7 @@ bool AudioDevice::Open(const AudioOutput& output) {
     s.output = AudioOutput{};
     return false;
   }
+  s.open = true;
   ++s.generation;
   s.mixed = 0;
   s.clock = 0;
@@ -412,10 +476,12 @@ bool AudioDevice::Open(const AudioOutput& output) {
 
 void AudioDevice::Close() {
   State& s = S();
-  if (s.context) {
+  if (s.open) {
     Runtime::RemoveSystem(&s.mixer);
     for (std::uint32_t i = 0; i < s.voices.size(); ++i)
-      if (s.voices[i].source) FreeVoice(i);
+      if (s.voices[i].inUse) FreeVoice(i);
+  }
+  if (s.context) {
     for (const Buffer& b : s.buffers)
       alDeleteBuffers(1, &b.id);
     alcMakeContextCurrent(nullptr);
@@ -426,6 +492,7 @@ void AudioDevice::Close() {
   s.context = nullptr;
   s.device = nullptr;
   s.render = nullptr;
+  s.open = s.silent = false;
   s.voices.clear();
   s.freeVoices.clear();
   s.buffers.clear();
@@ -433,7 +500,7 @@ void AudioDevice::Close() {
 }
 
 bool AudioDevice::IsOpen() {
-  return S().context != nullptr;
+  return S().open;
 }
 
 AudioOutput::Kind AudioDevice::OutputKind() {
@@ -463,9 +530,15 @@ void AudioDevice::Play(AudioSource& source, double delaySeconds) {
   Voice* v = VoiceOf(source, source._voice, source._voiceGeneration);
   if (!v) {
     ALuint id = 0;
-    alGetError();
-    alGenSources(1, &id);
-    if (alGetError() != AL_NO_ERROR) {
+    bool refused = false;
+    if (s.silent) {
+      refused = s.voices.size() - s.freeVoices.size() >= kSilentVoices;
+    } else {
+      alGetError();
+      alGenSources(1, &id);
+      refused = alGetError() != AL_NO_ERROR;
+    }
+    if (refused) {
       if (!s.warnedOutOfVoices)
         Debug::LogWarning(
             "[AudioDevice - Play] more sources play at once than the device mixes; "
@@ -481,21 +554,29 @@ void AudioDevice::Play(AudioSource& source, double delaySeconds) {
       s.voices.emplace_back();
     }
     v = &s.voices[index];
+    v->inUse = true;
     v->source = id;
     v->owner = &source;
-    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (!s.silent) alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
     source._voice = index + 1;
     source._voiceGeneration = s.generation;
   }
-  alSourceStop(v->source);
   v->startAt = -1;
-  const ALuint buffer = BufferFor(source._clip);
-  if (!buffer) return;
-  if (v->buffer != buffer) {
-    alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
-    v->buffer = buffer;
+  if (s.silent) {
+    v->playing = false;
+    v->position = 0;
+    v->clipFrames = static_cast<std::uint64_t>(source._clip->Samples());
+    v->clipRate = source._clip->Frequency();
+  } else {
+    alSourceStop(v->source);
+    const ALuint buffer = BufferFor(source._clip);
+    if (!buffer) return;
+    if (v->buffer != buffer) {
+      alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+      v->buffer = buffer;
+    }
+    alSourceRewind(v->source);
   }
-  alSourceRewind(v->source);
   // Motion counts from here: a channel moved into place just now has no speed.
   v->tracked = false;
   v->dopplerShift = 1;
@@ -503,6 +584,8 @@ void AudioDevice::Play(AudioSource& source, double delaySeconds) {
   const long long delay = std::llround(std::max(0.0, delaySeconds) * kSampleRate);
   if (delay > 0)
     v->startAt = s.mixed + delay;
+  else if (s.silent)
+    v->playing = true;
   else
     alSourcePlay(v->source);
 }
@@ -510,7 +593,12 @@ void AudioDevice::Play(AudioSource& source, double delaySeconds) {
 void AudioDevice::Stop(AudioSource& source) {
   if (Voice* v = VoiceOf(source, source._voice, source._voiceGeneration)) {
     v->startAt = -1;
-    alSourceStop(v->source);
+    if (S().silent) {
+      v->playing = false;
+      v->position = 0;
+    } else {
+      alSourceStop(v->source);
+    }
   }
 }
 
@@ -522,6 +610,10 @@ bool AudioDevice::IsPlaying(const AudioSource& source) {
 float AudioDevice::TimeOf(const AudioSource& source) {
   const Voice* v = VoiceOf(source, source._voice, source._voiceGeneration);
   if (!v || v->startAt >= 0) return 0;
+  if (S().silent)
+    return v->playing ? static_cast<float>(static_cast<double>(v->position) / (1 << kStepBits) /
+                                           v->clipRate)
+                      : 0.0f;
   ALfloat seconds = 0;
   alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
   return seconds;

@@ -2,10 +2,11 @@
 // The audio device service: where the sound of every AudioSource is mixed to.
 //   default  the system's sound output (falls back to null, with one warning, when
 //            none opens)
-//   null     mixed and discarded
+//   null     nothing is opened or mixed: each voice steps through its clip as the
+//            mixer would, so it ends after the same number of frames
 //   wave:F   mixed into the WAV file F (16-bit stereo), written whole when the device
 //            closes
-// The null and wave outputs mix in step with the frames: each frame mixes exactly the
+// The null and wave outputs keep step with the frames: each frame takes exactly the
 // samples of its duration, so a headless run sounds the same on every machine, and a
 // clip ends after the same number of frames. A source that plays before any device
 // was opened opens the null output.

@@ -8,7 +8,9 @@
 
 namespace Engine {
 
-Component::~Component() = default;
+// Components are torn down (and leave the update lists) before they are freed; one
+// freed without that, such as a part of a copy that never went live, must not stay.
+Component::~Component() { Runtime::Unlist(*this); }
 
 Transform* Component::GetTransform() const {
   return _gameObject ? _gameObject->GetTransform() : nullptr;

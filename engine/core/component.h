@@ -91,6 +91,9 @@ class Component : public Object {
   const TypeInfo* _type = nullptr;
   std::uint32_t _routineCount = 0;
   std::uint32_t _castNumber = 0;  // the concrete type's number, learnt on the first cast
+  std::uint64_t _order = 0;       // when it was added: its place in the update lists
+  std::uint8_t _hooks = 0;        // the per-frame hooks its type overrides
+  bool _listed = false;           // in the update lists of its hooks: it can run
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

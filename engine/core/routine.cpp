@@ -204,20 +204,21 @@ void Routines::StopAll(const Component* owner) {
 
 void Routines::Resume(Phase phase) {
   const auto kind = static_cast<std::uint8_t>(phase);
-  std::vector<Waiting>& waiting = _waiting[kind];
-  const std::size_t ready =
-      phase == Phase::EndOfFrame ? waiting.size() : std::min(_ready[kind], waiting.size());
-  _ready[kind] = 0;
-  _resuming.swap(waiting);
-  // Entries queued too late for this pass keep their place at the front.
-  waiting.assign(_resuming.begin() + static_cast<std::ptrdiff_t>(ready), _resuming.end());
-  for (std::size_t i = 0; i < ready; ++i) {
-    const Waiting w = _resuming[i];
-    const Record& record = _records[w.index];
-    if (!record.inUse || record.generation != w.generation) continue;  // stopped meanwhile
-    Step(w.index);
+  if (phase == Phase::EndOfFrame) TakeWaiting(kind);
+  // Nothing else touches the ready buffer during the pass: routines that wait again
+  // meanwhile join the waiting one.
+  std::vector<Waiting>& ready = _ready[kind];
+  for (const Waiting& w : ready) {
+    if (_records[w.index].generation != w.generation) continue;  // stopped meanwhile
+    _records[w.index].running = true;
+    w.handle.resume();
+    // The step may have started other routines and moved the table. A chain that still
+    // runs has queued itself on the token it waits for.
+    Record& record = _records[w.index];
+    record.running = false;
+    if (record.done || record.stopRequested) Free(w.index);
   }
-  _resuming.clear();
+  ready.clear();
 }
 
 void Routines::Clear() {
@@ -226,8 +227,8 @@ void Routines::Clear() {
   }
   for (auto& list : _waiting)
     list.clear();
-  for (auto& count : _ready)
-    count = 0;
+  for (auto& list : _ready)
+    list.clear();
 }
 
 }  // namespace Engine

@@ -139,9 +139,9 @@ class Routines {
   // Resumes the routines waiting for `phase` (called by the frame loop).
   static void Resume(Phase phase);
   // Marks the start of a frame: what waits for the next frame now resumes in this one.
-  static void BeginFrame() { _ready[1] = _waiting[1].size(); }
+  static void BeginFrame() { TakeWaiting(1); }
   // Marks the end of a physics step: what waits for it now resumes after it.
-  static void NotePhysicsStep() { _ready[3] = _waiting[3].size(); }
+  static void NotePhysicsStep() { TakeWaiting(3); }
   // Stops everything (used when the runtime is reset).
   static void Clear();
 
@@ -154,14 +154,28 @@ class Routines {
     std::uint32_t generation = 1;
     bool running = false, done = false, stopRequested = false, inUse = false;
   };
+  // A routine waiting for a phase: the innermost routine of its chain, which resumes,
+  // and its record as it was when it began to wait (stopped since: the generation moved).
   struct Waiting {
+    Routine::Handle handle;
     std::uint32_t index, generation;
   };
 
   // Queues the chain of `record` to resume at the phase `kind` (a token's number).
-  static void Queue(std::uint32_t record, std::uint8_t kind) {
+  static void Queue(Routine::Handle self, std::uint32_t record, std::uint8_t kind) {
     if (record == Routine::promise_type::kNoRecord) return;
-    _waiting[kind].push_back({record, _records[record].generation});
+    _waiting[kind].push_back({self, record, _records[record].generation});
+  }
+  // What waits for phase `kind` now is what its next pass resumes; later waits go to the
+  // other buffer, for the pass after.
+  static void TakeWaiting(std::uint8_t kind) {
+    std::vector<Waiting>& ready = _ready[kind];
+    if (ready.empty()) {
+      ready.swap(_waiting[kind]);
+    } else {
+      ready.insert(ready.end(), _waiting[kind].begin(), _waiting[kind].end());
+      _waiting[kind].clear();
+    }
   }
 
   static Record* Find(RoutineHandle handle);
@@ -170,16 +184,15 @@ class Routines {
 
   static inline std::vector<Record> _records;
   static inline std::vector<std::uint32_t> _free;
+  // Two buffers per phase: what the phase's next pass resumes, and what waits for the
+  // pass after it. The end of the frame takes what waits when its pass begins.
   static inline std::vector<Waiting> _waiting[4];
-  static inline std::vector<Waiting> _resuming;
-  // How many entries at the front of each queue the next pass of its phase resumes;
-  // the rest were queued too late for it. The end of the frame takes every entry.
-  static inline std::size_t _ready[4] = {};
+  static inline std::vector<Waiting> _ready[4];
   static inline std::size_t _live = 0;
 };
 
 inline void Routine::promise_type::TokenAwaiter::await_suspend(Handle self) noexcept {
-  Routines::Queue(self.promise().record, kind);
+  Routines::Queue(self, self.promise().record, kind);
 }
 
 }  // namespace Engine

@@ -21,11 +21,57 @@ T* Resolve(std::uint32_t slot, std::uint32_t generation) {
 
 }  // namespace
 
-// OnEnable ran and OnDisable has not: the component is enabled on an active object.
-// Everything checked lives in the component itself, so the per-frame passes do not
-// touch the objects.
-bool Runtime::CanRun(const Component& c) {
-  return c._started && c._enabledCalled && !c._destroying;
+// ---- update lists ---------------------------------------------------------------
+
+namespace Detail {
+
+void HookList::Insert(std::uint64_t order, Component& component) {
+  const auto at =
+      std::lower_bound(entries.begin(), entries.end(), order,
+                       [](const Entry& e, std::uint64_t value) { return e.order < value; });
+  if (at != entries.end() && at->order == order) {
+    at->component = &component;  // its own hole, left this frame
+    return;
+  }
+  const auto index = static_cast<std::size_t>(at - entries.begin());
+  entries.insert(at, {order, &component});
+  // A pass under way goes on with the entry it was at.
+  if (inPass && index <= cursor) ++cursor;
+}
+
+void HookList::Remove(std::uint64_t order, const Component& component) {
+  const auto at =
+      std::lower_bound(entries.begin(), entries.end(), order,
+                       [](const Entry& e, std::uint64_t value) { return e.order < value; });
+  if (at == entries.end() || at->component != &component) return;
+  at->component = nullptr;
+  holes = true;
+}
+
+void HookList::CloseHoles() {
+  if (!holes || inPass) return;
+  std::erase_if(entries, [](const Entry& e) { return e.component == nullptr; });
+  holes = false;
+}
+
+}  // namespace Detail
+
+// Started, enabled on an active object and not being destroyed: the component's hooks
+// run from now on.
+void Runtime::List(Component& c) {
+  if (c._listed || !c._started || !c._enabledCalled || c._destroying) return;
+  c._listed = true;
+  if (c._hooks & kHookUpdate) _update.Insert(c._order, c);
+  if (c._hooks & kHookFixedUpdate) _fixedUpdate.Insert(c._order, c);
+  if (c._hooks & kHookLateUpdate) _lateUpdate.Insert(c._order, c);
+}
+
+void Runtime::Unlist(Component& c) {
+  if (!c._listed) return;
+  c._listed = false;
+  if (c._hooks & kHookUpdate) _update.Remove(c._order, c);
+  if (c._hooks & kHookFixedUpdate) _fixedUpdate.Remove(c._order, c);
+  if (c._hooks & kHookLateUpdate) _lateUpdate.Remove(c._order, c);
 }
 
 // ---- the frame ----------------------------------------------------------------
@@ -50,7 +96,7 @@ void Runtime::Step(double unscaledDelta) {
   while (Time::_fixedTime + dt <= Time::_time + Time::kEpsilon) {
     Time::_fixedTime += dt;
     Time::_inFixedStep = true;
-    Dispatch(_fixedUpdate, &Component::FixedUpdate);
+    Dispatch<&Component::FixedUpdate>(_fixedUpdate);
     for (std::size_t i = 0; i < _systems.size(); ++i)
       _systems[i]->FixedStep();
     Routines::NotePhysicsStep();
@@ -62,10 +108,10 @@ void Runtime::Step(double unscaledDelta) {
     _systems[i]->PollInput();
 
   RunPendingStarts();
-  Dispatch(_update, &Component::Update);
+  Dispatch<&Component::Update>(_update);
   RunInvokes();
   Routines::Resume(Routines::Phase::NextFrame);
-  Dispatch(_lateUpdate, &Component::LateUpdate);
+  Dispatch<&Component::LateUpdate>(_lateUpdate);
 
   for (std::size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->Draw();
@@ -77,24 +123,21 @@ void Runtime::Step(double unscaledDelta) {
   for (std::size_t i = 0; i < _systems.size(); ++i)
     _systems[i]->EndFrame();
 
-  if (_needsCompact) {
-    Compact(_update);
-    Compact(_fixedUpdate);
-    Compact(_lateUpdate);
-    _needsCompact = false;
-  }
+  _update.CloseHoles();
+  _fixedUpdate.CloseHoles();
+  _lateUpdate.CloseHoles();
   _inFrame = false;
   ++Time::_frameCount;
 }
 
-void Runtime::Dispatch(std::vector<Entry>& list, void (Component::*hook)()) {
-  // Components added during the pass wait for the next frame: they have not started.
-  const std::size_t count = list.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const Entry e = list[i];
-    Component* c = Resolve<Component>(e.slot, e.generation);
-    if (c && CanRun(*c)) (c->*hook)();
-  }
+template <void (Component::*Hook)()>
+void Runtime::Dispatch(Detail::HookList& list) {
+  // Components that start meanwhile wait for the next pass; one enabled again during
+  // the pass is called in it when its place comes after the one being called.
+  list.inPass = true;
+  for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor)
+    if (Component* c = list.entries[list.cursor].component) (c->*Hook)();
+  list.inPass = false;
 }
 
 void Runtime::RunPendingStarts() {
@@ -106,6 +149,7 @@ void Runtime::RunPendingStarts() {
       Component* c = Resolve<Component>(e.slot, e.generation);
       if (!c || c->_started || c->_destroying || !c->_enabledCalled) continue;
       c->_started = true;
+      List(*c);
       c->Start();
     }
     _startScratch.clear();
@@ -113,10 +157,6 @@ void Runtime::RunPendingStarts() {
   if (!_pendingStart.empty())
     Debug::LogWarning("[Runtime] Start kept making components for " + std::to_string(kMaxRounds) +
                       " rounds; the rest start next frame.");
-}
-
-void Runtime::Compact(std::vector<Entry>& list) {
-  std::erase_if(list, [](const Entry& e) { return !ObjectRegistry::Lookup(e.slot, e.generation); });
 }
 
 // ---- lifecycle ----------------------------------------------------------------
@@ -137,10 +177,8 @@ void Runtime::Adopt(GameObject& object) {
 }
 
 void Runtime::OnComponentAdded(Component& component, std::uint8_t hooks) {
-  const Entry e{component.InstanceId(), component.Generation()};
-  if (hooks & kHookUpdate) _update.push_back(e);
-  if (hooks & kHookFixedUpdate) _fixedUpdate.push_back(e);
-  if (hooks & kHookLateUpdate) _lateUpdate.push_back(e);
+  component._order = _nextOrder++;
+  component._hooks = hooks;
   GameObject& go = *component.GetGameObject();
   if (!go._live || !go._activeInHierarchy) return;
   component._awoken = true;
@@ -152,12 +190,17 @@ void Runtime::Enable(Component& c) {
   if (c._enabledCalled || c._destroying) return;
   c._enabledCalled = true;
   c.OnEnable();
-  if (!c._started) _pendingStart.push_back({c.InstanceId(), c.Generation()});
+  if (!c._started) {
+    _pendingStart.push_back({c.InstanceId(), c.Generation()});
+  } else if (c._enabledCalled) {
+    List(c);
+  }
 }
 
 void Runtime::Disable(Component& c) {
   if (!c._enabledCalled) return;
   c._enabledCalled = false;
+  Unlist(c);
   c.OnDisable();
 }
 
@@ -270,7 +313,7 @@ void Runtime::DestroyNow(Object& object) {
 
 void Runtime::TearDown(Component& c) {
   c._destroying = true;
-  _needsCompact = true;
+  Unlist(c);
   Disable(c);
   if (c._awoken) c.OnDestroy();
   Routines::StopAll(&c);
@@ -321,9 +364,8 @@ void Runtime::Reset() {
   }
   SceneManager::Reset();
   Routines::Clear();
-  _update.clear();
-  _fixedUpdate.clear();
-  _lateUpdate.clear();
+  for (Detail::HookList* list : {&_update, &_fixedUpdate, &_lateUpdate})
+    *list = Detail::HookList{};
   _pendingStart.clear();
   _destroyQueue.clear();
   _delayedDestroy.clear();

@@ -26,6 +26,29 @@ namespace Engine {
 class Component;
 class GameObject;
 
+namespace Detail {
+
+// The components with one per-frame hook that can run (started, enabled on an active
+// object, not being destroyed), in the order they were added. A component joins on its
+// start and on being enabled again and leaves on being disabled or destroyed; a leaving
+// component leaves a hole, filled or closed after the pass, so a pass under way keeps
+// its place.
+struct HookList {
+  struct Entry {
+    std::uint64_t order;
+    Component* component;  // null: a hole; never a component that has gone
+  };
+  std::vector<Entry> entries;
+  std::size_t cursor = 0;  // the entry being called while a pass is under way
+  bool inPass = false;
+  bool holes = false;
+  void Insert(std::uint64_t order, Component& component);
+  void Remove(std::uint64_t order, const Component& component);
+  void CloseHoles();
+};
+
+}  // namespace Detail
+
 // A service stepped by the frame loop (the Service Locator and Update Method patterns).
 class RuntimeSystem {
  public:
@@ -96,31 +119,31 @@ class Runtime {
     double due;
   };
 
-  static bool CanRun(const Component& component);
   static bool InDestroyQueue(const Object& object);
   static void OnComponentAdded(Component& component, std::uint8_t hooks);
+  static void List(Component& component);
+  static void Unlist(Component& component);
   static void RefreshActive(GameObject& object, bool parentActive);
   static void Enable(Component& component);
   static void Disable(Component& component);
   static void RunPendingStarts();
-  static void Dispatch(std::vector<Entry>& list, void (Component::*hook)());
+  template <void (Component::*Hook)()>
+  static void Dispatch(Detail::HookList& list);
   static void RunInvokes();
   static void ProcessDestruction();
   static void DestroyNow(Object& object);
   static void TearDown(GameObject& object);
   static void TearDown(Component& component);
   static void FreeObject(GameObject& object);
-  static void Compact(std::vector<Entry>& list);
 
-  static inline std::vector<Entry> _update, _fixedUpdate, _lateUpdate;
+  static inline Detail::HookList _update, _fixedUpdate, _lateUpdate;
+  static inline std::uint64_t _nextOrder = 1;
   static inline std::vector<Entry> _pendingStart, _startScratch;
   static inline std::vector<Entry> _destroyQueue, _destroyScratch;
   static inline std::vector<Delayed> _delayedDestroy;
   static inline std::vector<PendingInvoke> _invokes;
   static inline std::vector<RuntimeSystem*> _systems;
   static inline bool _inFrame = false;
-  // A component with per-frame hooks went away: the hook lists drop their empty entries.
-  static inline bool _needsCompact = false;
   // Start making components and OnDestroy destroying more are followed this many rounds
   // within one frame; what is left then waits for the next frame, with a warning.
   static constexpr int kMaxRounds = 64;

@@ -25,20 +25,35 @@ void Transform::SetLocalEulerAngles(Vector3 degrees) {
   Touch();
 }
 
+void Transform::RefreshWorld(std::uint64_t stamp) const {
+  const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
+                          glm::mat4_cast(_localRotation) *
+                          glm::scale(Matrix4x4(1.0f), _localScale);
+  if (_parent) {
+    _parent->RefreshWorld();
+    _localToWorld = _parent->_localToWorld * local;
+    _worldPosition = Vector3(_parent->_localToWorld * Vector4(_localPosition, 1.0f));
+    _worldRotation = _parent->_worldRotation * _localRotation;
+    _lossyScale = _parent->_lossyScale * _localScale;
+  } else {
+    _localToWorld = local;
+    _worldPosition = _localPosition;
+    _worldRotation = _localRotation;
+    _lossyScale = _localScale;
+  }
+  _worldStamp = stamp;
+}
+
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-  const std::uint64_t stamp = HierarchyStamp();
-  if (_localToWorldStamp == stamp) return _localToWorld;
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
-                    glm::mat4_cast(_localRotation) * glm::scale(Matrix4x4(1.0f), _localScale);
-  _localToWorld = _parent ? _parent->LocalToWorldMatrix() * local : local;
-  _localToWorldStamp = stamp;
+  RefreshWorld();
   return _localToWorld;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 Vector3 Transform::Position() const {
-  return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+  RefreshWorld();
+  return _worldPosition;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -47,7 +62,8 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::Rotation() const {
-  return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+  RefreshWorld();
+  return _worldRotation;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -61,7 +77,8 @@ Vector3 Transform::EulerAngles() const { return QuaternionToEuler(Rotation()); }
 void Transform::SetEulerAngles(Vector3 degrees) { SetRotation(EulerToQuaternion(degrees)); }
 
 Vector3 Transform::LossyScale() const {
-  return _parent ? _parent->LossyScale() * _localScale : _localScale;
+  RefreshWorld();
+  return _lossyScale;
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {

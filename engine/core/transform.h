@@ -119,10 +119,21 @@ class Transform final : public Component {
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
   std::uint64_t _changeStamp = ++_changeClock;
-  // The world matrix as last computed, and the hierarchy stamp it was computed at: world
-  // positions are asked for far more often than anything moves.
+  // Brings the world pose below up to date with the hierarchy stamp.
+  void RefreshWorld(std::uint64_t stamp) const;
+  void RefreshWorld() const {
+    const std::uint64_t stamp = HierarchyStamp();
+    if (_worldStamp != stamp) RefreshWorld(stamp);
+  }
+
+  // The world pose as last computed, and the hierarchy stamp it was computed at: world
+  // poses are asked for far more often than anything moves. Each is worked out by the
+  // same sums as from the parent's pose, so a cached value is the value itself.
   mutable Matrix4x4 _localToWorld{1.0f};
-  mutable std::uint64_t _localToWorldStamp = 0;
+  mutable Quaternion _worldRotation{1, 0, 0, 0};
+  mutable Vector3 _worldPosition{0, 0, 0};
+  mutable Vector3 _lossyScale{1, 1, 1};
+  mutable std::uint64_t _worldStamp = 0;
 };
 
 }  // namespace Engine

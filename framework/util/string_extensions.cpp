@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/md5.h"
-#include "framework/core/extension_method.h"
+#include "framework/util/utf16_base64.h"
 
 namespace Quillfen::Util {
 
@@ -36,12 +36,12 @@ bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 std::string StringExtensions::Md5Sum(std::string_view s) { return Engine::Md5Hex(s); }
 
 std::string StringExtensions::EncodeToBase64(std::string_view s) {
-  return Core::ExtensionMethod::EncodeToBase64(s);
+  return Utf16Base64::Encode(s);
 }
 
 std::string StringExtensions::DecodeFromBase64(std::string_view b64) {
   std::string error;
-  auto text = Core::ExtensionMethod::DecodeFromBase64(b64, &error);
+  auto text = Utf16Base64::Decode(b64, &error);
   if (!text) {
     Engine::Debug::LogError("[StringExtensions.DecodeFromBase64] " + error);
     return {};

@@ -1,6 +1,7 @@
 #include "game/autoplay/autoplay_brain.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/ingame/mechanic_rules.h"
@@ -12,7 +13,7 @@ using Brain = AutoplayBrain;
 using InGame::MechanicRules;
 using Growth = MechanicRules::Growth;
 
-const MechanicRules& Rules(const Brain::View& view) {
+const MechanicRules& Rules(const Brain::RunnerState& view) {
   return MechanicRules::Of(view.mechanic);
 }
 
@@ -42,16 +43,51 @@ const Brain::Gate* GateOfRow(const Brain::View& view, float rowZ, float x) {
   return best;
 }
 
+// A list kept on the stack up to N items (the player decides every frame and a stage
+// holds far fewer), on the heap beyond.
+template <class T, std::size_t N>
+class SmallList {
+ public:
+  void push_back(const T& value) {
+    if (_heap.empty() && _count < N) {
+      _inline[_count++] = value;
+      return;
+    }
+    if (_heap.empty()) _heap.assign(_inline.begin(), _inline.begin() + _count);
+    _heap.push_back(value);
+  }
+  T* begin() { return _heap.empty() ? _inline.data() : _heap.data(); }
+  T* end() { return begin() + size(); }
+  std::size_t size() const { return _heap.empty() ? _count : _heap.size(); }
+  bool empty() const { return size() == 0; }
+  T& back() { return *(end() - 1); }
+
+ private:
+  std::array<T, N> _inline{};
+  std::size_t _count = 0;
+  std::vector<T> _heap;
+};
+
+using Rows = SmallList<float, 64>;
+
 // The rows of gates between `fromZ` and `toZ`, each by the z of its nearest gate.
-std::vector<float> GateRows(const Brain::View& view, float fromZ, float toZ) {
-  std::vector<float> zs;
+Rows GateRows(const Brain::View& view, float fromZ, float toZ) {
+  SmallList<float, 64> zs;
   for (const Brain::Gate& g : view.gates)
     if (g.z > fromZ && g.z < toZ) zs.push_back(g.z);
   std::sort(zs.begin(), zs.end());
-  std::vector<float> rows;
+  Rows rows;
   for (float z : zs)
     if (rows.empty() || z - rows.back() > kRowDepth) rows.push_back(z);
   return rows;
+}
+
+// The nearest bridge beyond `z`, if any.
+std::optional<Brain::Bridge> NextBridgeAfter(const Brain::View& view, float z) {
+  std::optional<Brain::Bridge> next;
+  for (const Brain::Bridge& b : view.bridges)
+    if (b.z > z && (!next || b.z < next->z)) next = b;
+  return next;
 }
 
 }  // namespace
@@ -128,7 +164,7 @@ int AutoplayBrain::PotentialLevel(const View& view) {
   return view.headLevel;
 }
 
-float AutoplayBrain::RegrowSeconds(const View& view, int level) {
+float AutoplayBrain::RegrowSeconds(const RunnerState& view, int level) {
   // A new head starts at the runner's base level with nothing charged.
   const int need = level - view.basicLevel;
   if (need <= 0) return REGROW_DELAY;
@@ -145,14 +181,12 @@ float AutoplayBrain::RegrowSeconds(const View& view, int level) {
 }
 
 std::optional<AutoplayBrain::Bridge> AutoplayBrain::NextBridge(const View& view) {
-  std::optional<Bridge> next;
-  for (const Bridge& b : view.bridges)
-    if (b.z > view.runnerZ && (!next || b.z < next->z)) next = b;
-  return next;
+  return NextBridgeAfter(view, view.runnerZ);
 }
 
-AutoplayBrain::View AutoplayBrain::AfterBeating(const View& view, const Enemy& enemy) {
-  View after = view;
+AutoplayBrain::RunnerState AutoplayBrain::AfterBeating(const RunnerState& view,
+                                                       const Enemy& enemy) {
+  RunnerState after = view;
   const int reward = enemy.reward > 0 ? enemy.reward : enemy.level;
   switch (Rules(view).EnemyRaises()) {
     case MechanicRules::RunnerLevel::ChargeSpeed:
@@ -190,7 +224,8 @@ bool AutoplayBrain::BridgeForbidsThrow(const View& view, const Enemy* target) {
     arriving += static_cast<int>(view.chargePerSecond * seconds);
   // A head that cannot cross anyway may as well knock enemies down: that raises levels.
   if (arriving < bridge->level) return false;
-  const float regrow = RegrowSeconds(target ? AfterBeating(view, *target) : view, bridge->level);
+  const float regrow =
+      RegrowSeconds(target ? AfterBeating(view, *target) : RunnerState(view), bridge->level);
   return regrow < 0 || seconds < regrow + BRIDGE_MARGIN;
 }
 
@@ -204,7 +239,7 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
     const void* what;
   };
   const float x = view.runnerX;
-  std::vector<Event> events;
+  SmallList<Event, 128> events;
   for (float row : GateRows(view, view.runnerZ, 1e30f))
     if (const Gate* g = GateOfRow(view, row, x)) events.push_back({row, kGate, g});
   for (const Enemy& e : view.enemies)
@@ -219,7 +254,7 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
                    [](const Event& a, const Event& b) { return a.z < b.z; });
 
   int level = view.headLevel;
-  View after = view;
+  RunnerState after = view;
   for (const Event& ev : events) {
     if (ev.kind == kGate) {
       const Gate* g = static_cast<const Gate*>(ev.what);
@@ -241,7 +276,7 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
     after.runnerZ = ev.z;
     after.headLevel = 0;
     after.charging = false;
-    const std::optional<Bridge> bridge = NextBridge(after);
+    const std::optional<Bridge> bridge = NextBridgeAfter(view, ev.z);
     if (!bridge) return true;
     const float regrow = RegrowSeconds(after, bridge->level);
     if (regrow < 0) return PotentialLevel(view) < bridge->level;

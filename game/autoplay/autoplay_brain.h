@@ -45,7 +45,8 @@ class AutoplayBrain {
     float x = 0, z = 0;
     int value = 0;
   };
-  struct View {
+  // The runner and the moment; a View adds what stands on the track.
+  struct RunnerState {
     bool started = false;   // the runner has had its first touch
     bool charging = false;  // the runner is charging its held head
     bool riding = false;    // the body rides its thrown head
@@ -60,6 +61,8 @@ class AutoplayBrain {
     float trackHalfWidth = 3;
     double time = 0;            // seconds of game time
     float stepsPerSecond = 50;  // physics steps: a speed-type reward is per step
+  };
+  struct View : RunnerState {
     std::vector<Gate> gates;
     std::vector<Enemy> enemies;  // only the living ones
     std::vector<Obstacle> obstacles;
@@ -113,11 +116,11 @@ class AutoplayBrain {
   // The highest level the held head can reach by charging now.
   static int PotentialLevel(const View& view);
   // Seconds from a throw until the next head has `level`; negative when it never does.
-  static float RegrowSeconds(const View& view, int level);
+  static float RegrowSeconds(const RunnerState& runner, int level);
   // The nearest bridge ahead, if any.
   static std::optional<Bridge> NextBridge(const View& view);
   // The runner's levels once `enemy` is knocked down, by the mechanic type's reward.
-  static View AfterBeating(const View& view, const Enemy& enemy);
+  static RunnerState AfterBeating(const RunnerState& runner, const Enemy& enemy);
   // True when throwing now (at `target`, whose reward counts for the next head) would
   // leave no head big enough for the bridge ahead that the held head can cross.
   static bool BridgeForbidsThrow(const View& view, const Enemy* target = nullptr);

@@ -44,7 +44,9 @@ namespace {
 // What the live stage holds, read in one walk of the whole stage and kept for a few
 // frames: the walk is most of what the player costs, and a stage's things are built with
 // it. Handles, so a thing destroyed or hidden meanwhile reads as gone; a thing made
-// meanwhile (a drop) is seen at the next walk, a quarter of a second later at most.
+// meanwhile (a drop) is seen at the next walk, a quarter of a second later at most. The
+// lists keep their room from walk to walk, so reading the stage allocates nothing once
+// they have grown to it.
 constexpr long long kCensusFrames = 15;
 
 struct StageCensus {
@@ -58,11 +60,33 @@ struct StageCensus {
   std::vector<Engine::Ref<InGame::Obstacle::BridgeObstacle>> bridges;
   std::vector<Engine::Ref<InGame::Item::ScaleUpItem>> items;
   std::vector<Engine::Ref<InGame::UI::StageUI>> uis;
+  // What one walk finds, before it is kept as handles.
+  struct Found {
+    std::vector<InGame::Player::PlayerController*> runners;
+    std::vector<InGame::Enemy::EnemyController*> enemies;
+    std::vector<InGame::Item::MultiplyingGate*> gates;
+    std::vector<InGame::Obstacle::MinusHurdleObstacle*> hurdles;
+    std::vector<InGame::Obstacle::HeadOutObstacle*> bars;
+    std::vector<InGame::Obstacle::BridgeObstacle*> bridges;
+    std::vector<InGame::Item::ScaleUpItem*> items;
+    std::vector<InGame::UI::StageUI*> uis;
+  } found;
+
+  // Room for more of each than a stage holds, made once.
+  void Reserve() {
+    constexpr std::size_t kRoom = 256;
+    runners.reserve(kRoom), enemies.reserve(kRoom), gates.reserve(kRoom), hurdles.reserve(kRoom);
+    bars.reserve(kRoom), bridges.reserve(kRoom), items.reserve(kRoom), uis.reserve(kRoom);
+    found.runners.reserve(kRoom), found.enemies.reserve(kRoom), found.gates.reserve(kRoom);
+    found.hurdles.reserve(kRoom), found.bars.reserve(kRoom), found.bridges.reserve(kRoom);
+    found.items.reserve(kRoom), found.uis.reserve(kRoom);
+  }
 };
 
 template <class T>
-void Keep(std::vector<Engine::Ref<T>>& kept, const std::vector<T*>& found) {
+void Keep(std::vector<Engine::Ref<T>>& kept, std::vector<T*>& found) {
   kept.assign(found.begin(), found.end());
+  found.clear();
 }
 
 const StageCensus& Census(Stage& stage) {
@@ -72,38 +96,32 @@ const StageCensus& Census(Stage& stage) {
   if (census.root.Get() == root && census.frame >= 0 && frame >= census.frame &&
       frame - census.frame < kCensusFrames)
     return census;
-  std::vector<InGame::Player::PlayerController*> runners;
-  std::vector<InGame::Enemy::EnemyController*> enemies;
-  std::vector<InGame::Item::MultiplyingGate*> gates;
-  std::vector<InGame::Obstacle::MinusHurdleObstacle*> hurdles;
-  std::vector<InGame::Obstacle::HeadOutObstacle*> bars;
-  std::vector<InGame::Obstacle::BridgeObstacle*> bridges;
-  std::vector<InGame::Item::ScaleUpItem*> items;
-  std::vector<InGame::UI::StageUI*> uis;
-  root->GetComponentsInChildren(false, runners, enemies, gates, hurdles, bars, bridges, items, uis);
+  StageCensus::Found& f = census.found;
+  if (census.frame < 0) census.Reserve();
+  root->GetComponentsInChildren(false, f.runners, f.enemies, f.gates, f.hurdles, f.bars,
+                                f.bridges, f.items, f.uis);
   census.frame = frame;
   census.root = root;
-  Keep(census.runners, runners);
-  Keep(census.enemies, enemies);
-  Keep(census.gates, gates);
-  Keep(census.hurdles, hurdles);
-  Keep(census.bars, bars);
-  Keep(census.bridges, bridges);
-  Keep(census.items, items);
-  Keep(census.uis, uis);
+  Keep(census.runners, f.runners);
+  Keep(census.enemies, f.enemies);
+  Keep(census.gates, f.gates);
+  Keep(census.hurdles, f.hurdles);
+  Keep(census.bars, f.bars);
+  Keep(census.bridges, f.bridges);
+  Keep(census.items, f.items);
+  Keep(census.uis, f.uis);
   return census;
 }
 
-// The census's things that are still there, shown and not on their way out.
-template <class T>
-std::vector<T*> Live(const std::vector<Engine::Ref<T>>& kept) {
-  std::vector<T*> found;
+// Calls `visit` with each of the census's things that are still there, shown and not
+// on their way out.
+template <class T, class Visit>
+void ForEachLive(const std::vector<Engine::Ref<T>>& kept, Visit&& visit) {
   for (const auto& ref : kept) {
     T* c = ref.Get();
     if (c && !c->GetGameObject()->IsDestroying() && c->GetGameObject()->ActiveInHierarchy())
-      found.push_back(c);
+      visit(*c);
   }
-  return found;
 }
 
 // Half the width across the track of an obstacle's trigger box; without one it stands
@@ -118,22 +136,36 @@ float HalfWidth(const Engine::Component& obstacle, float trackHalfWidth) {
 
 int AutoplayWorld::EnemyCount() {
   Stage* stage = LiveStage();
-  return stage ? static_cast<int>(Live(Census(*stage).enemies).size()) : 0;
+  int count = 0;
+  if (stage) ForEachLive(Census(*stage).enemies, [&count](const auto&) { ++count; });
+  return count;
 }
 
 int AutoplayWorld::EnemiesBeaten() {
   Stage* stage = LiveStage();
-  if (!stage) return 0;
-  const auto enemies = Live(Census(*stage).enemies);
-  return static_cast<int>(
-      std::count_if(enemies.begin(), enemies.end(), [](const auto* e) { return e->IsDead(); }));
+  int beaten = 0;
+  if (stage)
+    ForEachLive(Census(*stage).enemies, [&beaten](const auto& e) { beaten += e.IsDead(); });
+  return beaten;
 }
 
 void AutoplayWorld::Read(AutoplayBrain::View& view) {
   using Brain = AutoplayBrain;
+  // The lists keep their room from frame to frame.
   const bool started = view.started;
-  view = Brain::View{};
+  static_cast<Brain::RunnerState&>(view) = Brain::RunnerState{};
   view.started = started;
+  constexpr std::size_t kRoom = 256;  // more of each than a stage holds, made once
+  view.gates.reserve(kRoom);
+  view.gates.clear();
+  view.enemies.clear();
+  view.obstacles.clear();
+  view.bridges.clear();
+  view.pickups.clear();
+  view.enemies.reserve(kRoom);
+  view.obstacles.reserve(kRoom);
+  view.bridges.reserve(kRoom);
+  view.pickups.reserve(kRoom);
   view.trackHalfWidth = InGame::Player::PlayerController::MAX_SWERVE_DIST;
   view.mechanic = InGame::MechanicRules::Active().Type();
   view.time = Engine::Time::GetTime();
@@ -141,9 +173,11 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   if (!stage) return;
 
   const StageCensus& census = Census(*stage);
-  const auto runners = Live(census.runners);
-  if (!runners.empty()) {
-    const InGame::Player::PlayerController* runner = runners.front();
+  const InGame::Player::PlayerController* runner = nullptr;
+  ForEachLive(census.runners, [&runner](const auto& r) {
+    if (!runner) runner = &r;
+  });
+  if (runner) {
     const Engine::Vector3 p = runner->GetTransform()->Position();
     view.runnerX = p.x;
     view.runnerZ = p.z;
@@ -166,54 +200,56 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     if (head && !head->IsDestroy()) view.headLevel = head->TotalLevel();
   }
   // Beaten and passed enemies no longer take part.
-  for (const auto* enemy : Live(census.enemies)) {
-    if (enemy->IsDead() || enemy->IsChangeAlpha()) continue;
-    const Engine::Vector3 p = enemy->GetTransform()->Position();
-    view.enemies.push_back({p.x, p.z, enemy->LevelNum() - enemy->DecreaseNum(),
-                            enemy->IsStrongEnemy(), enemy->LevelNum()});
-  }
-  for (const auto* gate : Live(census.gates)) {
-    const Engine::Vector3 p = gate->GetTransform()->Position();
-    view.gates.push_back({p.x, p.z, gate->GetGateType(), gate->ScaleUpValue()});
-  }
-  for (const auto* hurdle : Live(census.hurdles)) {
-    if (hurdle->IsUsed()) continue;
-    const Engine::Vector3 p = hurdle->GetTransform()->Position();
-    view.obstacles.push_back({p.x, p.z, HalfWidth(*hurdle, view.trackHalfWidth),
-                              Brain::ObstacleKind::Hurdle, hurdle->LevelNum()});
-  }
-  for (const auto* bar : Live(census.bars)) {
-    const Engine::Vector3 p = bar->GetTransform()->Position();
+  ForEachLive(census.enemies, [&view](const auto& enemy) {
+    if (enemy.IsDead() || enemy.IsChangeAlpha()) return;
+    const Engine::Vector3 p = enemy.GetTransform()->Position();
+    view.enemies.push_back({p.x, p.z, enemy.LevelNum() - enemy.DecreaseNum(),
+                            enemy.IsStrongEnemy(), enemy.LevelNum()});
+  });
+  ForEachLive(census.gates, [&view](const auto& gate) {
+    const Engine::Vector3 p = gate.GetTransform()->Position();
+    view.gates.push_back({p.x, p.z, gate.GetGateType(), gate.ScaleUpValue()});
+  });
+  ForEachLive(census.hurdles, [&view](const auto& hurdle) {
+    if (hurdle.IsUsed()) return;
+    const Engine::Vector3 p = hurdle.GetTransform()->Position();
+    view.obstacles.push_back({p.x, p.z, HalfWidth(hurdle, view.trackHalfWidth),
+                              Brain::ObstacleKind::Hurdle, hurdle.LevelNum()});
+  });
+  ForEachLive(census.bars, [&view](const auto& bar) {
+    const Engine::Vector3 p = bar.GetTransform()->Position();
     view.obstacles.push_back(
-        {p.x, p.z, HalfWidth(*bar, view.trackHalfWidth), Brain::ObstacleKind::Bar, 0});
-  }
-  for (const auto* bridge : Live(census.bridges)) {
-    const Engine::Vector3 p = bridge->GetTransform()->Position();
-    view.bridges.push_back({p.x, p.z, bridge->LevelNum()});
-  }
-  for (const auto* item : Live(census.items)) {
-    if (item->IsUsed()) continue;
-    const Engine::Vector3 p = item->GetTransform()->Position();
-    view.pickups.push_back({p.x, p.z, item->ScaleUpValue()});
-  }
+        {p.x, p.z, HalfWidth(bar, view.trackHalfWidth), Brain::ObstacleKind::Bar, 0});
+  });
+  ForEachLive(census.bridges, [&view](const auto& bridge) {
+    const Engine::Vector3 p = bridge.GetTransform()->Position();
+    view.bridges.push_back({p.x, p.z, bridge.LevelNum()});
+  });
+  ForEachLive(census.items, [&view](const auto& item) {
+    if (item.IsUsed()) return;
+    const Engine::Vector3 p = item.GetTransform()->Position();
+    view.pickups.push_back({p.x, p.z, item.ScaleUpValue()});
+  });
 }
 
 bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
   Stage* stage = LiveStage();
   if (!stage) return false;
-  for (const InGame::UI::StageUI* ui : Live(Census(*stage).uis)) {
-    const Engine::RectTransform* panel = ui->SucceedPanel();
-    if (!panel || !panel->GetGameObject()->ActiveInHierarchy()) continue;
+  bool found = false;
+  ForEachLive(Census(*stage).uis, [&](const InGame::UI::StageUI& ui) {
+    const Engine::RectTransform* panel = ui.SucceedPanel();
+    if (found || !panel || !panel->GetGameObject()->ActiveInHierarchy()) return;
     std::vector<Engine::Button*> buttons;
     panel->GetGameObject()->GetComponentsInChildren(buttons, false);
     for (const Engine::Button* button : buttons) {
       const auto* rect = button->GetGameObject()->GetComponent<Engine::RectTransform>();
       if (!rect) continue;
       screenPoint = rect->ScreenRect().Center();
-      return true;
+      found = true;
+      return;
     }
-  }
-  return false;
+  });
+  return found;
 }
 
 }  // namespace Zephlor::Autoplay

@@ -187,8 +187,13 @@ void FigurePose::Dress(bool dead) {
 void FigurePose::Apply(Engine::Transform* joint, const Rest& rest, Engine::Vector3 offset,
                        Engine::Vector3 euler) {
   if (!joint) return;
-  joint->SetLocalPosition(rest.position + offset);
-  joint->SetLocalRotation(rest.rotation * Engine::EulerToQuaternion(euler));
+  // A joint that holds still is not written: a write moves it for everything that follows
+  // its pose (its world pose, colliders and labels below it), even to where it was.
+  // (The rotation is compared as the transform keeps it: normalised.)
+  const Engine::Vector3 position = rest.position + offset;
+  const Engine::Quaternion rotation = rest.rotation * Engine::EulerToQuaternion(euler);
+  if (position != joint->LocalPosition()) joint->SetLocalPosition(position);
+  if (glm::normalize(rotation) != joint->LocalRotation()) joint->SetLocalRotation(rotation);
 }
 
 }  // namespace Zephlor::InGame::Figure

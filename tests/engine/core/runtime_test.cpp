@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -279,6 +280,55 @@ TEST_F(RuntimeTest, ComponentAddedDuringUpdateStartsNextFrame) {
   events.clear();
   Frames(1);
   EXPECT_THAT(events, ElementsAre("new.Start", "new.Update", "new.LateUpdate"));
+}
+
+// What one component does to the others while the Update pass is under way: the pass
+// keeps its place, calls a component re-enabled after its place once and in order, and
+// never calls one disabled, destroyed or re-enabled behind it.
+TEST_F(RuntimeTest, TheUpdatePassFollowsWhatEarlierComponentsDoToLaterOnes) {
+  struct Ticker : Component {
+    std::string tag;
+    void Update() override { events.push_back(tag); }
+  };
+  struct Director : Component {
+    std::vector<Ticker*> t;
+    bool armed = false;
+    void Update() override {
+      events.push_back("director");
+      if (!std::exchange(armed, false)) return;
+      t[0]->SetEnabled(true);   // behind the director: waits for the next pass
+      t[2]->SetEnabled(false);  // ahead: not called
+      t[3]->SetEnabled(true);   // ahead, disabled before the pass: called in its place
+      Engine::DestroyImmediate(t[4]);  // ahead: never called
+      t[5]->GetGameObject()->SetActive(false);
+      t[5]->GetGameObject()->SetActive(true);  // away and back in the pass: called once
+    }
+  };
+  std::vector<Ticker*> tickers;
+  auto* go = GameObject::Create("G");
+  const auto add = [&](const std::string& tag) {
+    auto* child = GameObject::Create(tag, go->GetTransform());
+    auto* t = child->AddComponent<Ticker>();
+    t->tag = tag;
+    tickers.push_back(t);
+  };
+  add("t0");
+  auto* director = go->AddComponent<Director>();
+  for (const char* tag : {"t1", "t2", "t3", "t4", "t5", "t6"})
+    add(tag);
+  director->t = tickers;
+  Frames(1);  // every Start runs
+  director->armed = true;
+  tickers[0]->SetEnabled(false);
+  tickers[2]->SetEnabled(true);
+  tickers[3]->SetEnabled(false);
+  events.clear();
+  // The director's pass: t0 was disabled before it, t3 before the pass.
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("director", "t1", "t3", "t5", "t6"));
+  events.clear();
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("t0", "director", "t1", "t3", "t5", "t6"));
 }
 
 TEST_F(RuntimeTest, PersistentObjectsSurviveSceneLoads) {

@@ -119,7 +119,7 @@ TEST_P(MechanicRulesRewardTest, TheRunnerAndThePredictionAgree) {
   view.chargePerSecond = runner->ChargeSpeed() * view.stepsPerSecond;
 
   runner->RaiseLevel(rules.EnemyRaises(), 40);
-  const Brain::View after = Brain::AfterBeating(view, Brain::Enemy{0, 10, 40});
+  const Brain::RunnerState after = Brain::AfterBeating(view, Brain::Enemy{0, 10, 40});
   EXPECT_EQ(after.basicLevel, runner->BasicLevel());
   EXPECT_EQ(after.limitLevel, runner->LimitLevel());
   EXPECT_FLOAT_EQ(after.chargePerSecond, runner->ChargeSpeed() * view.stepsPerSecond);

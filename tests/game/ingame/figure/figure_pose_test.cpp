@@ -231,6 +231,24 @@ TEST_F(FigureTemplateTest, TheEnemyButtsAgainAndStaysDeadInGrey) {
   EXPECT_EQ(material("Pivot/LeftLeg/Mesh"), base);
 }
 
+TEST_F(FigureTemplateTest, AFigureHeldStillWritesNoJoint) {
+  // Dead and down, an enemy's pose holds: its joints (and what hangs below them) are not
+  // moved again, frame after frame.
+  Engine::GameObject* enemy = Make("figures/enemy");
+  ASSERT_NE(enemy, nullptr);
+  Frames(1);
+  enemy->GetComponent<Engine::Animator>()->SetTrigger("DoDeath");
+  Frames(120);
+  const char* const joints[] = {"Pivot", "Pivot/Body", "Pivot/Body/LeftArm",
+                                "Pivot/Body/RightArm", "Pivot/LeftLeg", "Pivot/RightLeg"};
+  std::vector<std::uint64_t> stamps;
+  for (const char* joint : joints)
+    stamps.push_back(Joint(enemy, joint)->HierarchyStamp());
+  Frames(5);
+  for (std::size_t i = 0; i < stamps.size(); ++i)
+    EXPECT_EQ(Joint(enemy, joints[i])->HierarchyStamp(), stamps[i]) << joints[i];
+}
+
 TEST_F(FigureTemplateTest, PosesMoveTheJointsTheSameWayOnEveryRun) {
   // Two runners, same parameters at the same times: the same joint rotations; a third
   // that throws instead of running holds its arms elsewhere.
