@@ -12,7 +12,7 @@ SOAK_STAGES ?= 500
 SOAK_KILLS ?= 1000
 WEB_BUILD  ?= build-web
 # The browser build's library builds are heavy: a few jobs at most.
-WEB_JOBS   ?= 4
+WEB_JOBS   ?= 3
 HOST       ?= 127.0.0.1
 PORT       ?= 8080
 JOBS       ?= $(shell nproc)
@@ -101,8 +101,11 @@ web:
 serve-web: web
 	python3 tools/web/serve.py $(WEB_BUILD)/site --host $(HOST) --port $(PORT)
 
+# The page in headless Chromium, and the engine's web requests over the browser's fetch
+# in a page of their own (web-check).
 test-web: web build
-	node tests/web/browser_test.mjs $(WEB_BUILD)/site $(BUILD)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(WEB_JOBS) --target web_check
+	node tests/web/browser_test.mjs $(WEB_BUILD)/site $(BUILD) $(WEB_BUILD)/web-check
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

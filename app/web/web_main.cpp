@@ -21,7 +21,6 @@
 #include "engine/core/application.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/runtime.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/platform/web/web_page.h"
 #include "engine/render/render_system.h"
@@ -128,7 +127,7 @@ int main() {
   Engine::Runtime::AddSystem(&run->window);
   if (run->input) Engine::Runtime::AddSystem(run->input.get());
   Engine::Runtime::AddSystem(&run->render);
-  if (!Engine::SceneManager::LoadSceneNow(firstScene)) {
+  if (!LoadFirstScene(firstScene)) {
     Fail("the first scene could not be loaded (see the console)");
     return 1;
   }

@@ -392,6 +392,7 @@ bool OpenMixed(const AudioOutput& output) {
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA's library writes its own error lines ("cannot find card '0'") to standard error
@@ -410,13 +411,16 @@ void SilenceAlsa() {
     set(&QuietAlsaError);
   // Kept open: the sound library uses it from now on.
 }
+#endif
 
 bool OpenSystem() {
   // The sound libraries' own error lines ("failed to open ...") are noise on a machine
   // without a sound card: we say it once, in our words, when no output opens. Their logs
-  // stay available to whoever sets ALSOFT_LOGLEVEL.
+  // stay available to whoever sets ALSOFT_LOGLEVEL. (A browser's OpenAL has neither.)
+#ifndef __EMSCRIPTEN__
   setenv("ALSOFT_LOGLEVEL", "0", 0);
   SilenceAlsa();
+#endif
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) return false;
   const std::vector<ALCint> attributes = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES,

@@ -11,6 +11,9 @@ class PersistentStorage {
   // In a browser the copy runs in the background; copies asked for meanwhile are
   // gathered into one more.
   static void Flush();
+  // After a file of the data folder grew by a little (a line of a record): the same
+  // within a second, with whatever else grows meanwhile.
+  static void FlushSoon();
 };
 
 }  // namespace Engine

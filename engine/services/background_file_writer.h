@@ -1,8 +1,10 @@
 #pragma once
 // A text file that grows by whole lines without making the caller wait for the disk:
 // Append copies the line into a buffer, and a writer thread hands full buffers to the
-// file. Close writes what is left and ends the thread. A platform without threads
-// would give this one class another body; nothing else knows how lines reach the file.
+// file. Close writes what is left and ends the thread. In a browser (no threads) the
+// file is in memory already: each line goes straight in, and the browser's storage
+// takes a copy soon after. Opening is the same everywhere; the rest is each platform's
+// (platform/desktop, platform/web). Nothing else knows how lines reach the file.
 
 #include <condition_variable>
 #include <cstdio>
@@ -32,26 +34,31 @@ class BackgroundFileWriter {
   void Close();
 
  private:
+  // The platform's start, once the file is made.
+  void Begin();
+  // Logs a failed write once, on the caller's (main) thread.
+  void ReportFailure();
+
+  std::FILE* _file = nullptr;
+  std::filesystem::path _path;
+  bool _failed = false;    // a write failed (set by the writer thread, under _mutex)
+  bool _reported = false;  // and that was logged
+#ifndef __EMSCRIPTEN__
   void Run();
   // Writes `_writing` to the file on the writer thread; false when the disk refused it.
   bool WriteOut();
-  // Logs a failed write once, on the caller's (main) thread.
-  void ReportFailure();
 
   // A buffer this large is handed over at once; smaller ones wait for the writer's tick.
   static constexpr std::size_t kHandOver = 64 * 1024;
 
-  std::FILE* _file = nullptr;
-  std::filesystem::path _path;
   std::mutex _mutex;
   std::condition_variable _wake, _written;
   std::string _pending;  // filled by Append, under _mutex
   std::string _writing;  // owned by the writer while it writes
   std::size_t _requested = 0, _done = 0;  // flush requests and flushes finished
   bool _stop = false;
-  bool _failed = false;    // a write failed (set by the writer, under _mutex)
-  bool _reported = false;  // and that was logged
   std::thread _thread;
+#endif
 };
 
 }  // namespace Engine

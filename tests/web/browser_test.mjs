@@ -2,13 +2,16 @@
 // pixel ratio 2, touch): real touch events charge, steer and throw; the built-in player
 // wins stage 1; a reload keeps the saved stage; a frame drawn in the browser matches
 // the native headless screenshot of the same frame; the same seed gives the same state
-// dump as the native run. Also reports frame times and the page's download size.
+// dump as the native run; the web platform's own MD5 and web requests over the
+// browser's fetch are right (WEB_CHECK_DIR, a page of their own). Also reports frame
+// times and the page's download size.
 //
-//   node tests/web/browser_test.mjs SITE_DIR NATIVE_BUILD_DIR
+//   node tests/web/browser_test.mjs SITE_DIR NATIVE_BUILD_DIR [WEB_CHECK_DIR]
 //
 // Prints one line per check and "N passed, N failed" at the end; exit code 1 on a failure.
 
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -19,6 +22,7 @@ import { decodePng } from "./png.mjs";
 const site = resolve(process.argv[2] || "build-web/site");
 const nativeBuild = resolve(process.argv[3] || "build");
 const runner = join(nativeBuild, "app", "runner");
+const webCheckSite = resolve(process.argv[4] || join(site, "..", "web-check"));
 const out = resolve(site, "..", "test-web");
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });
@@ -58,10 +62,40 @@ const browser = await Browser.launch();
 const dump = () => browser.evaluate("runner.stateDump()");
 
 async function open(query, status = "running", seconds = 60) {
-  await browser.page("Page.navigate", { url: server.url + query });
+  const navigated = await browser.page("Page.navigate", { url: server.url + query });
+  if (navigated.errorText) throw new Error(`${query || "the page"}: ${navigated.errorText}`);
   await browser.waitFor(`window.runner && runner.status() !== "loading" && runner.status()`, seconds, `${query} to start`);
   const reached = await browser.waitFor(`["${status}", "failed"].includes(runner.status()) && runner.status()`, seconds, `${query} to be ${status}`);
   if (reached === "failed") throw new Error(`${query}: the page failed:\n${browser.console.join("\n")}`);
+}
+
+// A file of the data folder as IndexedDB keeps it (emscripten's IDBFS: a database named
+// after the mount point, files by path in its FILE_DATA store); null when it is not there.
+function storedFile(path) {
+  return browser.evaluate(`new Promise((resolve, reject) => {
+    const opened = indexedDB.open("/data");
+    opened.onerror = () => reject(opened.error);
+    opened.onsuccess = () => {
+      const got = opened.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(${JSON.stringify(path)});
+      got.onerror = () => reject(got.error);
+      got.onsuccess = () => resolve(got.result ? new TextDecoder().decode(got.result.contents) : null);
+    };
+  })`);
+}
+
+// A run compared with a native one starts as that one does, from an empty data folder:
+// what earlier runs kept (the stage, the events already sent once) is removed.
+async function clearSavedData() {
+  await browser.waitFor("!window.runner || !runner.savePending()", 10, "the saves to reach IndexedDB");
+  await browser.page("Page.navigate", { url: "about:blank" });
+  await browser.page("Storage.clearDataForOrigin", { origin: new URL(server.url).origin, storageTypes: "indexeddb" });
+}
+
+// Past the logo scene: the stage is built and its loading cover gone.
+async function openGame(query) {
+  await open(query);
+  await browser.waitFor(`(d => d.scene === "GameScene" && d.runner && d.loader.done)(runner.stateDump())`, 60,
+                        `${query || "the page"} to show the stage`);
 }
 
 async function touch(type, points) {
@@ -80,7 +114,7 @@ try {
   await browser.page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
 
   // --- Touch: press charges, a sideways drag steers, release throws. -------------
-  await open("?seed=1");
+  await openGame("?seed=1");
   await sleep(500);
   const before = await dump();
   await touch("touchStart", [[270, 700]]);
@@ -128,12 +162,19 @@ try {
   check("autoplay reaches stage 2", won.user.stage === 2,
         `saved stage ${won.user.stage} after ${((Date.now() - started) / 1000).toFixed(0)} s`);
   await browser.waitFor("!runner.savePending()", 10, "the save to reach IndexedDB");
-  await open("");
+  // The services' record grows line by line (no thread writes it in a page); what the
+  // run recorded must have reached IndexedDB too.
+  const record = (await storedFile("/data/analytics.jsonl") || "").split("\n").filter((line) => line);
+  check("the services' record of the run reaches IndexedDB",
+        record.length > 0 && record.every((line) => JSON.parse(line).service),
+        `${record.length} line(s)${record.length ? ", the last: " + record.at(-1) : ""}`);
+  await openGame("");
   const reloaded = await dump();
   check("a reload finds the saved stage", reloaded.user.stage === 2, `saved stage ${reloaded.user.stage}`);
 
   // --- The same frame as the native headless screenshot. ---------------------------
-  const frames = 90;
+  const frames = 240;  // the stage, a second after the logo scene
+  await clearSavedData();
   await open(`?fixed-step&stage=1&frames=${frames}`, "ended");
   await sleep(300);
   const web = await screenshot("web-frame.png");
@@ -169,6 +210,7 @@ try {
   // --- The same seed gives the same run; frame times beside the native ones. ------
   const parityFrames = 600;
   const query = `?fixed-step&autoplay&stage=1&seed=5&frames=${parityFrames}`;
+  await clearSavedData();
   await open(query, "ended", 300);
   const webDump = await dump();
   const stats = await browser.evaluate("runner.frameStats()");
@@ -176,7 +218,12 @@ try {
   const nativeMs = nativeRun(["--autoplay", "--stage", "1", "--seed", "5", "--frames", String(parityFrames),
                               "--dump-state", nativeFile, "--screenshot", join(out, "native-last.png")]);
   writeFileSync(join(out, "web-dump.json"), JSON.stringify(webDump, null, 2) + "\n");
-  const diff = differences(webDump, JSON.parse(readFileSync(nativeFile, "utf8")));
+  // The one thing the browser's clock decides: which music track plays. The browser's
+  // OpenAL plays in real time, and a software-drawn page takes far longer than 600
+  // sixtieths of a second, so its first track may have ended; the headless run's sound
+  // is mixed frame by frame. Everything else must agree.
+  const diff = differences(webDump, JSON.parse(readFileSync(nativeFile, "utf8")))
+      .filter((path) => !path.startsWith("audio.music "));
   check(`${parityFrames} frames of autoplay with seed 5 dump the same state as natively`, diff.length === 0,
         diff.length ? `${diff.length} difference(s): ${diff.slice(0, 8).join("; ")}` : "identical");
   const nativeFrame = nativeMs / parityFrames;
@@ -196,7 +243,7 @@ try {
   await browser.waitFor("navigator.serviceWorker.ready.then(() => caches.match('runner.data')).then((r) => !!r)",
                         60, "the service worker to keep the page");
   await server.close();
-  await open("?seed=2");
+  await openGame("?seed=2");
   check("the page plays offline from the service worker's copy", (await dump()).runner !== null);
 
   // --- Download size. ---------------------------------------------------------------
@@ -206,6 +253,57 @@ try {
     total += gzipSync(readFileSync(join(site, file)), { level: 9 }).length;
   }
   check("the page downloads in under 10 MB (gzip)", total < 10 * 1024 * 1024, `${(total / 1024 / 1024).toFixed(2)} MB`);
+
+  // --- The web platform's own MD5, and web requests over fetch against routes of a
+  // loopback server. -------------------------------------------------------------------
+  // /echo answers 201 with what the form held; /big answers more than the engine keeps;
+  // /slow never answers, and notes when the browser gives the request up.
+  const givenUp = new Set();
+  const checkServer = await serve(webCheckSite, {
+    "/echo": async (request, response) => {
+      const chunks = [];
+      for await (const chunk of request) chunks.push(chunk);
+      const form = await new Response(Buffer.concat(chunks), { headers: { "content-type": request.headers["content-type"] } }).formData();
+      const parts = [];
+      for (const [name, value] of form) {
+        parts.push(typeof value === "string" ? `${name}=${value}`
+                                             : `${name}=${value.name} ${value.type} ${(await value.text()).length} bytes`);
+      }
+      response.writeHead(201, { "Content-Type": "text/plain" });
+      response.end(`${request.method} ${parts.join("; ")}`);
+    },
+    "/big": (request, response) => {
+      response.writeHead(200, { "Content-Type": "text/plain" });
+      response.end("x".repeat(1536 * 1024));
+    },
+    "/slow": (request, response, url) => {
+      response.on("close", () => { if (!response.writableEnded) givenUp.add(url.searchParams.get("name")); });
+    },
+  });
+  try {
+    const navigated = await browser.page("Page.navigate", { url: checkServer.url });
+    if (navigated.errorText) throw new Error(`the web platform's check page: ${navigated.errorText}`);
+    const outcome = await browser.waitFor("window.webCheck", 30, "the web platform's checks to end");
+    const wrong = outcome.md5.filter(({ input, md5 }) => md5 !== createHash("md5").update(input, "utf8").digest("hex"));
+    check("MD5 digests match Node's for the standard's inputs, UTF-8 text and block edges",
+          outcome.md5.length >= 12 && wrong.length === 0,
+          `${outcome.md5.length - wrong.length} of ${outcome.md5.length} right` +
+          (wrong.length ? `; wrong: ${wrong.map((w) => JSON.stringify(w.input.slice(0, 20))).join(", ")}` : ""));
+    const { reply, tooLong, timeout, cancel } = outcome;
+    // WebRequestResult: 1 success, 2 connection error, 4 reply too large, 5 aborted.
+    check("a reply's status and body come back", reply.result === 1 && reply.status === 201 &&
+          reply.body === "POST player=Ada; log=runner.log text/plain 9 bytes", JSON.stringify(reply));
+    check("a reply longer than the engine keeps ends as too large, its start kept",
+          tooLong.result === 4 && tooLong.status === 200 && tooLong.bodySize === 1024 * 1024, JSON.stringify(tooLong));
+    check("a request past its total timeout ends as timed out, and the browser lets go",
+          timeout.result === 2 && timeout.error === "timed out" && timeout.seconds >= 0.9 && givenUp.has("timeout"),
+          `${JSON.stringify(timeout)}, given up: ${givenUp.has("timeout")}`);
+    check("a cancelled request stays aborted, and the browser lets go",
+          cancel.result === 5 && cancel.status === 0 && givenUp.has("cancel") && outcome.inFlight === 0,
+          `${JSON.stringify(cancel)}, given up: ${givenUp.has("cancel")}, in flight ${outcome.inFlight}`);
+  } finally {
+    await checkServer.close();
+  }
 } catch (error) {
   check("the browser run", false, error.message);
   if (browser.console.length) console.log(browser.console.slice(-20).join("\n"));

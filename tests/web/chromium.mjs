@@ -14,10 +14,13 @@ const TYPES = {
   ".json": "application/json", ".webmanifest": "application/manifest+json",
 };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close }.
-export function serve(root) {
+// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close }. `routes` maps a
+// path ("/echo") to a handler (request, response, url) answering instead of a file.
+export function serve(root, routes = {}) {
   const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const url = new URL(request.url, "http://x");
+    if (routes[url.pathname]) return routes[url.pathname](request, response, url);
+    const path = normalize(decodeURIComponent(url.pathname));
     let file = join(root, path);
     try {
       if (statSync(file).isDirectory()) file = join(file, "index.html");
@@ -138,10 +141,15 @@ export class Browser {
     }
   }
 
+  // Asks the browser to close (it then ends its own helper processes and stops writing
+  // the profile), stops it if it has not within five seconds, and removes the profile.
   async close() {
-    this.child.kill();
-    await new Promise((done) => (this.child.exitCode !== null ? done() : this.child.on("exit", done)));
-    rmSync(this.profile, { recursive: true, force: true });
+    const exited = new Promise((done) => (this.child.exitCode !== null ? done() : this.child.on("exit", done)));
+    this.send("Browser.close").catch(() => {});
+    const timer = setTimeout(() => this.child.kill(), 5000);
+    await exited;
+    clearTimeout(timer);
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build from Debian's own source packages: SDL2,
-# Bullet, FreeType and HarfBuzz, fetched with `apt-get source` through a source list kept inside the build
-# folder (the system's lists are never touched) and compiled with emscripten into
-# $OUT/prefix. Emscripten's library cache is copied into the build folder with a
+# Bullet, FreeType, HarfBuzz and libmd (MD5), fetched with `apt-get source` through a
+# source list kept inside the build folder (the system's lists are never touched) and
+# compiled with emscripten into $OUT/prefix. Emscripten's library cache is copied into the build folder with a
 # config of our own, so nothing of the system's emscripten changes.
 # Usage: tools/web/build-deps.sh OUT_DIR [JOBS]. What is built already is kept.
 set -euo pipefail
@@ -42,9 +42,12 @@ mirror_and_suite() {
          print $i, $(i + 1); exit }' /etc/apt/sources.list 2>/dev/null
 }
 
+PACKAGES=(bullet libsdl2 freetype harfbuzz libmd)
+
 fetch_sources() {
-  [ -d "$SRC/bullet" ] && [ -d "$SRC/libsdl2" ] && [ -d "$SRC/freetype" ] && [ -d "$SRC/harfbuzz" ] &&
-    return
+  local pkg missing=0
+  for pkg in "${PACKAGES[@]}"; do [ -d "$SRC/$pkg" ] || missing=1; done
+  [ "$missing" = 1 ] || return 0
   read -r uri suite < <(mirror_and_suite)
   [ -n "${uri:-}" ] || { echo "build-deps: no Debian mirror in the system's source list" >&2; exit 1; }
   mkdir -p "$APT/sources" "$APT/lists/partial" "$APT/cache/archives/partial"
@@ -54,8 +57,7 @@ fetch_sources() {
               -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache"
               -o APT::Sandbox::User=root)
   apt-get "${opts[@]}" -qq update
-  local pkg
-  for pkg in bullet libsdl2 freetype harfbuzz; do
+  for pkg in "${PACKAGES[@]}"; do
     [ -d "$SRC/$pkg" ] && continue
     rm -rf "$SRC/$pkg.tmp" && mkdir -p "$SRC/$pkg.tmp"
     (cd "$SRC/$pkg.tmp" && apt-get "${opts[@]}" -qq source --download-only "$pkg" &&
@@ -77,6 +79,19 @@ emcmake_build() {
   cmake --install "$OUT/build-$name" >/dev/null
 }
 
+# configure_build NAME LIBRARY [CONFIGURE OPTIONS...]: the same for a source package
+# built by its configure script.
+configure_build() {
+  local name=$1 library=$2
+  shift 2
+  [ -f "$PREFIX/lib/$library" ] && return
+  rm -rf "$OUT/build-$name" && mkdir -p "$OUT/build-$name"
+  (cd "$OUT/build-$name" &&
+     emconfigure "$SRC/$name/configure" --host=wasm32-unknown-linux --prefix="$PREFIX" \
+       --disable-shared --enable-static "$@" >/dev/null &&
+     emmake make -j "$JOBS" >/dev/null && make install >/dev/null)
+}
+
 fetch_sources
 # The same options as the desktop's Debian build: single precision, no demos.
 emcmake_build bullet libBulletDynamics.a -DBUILD_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
@@ -91,4 +106,7 @@ emcmake_build freetype libfreetype.a -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON 
 # Shaping on its own (no FreeType, GLib or ICU glue), single-threaded.
 emcmake_build harfbuzz libharfbuzz.a -DHB_HAVE_FREETYPE=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
   -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF -DCMAKE_CXX_FLAGS="-DHB_NO_MT"
-echo "build-deps: SDL2, Bullet, FreeType and HarfBuzz for the web are in $PREFIX"
+# The message digests, MD5 among them; its headers in a folder of their own (it has a
+# <sha.h> and an <md5.h>).
+configure_build libmd libmd.a --includedir="$PREFIX/include/libmd"
+echo "build-deps: SDL2, Bullet, FreeType, HarfBuzz and libmd for the web are in $PREFIX"

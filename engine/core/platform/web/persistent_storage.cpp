@@ -9,4 +9,8 @@ void PersistentStorage::Flush() {
   EM_ASM({ Module.runnerPersistFiles(); });
 }
 
+void PersistentStorage::FlushSoon() {
+  EM_ASM({ Module.runnerPersistSoon(); });
+}
+
 }  // namespace Engine

@@ -15,10 +15,14 @@ Module.preRun.push(function () {
 });
 
 // Copies the data folder to IndexedDB; a copy asked for while one runs is made once
-// more after it, so the last save always gets there.
+// more after it, so the last save always gets there. A copy fails when a file it listed
+// is gone before it is read (a temporary file, a file renamed): the next copy no longer
+// lists it, so a failed copy is made again, twice at most, before the fault is told.
 Module.runnerPersistFiles = (function () {
+  const RETRIES = 2;
   let running = false;
   let again = false;
+  let failures = 0;
   function persist() {
     if (running) {
       again = true;
@@ -27,7 +31,13 @@ Module.runnerPersistFiles = (function () {
     running = true;
     FS.syncfs(false, function (error) {
       running = false;
-      if (error) console.error("runner: the saved data could not be kept: " + error);
+      if (error && failures < RETRIES) {
+        failures++;
+        again = true;
+      } else {
+        if (error) console.error("runner: the saved data could not be kept: " + error);
+        failures = 0;
+      }
       if (again) {
         again = false;
         persist();
@@ -35,9 +45,26 @@ Module.runnerPersistFiles = (function () {
     });
   }
   persist.pending = function () {
-    return running || again;
+    return running || again || Module.runnerPersistSoon.waiting();
   };
   return persist;
+})();
+
+// The same a second later, for files that grow line by line: the lines of that second
+// travel together.
+Module.runnerPersistSoon = (function () {
+  let timer = null;
+  function persistSoon() {
+    if (timer !== null) return;
+    timer = setTimeout(function () {
+      timer = null;
+      Module.runnerPersistFiles();
+    }, 1000);
+  }
+  persistSoon.waiting = function () {
+    return timer !== null;
+  };
+  return persistSoon;
 })();
 
 Module.runnerStatus = "loading";
