@@ -95,9 +95,10 @@ std::string RecordField(const Json& record, const char* key) {
   return record.is_object() && record.contains(key) ? record[key].dump() : "-";
 }
 
-std::string Beaten(const Json& record) {
-  if (!record.is_object() || !record.contains("enemiesBeaten")) return "-";
-  return record["enemiesBeaten"].dump() + "/" + record.value("enemies", Json(0)).dump();
+// "done/of" of a record's two counts, "-" without them.
+std::string OutOf(const Json& record, const char* done, const char* of) {
+  if (!record.is_object() || !record.contains(done)) return "-";
+  return record[done].dump() + "/" + record.value(of, Json(0)).dump();
 }
 
 }  // namespace
@@ -134,8 +135,8 @@ int ValidateStages(const RunOptions& options) {
   }
 
   const auto types = Engine::EnumTraits<Mechanic>::Names();
-  std::printf("%-6s %-12s %-8s %-4s %8s %10s %14s %8s %8s\n", "stage", "type", "result", "made",
-              "seconds", "headLevel", "enemiesBeaten", "throws", "losses");
+  std::printf("%-6s %-12s %-8s %-4s %8s %10s %14s %13s %8s %8s\n", "stage", "type", "result",
+              "made", "seconds", "headLevel", "enemiesBeaten", "blocksBroken", "throws", "losses");
   int failures = 0, run = 0;
   const int runs = stageCount * static_cast<int>(types.size());
   for (int stage = 1; stage <= stageCount; ++stage) {
@@ -172,10 +173,12 @@ int ValidateStages(const RunOptions& options) {
                 }()
               : std::string("-");
       const Json record = StageRecord(dump, stage);
-      std::printf("%-6d %-12s %-8s %-4s %8s %10s %14s %8s %8s\n", stage, type.c_str(), result,
-                  madeFor ? "yes" : "", time.c_str(), RecordField(record, "headLevel").c_str(),
-                  Beaten(record).c_str(), Field(dump, "autoplay", "throws").c_str(),
-                  Field(dump, "autoplay", "losses").c_str());
+      std::printf("%-6d %-12s %-8s %-4s %8s %10s %14s %13s %8s %8s\n", stage, type.c_str(),
+                  result, madeFor ? "yes" : "", time.c_str(),
+                  RecordField(record, "headLevel").c_str(),
+                  OutOf(record, "enemiesBeaten", "enemies").c_str(),
+                  OutOf(record, "blocksBroken", "blocks").c_str(),
+                  Field(dump, "autoplay", "throws").c_str(), Field(dump, "autoplay", "losses").c_str());
       std::fflush(stdout);
     }
   }

@@ -246,9 +246,13 @@ def mesh(name, m, material, pos, scale, rot=None, children=None):
     if rot: o["rotation"] = rot
     if children: o["children"] = children
     return o
-def label(name, text, pos, size=40, color="#FFFFFF", char=0.1):
-    return {"name": name, "position": pos, "components": [{"type": "TextMesh", "fields": {
+def label(name, text, pos, size=40, color="#FFFFFF", char=0.1, parent_scale=None):
+    """A text label; under a parent stretched by `parent_scale` it takes the inverse scale,
+    so its letters keep their own shape instead of being drawn out into streaks."""
+    o = {"name": name, "position": pos, "components": [{"type": "TextMesh", "fields": {
         "_text": text, "_fontSize": size, "_characterSize": char, "_color": color}}]}
+    if parent_scale: o["scale"] = [round(1 / s, 6) for s in parent_scale]
+    return o
 def head(name, pos, level, material, scale):
     return mesh(name, 'Sphere', material, pos, [scale] * 3, children=[
         label('Level', str(level), [0, 0, -0.52], size=40, char=0.05, color="#FFFFFF")])
@@ -276,7 +280,7 @@ kids.append(fx('hit_burst', 'HitBurst', [2.2, 1.9, 11.3]))
 # Gates.
 for side, x, mat, text in (('Plus', -2, 'gate_plus', '+5'), ('Minus', 2, 'gate_minus', '÷2')):
     kids.append(mesh(f'Gate{side}', 'Cube', mat, [x, 1.3, 24], [3.7, 2.6, 0.12], children=[
-        label('Text', text, [0, 0.05, -0.8], size=60, char=0.05)]))
+        label('Text', text, [0, 0.05, -0.8], size=60, char=0.13, parent_scale=[3.7, 2.6, 0.12])]))
     kids.append(mesh(f'Gate{side}Post', 'Cube', 'gate_frame', [x * 2.06, 1.4, 24], [0.22, 2.8, 0.22]))
 kids.append(mesh('GateMidPost', 'Cube', 'gate_frame', [0, 1.4, 24], [0.22, 2.8, 0.22]))
 kids.append(mesh('GateTop', 'Cube', 'gate_frame', [0, 2.8, 24], [8.4, 0.22, 0.22]))
@@ -285,7 +289,7 @@ kids.append(inst('figures/bar', 'Bar', [0, 0, 31], overrides=anim_state('LeftSwi
 for i in range(6):
     h = 0.4 + 0.25 * i
     kids.append(mesh(f'EndBlock_{i}', 'Cube', f'end_block_{i}', [0, h / 2, 37 + 2.2 * i], [7.6, h, 2.0], children=[
-        label('Num', f'x{i + 1}', [0, 0.5 + 0.01, -0.51], size=40, char=0.5 / h if h else 0.1)]))
+        label('Num', f'x{i + 1}', [0, 0, -0.51], size=40, char=0.14 * h, parent_scale=[7.6, h, 2.0])]))
 kids.append(fx('confetti', 'Confetti', [0, 0.2, 35], [-20, 0, 0]))
 kids.append(inst('figures/runner', 'Runner_Finish', [0, 0, 19.5], [0, 180, 0], overrides=anim_state('Finish')))
 kids.append(head('Head_Finish', [0, 1.9, 19.5], 99, 'head_player', 0.8))

@@ -36,6 +36,9 @@ ASSETS = os.path.join(ROOT, 'assets')
 # zone and the finish turn stand on it.
 ROAD_START = -10
 ROAD_PAST_FINISH = 170
+# The river under a bridge's gap: how far below the road and how wide across.
+WATER_DEPTH = -4
+WATER_WIDTH = 40
 BAR_PREFABS = {'left': 'bar_left_up', 'right': 'bar_right_up', 'top': 'bar_top_up',
                'random': 'bar_random'}
 DEFAULT_BLOCKS = [10, 20, 30, 40, 50, 60, 70, 80, 90, 100]
@@ -379,6 +382,13 @@ class Builder:
                     {"type": "BoxCollider"},
                     {"type": "MeshFilter", "fields": {"_mesh": "Box"}},
                     {"type": "MeshRenderer", "fields": {"_material": "materials/road"}}]})
+    # Water far below each gap, wider than the track, so the gap reads as a drop into a
+    # river rather than into the fog; no collider: a runner who falls sinks through it.
+    for i, (a, b) in enumerate(sorted(self.gaps)):
+      out.append({"name": f'Water{i + 1}', "position": [0, WATER_DEPTH, num((a + b) / 2)],
+                  "scale": [WATER_WIDTH, 0.2, num(b - a + 2)], "components": [
+                    {"type": "MeshFilter", "fields": {"_mesh": "Box"}},
+                    {"type": "MeshRenderer", "fields": {"_material": "materials/water"}}]})
     return out
 
   def end_zone(self):
@@ -467,9 +477,14 @@ def main():
   if '--plan' in sys.argv[1:]:
     plan()
     return 0
-  check = '--check' in sys.argv[1:]
+  return write_outputs(outputs(), '--check' in sys.argv[1:])
+
+
+def write_outputs(texts, check):
+  """Writes each {asset path: text} that differs from the committed file; with `check`
+  writes nothing and returns 1 when one differs."""
   stale = []
-  for path, text in outputs().items():
+  for path, text in texts.items():
     full = os.path.join(ASSETS, path)
     old = open(full).read() if os.path.exists(full) else None
     if old == text: continue

@@ -287,6 +287,13 @@ bool AutoplayBrain::RideEndsSafely(const View& view) {
   return false;
 }
 
+bool AutoplayBrain::ThrowsAtEndBlocks(const View& view) {
+  const MechanicRules& rules = Rules(view);
+  // A body shot would send the runner riding into the row.
+  return view.atEndLevel && view.charging && view.headLevel > 0 &&
+         !rules.EndLevelThrowsHeldHead() && !rules.BodyRidesThrow();
+}
+
 bool AutoplayBrain::IsPending(const Enemy& enemy, double time) const {
   return time < _pending.until && std::fabs(enemy.x - _pending.x) < 0.5f &&
          std::fabs(enemy.z - _pending.z) < 0.5f;
@@ -368,13 +375,14 @@ AutoplayBrain::Decision AutoplayBrain::Decide(const View& view) {
   d.steerX = std::clamp(d.steerX, -view.trackHalfWidth, view.trackHalfWidth);
 
   // Throwing: lift for one frame when an enemy the head beats is in range and the throw
-  // costs nothing later (a bridge needing this head, a body shot riding into a gap);
-  // press again at once for the next head. A press that found no head ready (a new
+  // costs nothing later (a bridge needing this head, a body shot riding into a gap), or
+  // at the armed end blocks; press again at once for the next head. A press that found no head ready (a new
   // head is still growing, the body still rides) charges nothing: lift and press again.
   const std::optional<Enemy> aim = ThrowTarget(view);
-  const bool throwNow = !_threwLastFrame && view.charging && !view.riding && !view.onBridge &&
-                        aim && !IsPending(*aim, view.time) && mayThrowAt(*aim, view.runnerX);
-  if (throwNow) {
+  const bool atEnemy = view.charging && !view.riding && !view.onBridge && aim &&
+                       !IsPending(*aim, view.time) && mayThrowAt(*aim, view.runnerX);
+  const bool throwNow = !_threwLastFrame && (atEnemy || ThrowsAtEndBlocks(view));
+  if (throwNow && atEnemy) {
     // A thrown head rolls at 20 units a second or more.
     _pending = {aim->x, aim->z, view.time + (aim->z - view.runnerZ) / 20 + 0.5};
   }

@@ -51,6 +51,7 @@ class AutoplayBrain {
     bool charging = false;  // the runner is charging its held head
     bool riding = false;    // the body rides its thrown head
     bool onBridge = false;  // the runner is crossing a bridge
+    bool atEndLevel = false;  // the runner has reached the end zone: its blocks are armed
     Mechanic mechanic = Mechanic::C_Limit;
     float runnerX = 0, runnerZ = 0;
     float runSpeed = 5;                  // units per second along the track
@@ -127,6 +128,10 @@ class AutoplayBrain {
   // Body shot: the ride on a head thrown now along the runner's line ends on something
   // that stops it (an enemy it cannot beat, a bar, a hurdle) in time for the next bridge.
   static bool RideEndsSafely(const View& view);
+
+  // At the end zone, in a type whose runner throws nothing there by itself, the charged
+  // head is lifted at the blocks: only a head released there can break them.
+  static bool ThrowsAtEndBlocks(const View& view);
 
   // This frame's decision; a lift is a frame with hold false after one with hold true.
   Decision Decide(const View& view);

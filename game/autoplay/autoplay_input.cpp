@@ -30,6 +30,8 @@ nlohmann::json AutoplayInput::ToJson(const StageRecord& record) {
           {"seconds", record.seconds},
           {"enemies", record.enemies},
           {"enemiesBeaten", record.enemiesBeaten},
+          {"blocks", record.blocks},
+          {"blocksBroken", record.blocksBroken},
           {"headLevel", record.headLevel}};
 }
 
@@ -65,6 +67,9 @@ void AutoplayInput::PollInput() {
   _current.seconds = Engine::Time::GetTime() - _current.startTime;
   _current.enemies = Zephlor::Autoplay::AutoplayWorld::EnemyCount();
   _current.enemiesBeaten = Zephlor::Autoplay::AutoplayWorld::EnemiesBeaten();
+  const auto blocks = Zephlor::Autoplay::AutoplayWorld::EndBlocks();
+  _current.blocks = blocks.blocks;
+  _current.blocksBroken = blocks.broken;
   // A won stage is reported by its success panel's button: lift any finger, then tap it.
   if (_tapping) {
     Input::PointerUp(_pointer);

@@ -38,6 +38,7 @@ class AutoplayInput final : public Engine::RuntimeSystem {
     int number = 0;
     double startTime = 0, seconds = 0;
     int enemies = 0, enemiesBeaten = 0, headLevel = 0;
+    int blocks = 0, blocksBroken = 0;
   };
   static nlohmann::json ToJson(const StageRecord& record);
 

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
+#include "game/ingame/endlevel/end_level_controller.h"
 #include "game/ingame/enemy/enemy_controller.h"
 #include "game/ingame/item/multiplying_gate.h"
 #include "game/ingame/item/scale_up_item.h"
@@ -60,6 +61,7 @@ struct StageCensus {
   std::vector<Engine::Ref<InGame::Obstacle::BridgeObstacle>> bridges;
   std::vector<Engine::Ref<InGame::Item::ScaleUpItem>> items;
   std::vector<Engine::Ref<InGame::UI::StageUI>> uis;
+  std::vector<Engine::Ref<InGame::EndLevel::EndLevelController>> endZones;
   // What one walk finds, before it is kept as handles.
   struct Found {
     std::vector<InGame::Player::PlayerController*> runners;
@@ -70,6 +72,7 @@ struct StageCensus {
     std::vector<InGame::Obstacle::BridgeObstacle*> bridges;
     std::vector<InGame::Item::ScaleUpItem*> items;
     std::vector<InGame::UI::StageUI*> uis;
+    std::vector<InGame::EndLevel::EndLevelController*> endZones;
   } found;
 
   // Room for more of each than a stage holds, made once.
@@ -80,6 +83,7 @@ struct StageCensus {
     found.runners.reserve(kRoom), found.enemies.reserve(kRoom), found.gates.reserve(kRoom);
     found.hurdles.reserve(kRoom), found.bars.reserve(kRoom), found.bridges.reserve(kRoom);
     found.items.reserve(kRoom), found.uis.reserve(kRoom);
+    endZones.reserve(kRoom), found.endZones.reserve(kRoom);
   }
 };
 
@@ -99,7 +103,7 @@ const StageCensus& Census(Stage& stage) {
   StageCensus::Found& f = census.found;
   if (census.frame < 0) census.Reserve();
   root->GetComponentsInChildren(false, f.runners, f.enemies, f.gates, f.hurdles, f.bars,
-                                f.bridges, f.items, f.uis);
+                                f.bridges, f.items, f.uis, f.endZones);
   census.frame = frame;
   census.root = root;
   Keep(census.runners, f.runners);
@@ -110,6 +114,7 @@ const StageCensus& Census(Stage& stage) {
   Keep(census.bridges, f.bridges);
   Keep(census.items, f.items);
   Keep(census.uis, f.uis);
+  Keep(census.endZones, f.endZones);
   return census;
 }
 
@@ -147,6 +152,21 @@ int AutoplayWorld::EnemiesBeaten() {
   if (stage)
     ForEachLive(Census(*stage).enemies, [&beaten](const auto& e) { beaten += e.IsDead(); });
   return beaten;
+}
+
+AutoplayWorld::EndBlockCount AutoplayWorld::EndBlocks() {
+  EndBlockCount count;
+  Stage* stage = LiveStage();
+  if (!stage) return count;
+  ForEachLive(Census(*stage).endZones, [&count](const auto& zone) {
+    for (const auto& ref : zone.BlockList())
+      if (const InGame::EndLevel::EndLevelBlock* block = ref.Get()) {
+        ++count.blocks;
+        if (block->IsBroken()) ++count.broken;
+        if (block->IsArmed()) count.armed = true;
+      }
+  });
+  return count;
 }
 
 void AutoplayWorld::Read(AutoplayBrain::View& view) {
@@ -225,6 +245,7 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
     const Engine::Vector3 p = bridge.GetTransform()->Position();
     view.bridges.push_back({p.x, p.z, bridge.LevelNum()});
   });
+  view.atEndLevel = EndBlocks().armed;
   ForEachLive(census.items, [&view](const auto& item) {
     if (item.IsUsed()) return;
     const Engine::Vector3 p = item.GetTransform()->Position();

@@ -24,6 +24,13 @@ class AutoplayWorld {
   // The live stage's enemies, and how many of them have been knocked down.
   static int EnemyCount();
   static int EnemiesBeaten();
+  // The live stage's end blocks: how many, how many are broken, and whether the end
+  // level has armed them.
+  struct EndBlockCount {
+    int blocks = 0, broken = 0;
+    bool armed = false;
+  };
+  static EndBlockCount EndBlocks();
   // Fills everything but `started`, which only the player knows.
   static void Read(AutoplayBrain::View& view);
   // The centre, in screen pixels, of the success panel's button while the live stage

@@ -16,6 +16,8 @@ void BGSetHelper::Reflect(Engine::TypeBuilder<BGSetHelper>& t) {
   t.Field("_usedMaterial", &BGSetHelper::_usedMaterial);
   t.Field("_settingList", &BGSetHelper::_settingList);
   t.Field("_buildingMaterialSetter", &BGSetHelper::_buildingMaterialSetter);
+  t.Field("_roadMaterial", &BGSetHelper::_roadMaterial);
+  t.Field("_props", &BGSetHelper::_props);
 }
 ENGINE_REGISTER_COMPONENT(BGSetHelper);
 
@@ -49,6 +51,12 @@ void BGSetHelper::Init(bool isChangeBG) {
     setter->Init(set->BuildingMaterial());
   else
     Engine::Debug::LogWarning("[BGSetHelper - Init] buildingMaterialSetter 가 널입니다.");
+  if (_roadMaterial) _roadMaterial->SetColor(Engine::Material::kBaseColor, set->RoadColor());
+  if (Engine::Transform* props = _props.Get())
+    for (int i = 0; i < props->ChildCount(); ++i) {
+      Engine::Transform* group = props->GetChild(i);
+      group->GetGameObject()->SetActive(group->GetGameObject()->Name() == set->Props());
+    }
 }
 
 }  // namespace Zephlor::Common

@@ -1,6 +1,7 @@
 #pragma once
 // Dresses a stage with one of its lighting sets: copies the set's sky colours onto the
-// scene's sky material, sets the fog colour and paints the buildings. A new stage draws
+// scene's sky material, sets the fog colour, paints the buildings, colours the road and
+// shows the set's own group of props (trees, lamps …) of the scenery, hiding the others. A new stage draws
 // a set at random; a retried stage keeps the set of the failed attempt, so the index is
 // shared by every stage for the whole run of the app.
 
@@ -30,6 +31,8 @@ class BGSetHelper : public BehaviourBase, public IStageBackgroundSet {
   std::shared_ptr<Engine::Material> _usedMaterial;
   std::vector<std::shared_ptr<const StageLightSetting>> _settingList;
   Engine::Ref<BuildingMaterialSetter> _buildingMaterialSetter;
+  std::shared_ptr<Engine::Material> _roadMaterial;  // the road pieces' shared material
+  Engine::Ref<Engine::Transform> _props;            // the groups of props, one per name
   static inline int _lightSettingIndex = 0;
 };
 

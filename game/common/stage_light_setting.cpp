@@ -56,6 +56,8 @@ std::shared_ptr<const StageLightSetting> StageLightSetting::Parse(const std::str
   if (!doc.is_object()) return fail("/", "expected an object");
   std::shared_ptr<Engine::Material> sky, building;
   Engine::Color fog{0.5f, 0.5f, 0.5f, 1};
+  Engine::Color road = Engine::Color::White();
+  std::string props;
   for (const auto& [key, value] : doc.items()) {
     MemberReader reader;
     if (key == "_skyboxMaterial") {
@@ -64,6 +66,10 @@ std::shared_ptr<const StageLightSetting> StageLightSetting::Parse(const std::str
       Engine::FieldCodec<std::shared_ptr<Engine::Material>>::Read(building, value, reader);
     } else if (key == "_fogColor") {
       Engine::FieldCodec<Engine::Color>::Read(fog, value, reader);
+    } else if (key == "_roadColor") {
+      Engine::FieldCodec<Engine::Color>::Read(road, value, reader);
+    } else if (key == "_props") {
+      Engine::FieldCodec<std::string>::Read(props, value, reader);
     } else {
       reader.Fail("unknown key");
     }
@@ -71,7 +77,8 @@ std::shared_ptr<const StageLightSetting> StageLightSetting::Parse(const std::str
   }
   // A set without its sky source would leave the sky unchanged without a word.
   if (!sky) return fail("/_skyboxMaterial", "missing");
-  return std::make_shared<const StageLightSetting>(std::move(sky), std::move(building), fog);
+  return std::make_shared<const StageLightSetting>(std::move(sky), std::move(building), fog, road,
+                                                   std::move(props));
 }
 
 }  // namespace Zephlor::Common

@@ -34,7 +34,6 @@ class BaseRules final : public MechanicRules {
   int StartBasicLevel(int basicLevel) const override {
     return basicLevel == 0 ? Player::PlayerController::BASETYPE_DEFAULT_HEAD_LEVELNUM : basicLevel;
   }
-  bool ShowsLabelWhenMade() const override { return true; }
   bool CameraFollowsHeldHead() const override { return true; }
   bool GaugePointOnHead() const override { return true; }
   bool GateActsOnBasicLevel() const override { return true; }

@@ -68,8 +68,6 @@ class MechanicRules {
   virtual Growth ChargeGrowth() const = 0;
   // The runner's base level at set-up, from the one it was given.
   virtual int StartBasicLevel(int basicLevel) const { return basicLevel; }
-  // A new held head shows its label before any charge.
-  virtual bool ShowsLabelWhenMade() const { return false; }
   // The camera follows the held head's size every frame once it has appeared, not only
   // while it charges.
   virtual bool CameraFollowsHeldHead() const { return false; }

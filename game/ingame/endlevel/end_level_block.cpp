@@ -33,6 +33,11 @@ bool EndLevelBlock::IsBroken() const {
   return !GetGameObject()->ActiveSelf();
 }
 
+bool EndLevelBlock::IsArmed() const {
+  const Engine::Collider* collider = _collider.Get();
+  return collider && collider->Enabled();
+}
+
 void EndLevelBlock::OnCollisionHead(Head::PlayerHead& head) {
   Engine::Rigidbody* rigid = head.Rigid();
   if (head.TotalLevel() < _levelNum) {

@@ -21,6 +21,8 @@ class EndLevelBlock : public Item::ItemBase {
   int LevelNum() const { return _levelNum; }
   // Broken blocks are deactivated.
   bool IsBroken() const;
+  // The end level has started: the block's collider is on.
+  bool IsArmed() const;
 
  protected:
   void Init() override;

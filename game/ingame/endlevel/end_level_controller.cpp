@@ -4,6 +4,10 @@
 #include "engine/core/layers.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "game/ingame/follow_cam.h"
 #include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame::EndLevel {
@@ -34,6 +38,47 @@ void EndLevelController::OnStartEndLevel() {
   if (Player::PlayerController* player = _player.Get()) player->OnStartEndLevel();
   for (const auto& ref : _blockList)
     if (EndLevelBlock* block = ref.Get()) block->OnStartEndLevel();
+  _framedBlocks = -1;
+  FrameRow();
+}
+
+void EndLevelController::Update() {
+  // As blocks break the camera closes in on those left.
+  if (_framedBlocks >= 0) FrameRow();
+}
+
+void EndLevelController::FrameRow() {
+  int standing = 0;
+  for (const auto& ref : _blockList)
+    if (const EndLevelBlock* block = ref.Get(); block && !block->IsBroken()) ++standing;
+  if (standing == _framedBlocks) return;
+  _framedBlocks = standing;
+  const Engine::Camera* camera = Engine::Camera::Main();
+  FollowCam* cam = camera ? camera->GetComponent<FollowCam>() : nullptr;
+  if (!cam) return;
+  // The world box of every block's shapes, labels standing on their faces.
+  Engine::Vector3 low{1e30f}, high{-1e30f};
+  bool any = false;
+  std::vector<Engine::MeshFilter*> shapes;
+  for (const auto& ref : _blockList) {
+    const EndLevelBlock* block = ref.Get();
+    if (!block || block->IsBroken()) continue;
+    shapes.clear();
+    block->GetGameObject()->GetComponentsInChildren(shapes, false);
+    for (const Engine::MeshFilter* shape : shapes) {
+      const std::shared_ptr<const Engine::Mesh> mesh = shape->GetMesh();
+      if (!mesh) continue;
+      const Engine::Vector3 c = mesh->BoundsCenter(), e = mesh->BoundsExtents();
+      for (int i = 0; i < 8; ++i) {
+        const Engine::Vector3 corner = shape->GetTransform()->TransformPoint(
+            c + Engine::Vector3(i & 1 ? e.x : -e.x, i & 2 ? e.y : -e.y, i & 4 ? e.z : -e.z));
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+        any = true;
+      }
+    }
+  }
+  if (any) cam->FrameBox(low, high);
 }
 
 }  // namespace Zephlor::InGame::EndLevel

@@ -25,13 +25,18 @@ class EndLevelController : public Common::BehaviourBase, public Common::IStageEn
   const std::vector<Engine::Ref<EndLevelBlock>>& BlockList() const { return _blockList; }
 
   void OnTriggerEnter(Engine::Collider& other) override;
+  void Update() override;
 
  private:
   void OnStartEndLevel();
+  // Has the follow camera frame the blocks still standing, when their count changed.
+  void FrameRow();
 
   std::vector<Engine::Ref<EndLevelBlock>> _blockList;
   Engine::Ref<Player::PlayerController> _player;
   int _playerLayer = -1;
+  // How many blocks stood at the last framing; -1 before the end level starts.
+  int _framedBlocks = -1;
 };
 
 }  // namespace Zephlor::InGame::EndLevel

@@ -45,6 +45,17 @@ void Knock(Engine::Rigidbody* body, Vector3 impulse) {
   if (body) body->AddForce(impulse, Engine::ForceMode::Impulse);
 }
 
+// A beaten enemy knocked flying tumbles head over heels away from the hit, and rolls a
+// little the way it was struck, rather than flying off upright like a statue.
+constexpr float KNOCK_TUMBLE = 9;  // radians per second
+void Tumble(Engine::Rigidbody* body, Vector3 knock) {
+  if (!body) return;
+  const Vector3 across{knock.z, 0, -knock.x};
+  const float length = std::sqrt(across.x * across.x + across.z * across.z);
+  if (length <= 0) return;
+  body->SetAngularVelocity(across / length * KNOCK_TUMBLE + Vector3(0, 0, -knock.x * 0.5f));
+}
+
 }  // namespace
 
 void EnemyController::Reflect(Engine::TypeBuilder<EnemyController>& t) {
@@ -113,6 +124,7 @@ void EnemyController::OnHeadCollision(Head::PlayerHead* colHead) {
     if (Engine::Rigidbody* body = _rigid.Get()) {
       if (body->IsKinematic()) body->SetIsKinematic(false);
       Knock(body, power * dir);
+      Tumble(body, dir);
     }
     OnEnemyDead();
     PlaySound(SoundKey::LevelUp);

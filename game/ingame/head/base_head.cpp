@@ -82,11 +82,19 @@ void BaseHead::SetLevelText() {
     const Vector3 s = collider->GetTransform()->LossyScale();
     _radius = collider->Radius() * std::max({s.x, s.y, s.z});
   }
-  const float zShift =
-      static_cast<float>(MathUtil::Lerp(-0.1, -18.0, static_cast<double>(_totalValue)));
+  // On the ball's surface where the camera's line through its centre meets it: the
+  // number reads centred on the ball at every size (a flat label touching the ball there
+  // lies wholly outside it). A bigger ball's label comes as much nearer the camera as a
+  // shift of 0.1 up to 18 units back along the track would bring it, so it keeps its size
+  // on the screen, without sliding down the ball onto the body.
+  const Vector3 toCam = Engine::Math::NormalizedOrZero(camDir);
+  const float backShift =
+      static_cast<float>(MathUtil::Lerp(0.1, 18.0, static_cast<double>(_totalValue)));
+  const float nearer = backShift * std::max(0.0f, -toCam.z);
+  const float camDistance = glm::length(camDir);
+  const float lift = std::min(_radius + nearer, std::max(_radius, camDistance - LABEL_NEAR_CAMERA));
   Engine::Transform* labelTrans = label->GetTransform();
-  labelTrans->SetPosition(headPos + Engine::Math::NormalizedOrZero(camDir) * _radius +
-                          Vector3(0, 0, zShift));
+  labelTrans->SetPosition(headPos + toCam * lift);
 
   const Vector3 textScale = Engine::Math::Lerp(_textMinScale, _textMaxScale, _totalValue);
   labelTrans->SetLocalScale(textScale);

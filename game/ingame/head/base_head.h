@@ -23,6 +23,8 @@ namespace Zephlor::InGame::Head {
 class BaseHead : public Common::BehaviourBase {
  public:
   static constexpr float SCALE_TO_POSY_ADDOFFSET = 0.05f;
+  // The least distance kept between a level label and the camera.
+  static constexpr float LABEL_NEAR_CAMERA = 2.0f;
   static inline int _minLevelNum = 0;
   static inline int _maxLevelNum = 10000;
 

@@ -57,6 +57,7 @@ void PlayerHead::Reflect(Engine::TypeBuilder<PlayerHead>& t) {
   t.Field("_maxRotSpeed", &PlayerHead::_maxRotSpeed);
   t.Field("_disableMat", &PlayerHead::_disableMat);
   t.Field("_levelUpMat", &PlayerHead::_levelUpMat);
+  t.Field("_levelDownMat", &PlayerHead::_levelDownMat);
 }
 ENGINE_REGISTER_COMPONENT(PlayerHead);
 
@@ -72,17 +73,12 @@ void PlayerHead::Init(int basicLevel, UI::StageUI* ui, Player::PlayerController*
   }
   _owner = owner;
   if (Engine::SphereCollider* collider = _collider.Get()) collider->SetEnabled(false);
-  if (!Rules().ShowsLabelWhenMade()) SetLabelVisible(false);
   StartCoroutine(Co_CreateHead(basicLevel));
 }
 
 void PlayerHead::SetScaleUpTime(float min, float max) {
   _minSizeUpTime = min;
   _maxSizeUpTime = max;
-}
-
-void PlayerHead::SetLabelVisible(bool visible) {
-  if (Engine::TextMesh* label = _levelText.Get()) label->GetGameObject()->SetActive(visible);
 }
 
 float PlayerHead::ChargeFraction() const {
@@ -134,7 +130,6 @@ Engine::Routine PlayerHead::Co_CreateHead(int playerBasicLevel) {
 }
 
 void PlayerHead::StartHeadSizeUp() {
-  SetLabelVisible(true);
   _sizeUPelapsed = 0;
   _sizeUPTime = Lerp(_minSizeUpTime, _maxSizeUpTime, GetLevelPerChargeValue(_limitLevel));
 }
@@ -239,14 +234,21 @@ Engine::Routine PlayerHead::Co_AddBasicLevel(int basicLevel) {
 }
 
 void PlayerHead::OnLimitLevelUp() {
-  StartCoroutine(Co_LevelUpAction());
+  Flash(_levelUpMat);
 }
 
-Engine::Routine PlayerHead::Co_LevelUpAction() {
-  const std::shared_ptr<Engine::Material> remembered = HeadMaterial();
-  SetHeadMaterial(_levelUpMat);
+void PlayerHead::Flash(std::shared_ptr<Engine::Material> material) {
+  if (!material || _isDestroy) return;
+  StartCoroutine(Co_Flash(std::move(material)));
+}
+
+Engine::Routine PlayerHead::Co_Flash(std::shared_ptr<Engine::Material> material) {
+  // The colour the head had before any flash; a flash over a flash leaves it the same.
+  if (_flashes++ == 0) _restMaterial = HeadMaterial();
+  SetHeadMaterial(material);
   co_await Quillfen::Util::CoroutineUtil::WaitForSeconds(0.1);
-  SetHeadMaterial(remembered);
+  // The last flash to end puts the colour back (grey, if the head was put out meanwhile).
+  if (--_flashes == 0) SetHeadMaterial(_restMaterial);
 }
 
 HeadLevels PlayerHead::Levels() const {
@@ -255,6 +257,7 @@ HeadLevels PlayerHead::Levels() const {
 
 void PlayerHead::OnScaleMultiply(int value, Item::GateType type) {
   const MechanicRules& rules = Rules();
+  const HeadLevels before = Levels();
   const HeadChange change = rules.Gate(Levels(), type, value);
   if (rules.GateActsOnBasicLevel()) {
     // The gate raises the runner's base level, which passes it on to the held head; a
@@ -269,6 +272,12 @@ void PlayerHead::OnScaleMultiply(int value, Item::GateType type) {
   }
   if (_isDestroy) return;
   UpdateHeadSize();
+  // The gate shows on the head: a light flash when it gained, a red one when it lost
+  // (in the base type the gain reaches the head through the runner's base level).
+  const long long gain = rules.GateActsOnBasicLevel()
+                             ? change.basicLevelUp
+                             : static_cast<long long>(change.levels.Total()) - before.Total();
+  if (gain != 0) Flash(gain > 0 ? _levelUpMat : _levelDownMat);
   if (_isDestroy || _endBreak) return;
   Engine::SphereCollider* collider = _collider.Get();
   const float scaleY = collider ? collider->GetTransform()->LocalScale().y : 1.0f;
@@ -325,7 +334,10 @@ Engine::Routine PlayerHead::Co_BodyShootToHead(Engine::Ref<Player::PlayerControl
 
 void PlayerHead::ChangeDisable() {
   if (Engine::SphereCollider* collider = _collider.Get()) collider->SetEnabled(false);
-  if (_disableMat) SetHeadMaterial(_disableMat);
+  if (_disableMat) {
+    SetHeadMaterial(_disableMat);
+    _restMaterial = _disableMat;
+  }
   Invoke("DestroyHead", HEAD_OUT_DESTROY_DELAYTIME);
 }
 

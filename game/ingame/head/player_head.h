@@ -97,12 +97,13 @@ class PlayerHead : public BaseHead {
   Engine::Routine Co_AddMovePower();
   Engine::Routine Co_EndLevelAction();
   Engine::Routine Co_AddBasicLevel(int basicLevel);
-  Engine::Routine Co_LevelUpAction();
+  // The ball in `material` for a tenth of a second.
+  void Flash(std::shared_ptr<Engine::Material> material);
+  Engine::Routine Co_Flash(std::shared_ptr<Engine::Material> material);
   Engine::Routine Co_BodyShootToHead(Engine::Ref<Player::PlayerController> player);
   // Rolls the visible ball about its own x axis for this frame.
   void Roll();
   void ApplyImpulse(Engine::Vector3 impulse);
-  void SetLabelVisible(bool visible);
   HeadLevels Levels() const;
   // Charge over limit, with a limit of zero read as an empty gauge.
   float ChargeFraction() const;
@@ -131,6 +132,9 @@ class PlayerHead : public BaseHead {
   float _maxRotSpeed = 200;
   std::shared_ptr<Engine::Material> _disableMat;
   std::shared_ptr<Engine::Material> _levelUpMat;
+  std::shared_ptr<Engine::Material> _levelDownMat;  // the flash of a gate that lowers
+  std::shared_ptr<Engine::Material> _restMaterial;  // the colour under the flashes
+  int _flashes = 0;                                 // flashes still showing
   Engine::Vector3 _lastThrowImpulse{0, 0, 0};
 };
 

@@ -1,5 +1,7 @@
 #include "game/ingame/item/scale_up_item.h"
 
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/type_registry.h"
@@ -11,10 +13,24 @@ namespace Zephlor::InGame::Item {
 
 void ScaleUpItem::Reflect(Engine::TypeBuilder<ScaleUpItem>& t) {
   t.Base<ItemBase>();
+  t.Field("_text", &ScaleUpItem::_text);
   t.Field("_scaleUpValue", &ScaleUpItem::_scaleUpValue);
   t.Field("_takeSound", &ScaleUpItem::_takeSound);
 }
 ENGINE_REGISTER_COMPONENT(ScaleUpItem);
+
+void ScaleUpItem::SetScaleUpValue(int value) {
+  _scaleUpValue = value;
+  ShowValue();
+}
+
+void ScaleUpItem::ShowValue() {
+  Engine::TextMesh* text = _text.Get();
+  if (!text) return;
+  const bool raises = MechanicRules::Active().PickupRaises() != MechanicRules::RunnerLevel::None;
+  text->GetGameObject()->SetActive(raises);
+  text->SetText("+" + std::to_string(_scaleUpValue));
+}
 
 void ScaleUpItem::OnCollisionPlayer(Player::PlayerController& player) {
   player.RaiseLevel(MechanicRules::Active().PickupRaises(), _scaleUpValue);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/render/text_mesh.h"
 #include "game/ingame/item/item_base.h"
 
 namespace Zephlor::InGame::Item {
@@ -14,14 +15,18 @@ class ScaleUpItem : public ItemBase {
   static void Reflect(Engine::TypeBuilder<ScaleUpItem>& t);
 
   int ScaleUpValue() const { return _scaleUpValue; }
-  void SetScaleUpValue(int value) { _scaleUpValue = value; }
+  void SetScaleUpValue(int value);
   bool IsUsed() const { return _isUsed; }
 
  protected:
-  void Init() override {}
+  void Init() override { ShowValue(); }
   void OnCollisionPlayer(Player::PlayerController& player) override;
 
  private:
+  // Shows the gain on the label, or hides it in a type where pick-ups raise nothing.
+  void ShowValue();
+
+  Engine::Ref<Engine::TextMesh> _text;  // the gain, on the ball's front
   int _scaleUpValue = 0;
   std::string _takeSound = "sounds/pickup";  // played when the runner takes it
   bool _isUsed = false;

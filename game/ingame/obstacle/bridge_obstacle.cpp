@@ -1,6 +1,7 @@
 #include "game/ingame/obstacle/bridge_obstacle.h"
 
 #include <algorithm>
+#include <string>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
@@ -42,6 +43,7 @@ void BridgeObstacle::Reflect(Engine::TypeBuilder<BridgeObstacle>& t) {
   t.Base<Item::ItemBase>();
   t.Field("_bridgeOrigin", &BridgeObstacle::_bridgeOrigin);
   t.Field("_scalerTrans", &BridgeObstacle::_scalerTrans);
+  t.Field("_text", &BridgeObstacle::_text);
   t.Field("_leftPoint", &BridgeObstacle::_leftPoint);
   t.Field("_rightPoint", &BridgeObstacle::_rightPoint);
   t.Field("_headPoint", &BridgeObstacle::_headPoint);
@@ -62,6 +64,15 @@ void BridgeObstacle::Init() {
       scaler && _playerHeadOrigin && ReadHeadScales(*_playerHeadOrigin, minScale, maxScale)) {
     const float t = std::clamp(Head::BaseHead::GetLevelPerChargeValue(_levelNum), 0.0f, 1.0f);
     scaler->SetLocalScale(minScale + (maxScale - minScale) * t);
+  }
+  if (Engine::TextMesh* text = _text.Get()) {
+    text->SetText(std::to_string(_levelNum));
+    if (const Engine::Transform* scaler = _scalerTrans.Get()) {
+      // Over the marker, clear of the runner's own head inside it.
+      const Engine::Vector3 at = scaler->LocalPosition();
+      text->GetTransform()->SetLocalPosition(
+          {at.x, at.y + scaler->LocalScale().y * 0.5f + BRIDGE_LABEL_RISE, at.z});
+    }
   }
   CreateBridge();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/routine.h"
+#include "engine/render/text_mesh.h"
 #include "game/ingame/item/item_base.h"
 #include "game/ingame/obstacle/bridge_rail.h"
 
@@ -20,6 +21,8 @@ class BridgeObstacle : public Item::ItemBase {
  public:
   static inline const Engine::Vector3 CREATE_OFFSET_VEC{0, 2.4f, 1.5f};
   static constexpr float HEAD_SET_TIME = 0.3f;
+  // How far above the marker of the needed head's size the needed level stands.
+  static constexpr float BRIDGE_LABEL_RISE = 0.6f;
 
   static void Reflect(Engine::TypeBuilder<BridgeObstacle>& t);
 
@@ -41,6 +44,8 @@ class BridgeObstacle : public Item::ItemBase {
   Engine::Ref<BridgeRail> _leftBridgeRail;
   Engine::Ref<BridgeRail> _rightBridgeRail;
   Engine::Ref<Engine::Transform> _scalerTrans;
+  // The level a head needs to cross, on the front of the marker of its size.
+  Engine::Ref<Engine::TextMesh> _text;
   Engine::Ref<Engine::Transform> _leftPoint;
   Engine::Ref<Engine::Transform> _rightPoint;
   Engine::Ref<Engine::Transform> _headPoint;

@@ -1,5 +1,7 @@
 #include "game/ingame/obstacle/minus_hurdle_obstacle.h"
 
+#include <string>
+
 #include "engine/core/type_registry.h"
 #include "game/ingame/head/player_head.h"
 #include "game/ingame/mechanic_rules.h"
@@ -10,10 +12,15 @@ namespace Zephlor::InGame::Obstacle {
 
 void MinusHurdleObstacle::Reflect(Engine::TypeBuilder<MinusHurdleObstacle>& t) {
   t.Base<Item::ItemBase>();
+  t.Field("_text", &MinusHurdleObstacle::_text);
   t.Field("_levelNum", &MinusHurdleObstacle::_levelNum);
   t.Field("_effectFX", &MinusHurdleObstacle::_effectFX);
 }
 ENGINE_REGISTER_COMPONENT(MinusHurdleObstacle);
+
+void MinusHurdleObstacle::Init() {
+  if (Engine::TextMesh* text = _text.Get()) text->SetText("-" + std::to_string(_levelNum));
+}
 
 void MinusHurdleObstacle::PlayEffect() {
   if (Engine::ParticleSystem* fx = _effectFX.Get()) fx->Play();

@@ -3,6 +3,7 @@
 // it. It takes its cost once; a thrown head that flies into it is knocked away instead.
 
 #include "engine/anim/particle_system.h"
+#include "engine/render/text_mesh.h"
 #include "game/ingame/item/item_base.h"
 
 namespace Zephlor::InGame::Obstacle {
@@ -15,13 +16,15 @@ class MinusHurdleObstacle : public Item::ItemBase {
   bool IsUsed() const { return _isUsed; }
 
  protected:
-  void Init() override {}
+  // The cost goes on the hurdle's face.
+  void Init() override;
   void OnCollisionPlayer(Player::PlayerController& player) override;
   void OnCollisionHead(Head::PlayerHead& head) override;
 
  private:
   void PlayEffect();
 
+  Engine::Ref<Engine::TextMesh> _text;
   int _levelNum = 0;
   Engine::Ref<Engine::ParticleSystem> _effectFX;
   bool _isUsed = false;

@@ -502,7 +502,9 @@ Engine::Routine PlayerController::Co_FinishAction() {
   _isFinish = true;
   if (Engine::Animator* anim = _anim.Get()) anim->SetTrigger(ANIM_FINISH);
   if (Head::PlayerHead* head = _currentHead.Get()) {
-    if (Engine::TextMesh* label = head->LevelText()) label->GetGameObject()->SetActive(false);
+    // A head rolling into the end row keeps showing what it has left.
+    if (Engine::TextMesh* label = head->LevelText(); label && !head->IsThrow())
+      label->GetGameObject()->SetActive(false);
     head->SetCameraOfValue();
   }
   co_await CoroutineUtil::WaitForSeconds(1);

@@ -135,6 +135,35 @@ TEST(AutoplayBrainTest, PressesAgainWhenAPressFoundNoHeadToCharge) {
   EXPECT_TRUE(brain.Decide(view).hold);
 }
 
+TEST(AutoplayBrainTest, LiftsAtTheArmedEndRowOnlyWhereTheRunnerThrowsNothingThereItself) {
+  // The base type's runner throws its head into the row by itself, and a body shot
+  // would ride into it; the others break blocks only with a head lifted there.
+  using Mechanic = Brain::Mechanic;
+  const struct {
+    Mechanic mechanic;
+    bool atEndLevel, charging;
+    bool expectThrow;
+  } cases[] = {
+      {Mechanic::C_Limit, true, true, true},       {Mechanic::A_Speed, true, true, true},
+      {Mechanic::B_Base, true, true, false},       {Mechanic::D_BodyShoot, true, true, false},
+      {Mechanic::C_Limit, false, true, false},     {Mechanic::C_Limit, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mechanic));
+    Brain::View view = Running(40);
+    view.mechanic = c.mechanic;
+    view.atEndLevel = c.atEndLevel;
+    view.charging = c.charging;
+    Brain brain;
+    brain.Decide(Brain::View{});  // the first touch
+    const auto d = brain.Decide(view);
+    EXPECT_EQ(d.throwing, c.expectThrow);
+    if (c.charging) {
+      EXPECT_EQ(d.hold, !c.expectThrow);
+    }
+  }
+}
+
 TEST(AutoplayBrainTest, SteersAroundStrongerEnemiesAndObstacles) {
   Brain::View view = Running(5);
   view.enemies = {{0, 6, 50}};

@@ -1,5 +1,6 @@
 // Lighting sets: the assets, their application at stage set-up (sky colours onto the
-// scene's sky material, fog colour into the render settings, the buildings' material),
+// scene's sky material, fog colour into the render settings, the buildings' material,
+// the road's colour and the set's own props),
 // the draw for a new stage and the kept set of a retry.
 
 #include "game/common/bg_set_helper.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
@@ -73,6 +76,20 @@ class BGSetHelperTest : public Testing::EngineTest {
       EXPECT_GE(renderers.size(), 10u);
       for (auto* r : renderers)
         EXPECT_EQ(r->SharedMaterial(), set->BuildingMaterial());
+      // The set's own road colour and its own group of props, the others hidden.
+      EXPECT_EQ(Material::Load("materials/road")->GetColor(), set->RoadColor());
+      const Engine::Transform* props = scenery->GetTransform()->Find("Props");
+      int shown = 0;
+      for (int g = 0; g < props->ChildCount(); ++g) {
+        const Engine::GameObject* group = props->GetChild(g)->GetGameObject();
+        if (!group->ActiveSelf()) continue;
+        ++shown;
+        EXPECT_EQ(group->Name(), set->Props());
+        std::vector<Engine::MeshRenderer*> parts;
+        group->GetComponentsInChildren(parts);
+        EXPECT_GE(parts.size(), 20u);
+      }
+      EXPECT_EQ(shown, 1);
     }
     EXPECT_EQ(found, BGSetHelper::LightSettingIndex());
     return found;
@@ -97,6 +114,16 @@ TEST_F(BGSetHelperTest, TheLightingSetsAreDistinctAndComplete) {
   }
   EXPECT_EQ(fogs.size(), 4u);
   EXPECT_EQ(skies.size(), 4u);
+  // Not only tinted: the road and the street furniture differ from set to set.
+  std::set<std::tuple<float, float, float>> roads;
+  std::set<std::string> props;
+  for (const char* path : kSets) {
+    const auto set = StageLightSetting::Load(path);
+    roads.insert({set->RoadColor().r, set->RoadColor().g, set->RoadColor().b});
+    props.insert(set->Props());
+  }
+  EXPECT_EQ(roads.size(), 4u);
+  EXPECT_GE(props.size(), 3u);
   EXPECT_TRUE(logs.empty());
 }
 

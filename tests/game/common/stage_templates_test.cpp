@@ -163,11 +163,13 @@ TEST_F(StageTemplatesTest, EveryListedStageBuildsAndTheStagesTogetherHoldEveryKi
     EXPECT_TRUE(seen.count(kind)) << "no stage holds a " << kind;
 }
 
-TEST_F(StageTemplatesTest, TheCommittedStagesAreWhatTheirScriptWrites) {
+TEST_F(StageTemplatesTest, TheCommittedStagesAndTheirSceneryAreWhatTheirScriptsWrite) {
   if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  const auto script = Engine::Paths::AssetRoot().parent_path() / "tools/make_stages.py";
-  const std::string command = "python3 '" + script.string() + "' --check";
-  EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/make_stages.py after editing a stage";
+  for (const char* name : {"tools/make_stages.py", "tools/make_scenery.py"}) {
+    const auto script = Engine::Paths::AssetRoot().parent_path() / name;
+    const std::string command = "python3 '" + script.string() + "' --check";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "run " << name << " after editing what it writes";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/template.h"
@@ -181,6 +182,62 @@ TEST_F(FollowCamTest, ReleaseGoesBackToTheTutorialFramingAndANewTargetIsChased) 
   EXPECT_EQ(rig->Position(), Vector3(2, 1, 30));
   EXPECT_EQ(cam->LocalPosition(), Vector3(0, 3, -4));
   EXPECT_LT(AngleBetween(rig->Rotation(), Engine::Quaternion(1, 0, 0, 0)), 0.01f);
+}
+
+TEST_F(FollowCamTest, AFramedBoxEndsWhollyInThePictureClearOfTheTopBand) {
+  // The end row's shape: long down the track, rising, narrower than the picture is
+  // tall; framed from wherever the chase left the camera, in a portrait picture.
+  const auto origin = Engine::Template::Load("prefabs/camera_rig");
+  ASSERT_NE(origin, nullptr);
+  Engine::GameObject* rigObject = origin->Instantiate();
+  Engine::Camera* camera = Engine::Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  auto* follow = camera->GetComponent<FollowCam>();
+  follow->Init(target);
+  follow->OnStart();
+  follow->SetOffsetByValue(0.1f);
+  Frames(60, kFrame);
+  const struct {
+    Vector3 low, high;
+  } boxes[] = {{{-3.9f, 0, 163}, {3.9f, 8.8f, 190}}, {{-3.9f, 0, 40}, {3.9f, 2, 42}},
+               {{-1, 0, 100}, {7, 12, 140}}};
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(box.high.z);
+    follow->FrameBox(box.low, box.high);
+    EXPECT_TRUE(follow->IsFramingBox());
+    Frames(240, kFrame);
+    ASSERT_LT(camera->Aspect(), 1.0f);
+    for (int i = 0; i < 8; ++i) {
+      const Vector3 corner{i & 1 ? box.high.x : box.low.x, i & 2 ? box.high.y : box.low.y,
+                           i & 4 ? box.high.z : box.low.z};
+      const Vector3 v = camera->WorldToViewportPoint(corner);
+      EXPECT_GT(v.z, 0) << i;
+      EXPECT_GE(v.x, 0.03f) << i;
+      EXPECT_LE(v.x, 0.97f) << i;
+      EXPECT_GE(v.y, 0.03f) << i;
+      EXPECT_LE(v.y, 0.84f) << i << ": under the score and the stage line";
+    }
+    // Not from so far that the row is lost in the picture: it spans the free band from
+    // the bottom to under the score, or the picture's width.
+    float lowest = 1, highest = 0, widest = 0;
+    for (int i = 0; i < 8; ++i) {
+      const Vector3 corner{i & 1 ? box.high.x : box.low.x, i & 2 ? box.high.y : box.low.y,
+                           i & 4 ? box.high.z : box.low.z};
+      const Vector3 v = camera->WorldToViewportPoint(corner);
+      lowest = std::min(lowest, v.y);
+      highest = std::max(highest, v.y);
+      widest = std::max(widest, std::fabs(v.x - 0.5f));
+    }
+    EXPECT_TRUE((lowest < 0.06f && highest > 0.80f) || widest > 0.44f)
+        << lowest << " " << highest << " " << widest;
+  }
+  // The next stage's camera chases its runner again.
+  follow->PlaceAtStart();
+  EXPECT_FALSE(follow->IsFramingBox());
+  follow->FrameBox({-1, 0, 10}, {1, 1, 12});
+  follow->Release();
+  EXPECT_FALSE(follow->IsFramingBox());
+  ASSERT_NE(rigObject, nullptr);
 }
 
 TEST_F(FollowCamTest, TheRigTemplatePutsTheFollowCameraOnTheMainCamera) {

@@ -88,6 +88,11 @@ TEST_F(EnemyControllerTest, HeadReachingTheNeededLevelBeatsTheEnemyAndRewardsByT
     const Vector3 v = enemy->GetComponent<Engine::Rigidbody>()->Velocity();
     EXPECT_LT(v.x, 0);
     EXPECT_GT(v.y, 0);
+    // Tumbling head over heels about the axis across its flight, not upright.
+    const Vector3 spin = enemy->GetComponent<Engine::Rigidbody>()->AngularVelocity();
+    const Vector3 flat = glm::normalize(Vector3(v.x, 0, v.z));
+    EXPECT_GT(glm::length(spin), 5.0f);
+    EXPECT_LT(std::fabs(glm::dot(glm::normalize(Vector3(spin.x, 0, spin.z)), flat)), 0.2f);
     ASSERT_NE(HitEffect(), nullptr);
     EXPECT_TRUE(HitEffect()->IsPlaying());
     EXPECT_EQ(HitEffect()->GetTransform()->Parent(), enemy->DropsTrans());

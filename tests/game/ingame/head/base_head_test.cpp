@@ -1,5 +1,5 @@
 // The head model through the enemy's head: size and lift by level, destruction below
-// zero, the label on the camera's side, and which player heads reach the enemy.
+// zero, the label centred on the ball, and which player heads reach the enemy.
 
 #include "game/ingame/head/base_head.h"
 
@@ -67,22 +67,35 @@ TEST_F(BaseHeadTest, NegativeTotalDestroysTheHeadButZeroDoesNot) {
   EXPECT_FALSE(head);
 }
 
-TEST_F(BaseHeadTest, LabelSitsOnTheCameraSideAndMovesBackWithTheLevel) {
-  Frames(1);
-  EXPECT_FLOAT_EQ(head->TotalValue(), 0.003f);
-  const Engine::Vector3 headPos = head->GetTransform()->Position();
-  const Engine::Vector3 camPos = Engine::Camera::Main()->GetTransform()->Position();
-  const Engine::Vector3 surface = headPos + glm::normalize(camPos - headPos) * head->Radius();
-  const Engine::Vector3 label = head->LevelText()->GetTransform()->Position();
-  EXPECT_NEAR(label.x - surface.x, 0, 1e-4);
-  EXPECT_NEAR(label.y - surface.y, 0, 1e-4);
-  EXPECT_NEAR(label.z - surface.z, -(0.1 + 17.9 * 0.003), 1e-4) << "about 0.154 back";
+TEST_F(BaseHeadTest, LabelSitsCentredOnTheBallAtEverySizeAndFacesTheCamera) {
+  // Camera far back and high, as the follow camera is for the biggest heads.
+  Engine::Camera* camera = Engine::Camera::Main();
+  camera->GetTransform()->SetPosition({0, 16, 0});
+  float lastDepth = 1e9f;
+  for (int level : {0, 30, 1000, 5000, 10000}) {
+    SCOPED_TRACE(level);
+    head->EnemySetHeadSize(level);
+    const Engine::Vector3 headPos = head->GetTransform()->Position();
+    const Engine::Vector3 camPos = camera->GetTransform()->Position();
+    const Engine::Vector3 label = head->LevelText()->GetTransform()->Position();
+    // On the camera's line through the ball's centre: drawn over the centre.
+    const Engine::Vector3 onScreen = camera->WorldToScreenPoint(label);
+    const Engine::Vector3 centre = camera->WorldToScreenPoint(headPos);
+    EXPECT_NEAR(onScreen.x, centre.x, 0.5f);
+    EXPECT_NEAR(onScreen.y, centre.y, 0.5f);
+    // In front of the ball, not inside it, and never up against the camera.
+    EXPECT_GE(glm::length(label - headPos), head->Radius() - 1e-4f);
+    EXPECT_GE(glm::length(camPos - label), BaseHead::LABEL_NEAR_CAMERA - 1e-3f);
+    // Bigger heads bring their label nearer the camera, as the size of the number grows.
+    EXPECT_LT(onScreen.z, lastDepth);
+    lastDepth = onScreen.z;
+    // It turns about the vertical axis so that its readable side faces the camera.
+    const float yaw = head->LevelText()->GetTransform()->EulerAngles().y;
+    const float expected = std::fmod(
+        std::atan2(camPos.x - label.x, camPos.z - label.z) * 57.29578f + 540.0f, 360.0f);
+    EXPECT_NEAR(std::fmod(yaw + 360.0f, 360.0f), expected, 0.01f);
+  }
   EXPECT_FLOAT_EQ(head->Radius(), 0.5f * Ball().x);
-  // It turns about the vertical axis so that its readable side faces the camera.
-  const float yaw = head->LevelText()->GetTransform()->EulerAngles().y;
-  const float expected =
-      std::fmod(std::atan2(camPos.x - label.x, camPos.z - label.z) * 57.29578f + 540.0f, 360.0f);
-  EXPECT_NEAR(std::fmod(yaw + 360.0f, 360.0f), expected, 0.01f);
 }
 
 TEST_F(BaseHeadTest, GrowLessTakesChargeThenBaseAndDestroysAtZeroOrBelow) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/material.h"
 #include "engine/core/time.h"
 #include "tests/game/ingame/player/runner_fixture.h"
 
@@ -107,6 +108,35 @@ TEST_F(PlayerHeadTest, BaseTypeGatesMoveTheRunnersBaseLevel) {
   EXPECT_EQ(Head()->TotalLevel(), 45) << "the held head takes the new base level";
 }
 
+TEST_F(PlayerHeadTest, AGateFlashesTheHeadLightWhenItRaisesAndRedWhenItLowers) {
+  const Engine::Color up = Engine::Material::Load("materials/head_levelup")->GetColor();
+  const Engine::Color down = Engine::Material::Load("materials/head_leveldown")->GetColor();
+  struct Case {
+    Mechanic type;
+    Gate gate;
+    int value;
+    int flash;  // 1 light, -1 red, 0 none (the level did not change)
+  };
+  const Case cases[] = {{Mechanic::C_Limit, Gate::Plus, 5, 1},
+                        {Mechanic::C_Limit, Gate::Divide, 2, -1},
+                        {Mechanic::B_Base, Gate::Multiply, 3, 1},  // through the base level
+                        {Mechanic::B_Base, Gate::Minus, 5, -1},
+                        {Mechanic::C_Limit, Gate::Multiply, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.gate));
+    MakeRunner(c.type);
+    PlayerHead* head = HeadAt(c.type == Mechanic::B_Base ? 20 : 0, 12);
+    const Engine::Color rest = head->HeadMaterial()->GetColor();
+    ASSERT_NE(rest, up);
+    head->OnScaleMultiply(c.value, c.gate);
+    EXPECT_EQ(head->HeadMaterial()->GetColor(), c.flash > 0 ? up : c.flash < 0 ? down : rest);
+    // A second gate at once flashes again, and the colour still comes back after both.
+    head->OnScaleMultiply(1, Gate::Plus);
+    Frames(12);
+    EXPECT_EQ(head->HeadMaterial()->GetColor(), rest);
+  }
+}
+
 TEST_F(PlayerHeadTest, BaseTypeMinusLevelKeepsAHeldHeadAtTenButNotAThrownOne) {
   MakeRunner(Mechanic::B_Base);
   PlayerHead* held = Head();
@@ -136,6 +166,19 @@ TEST_F(PlayerHeadTest, CreateHeadCountsTheBaseLevelUpOverATenthOfASecond) {
   // Each 1/60 s frame adds a sixth of the way, truncated; the last step lands on 30.
   EXPECT_EQ(levels, (std::vector<int>{5, 10, 15, 20, 25, 30, 30}));
   EXPECT_TRUE(head->Collider()->Enabled());
+}
+
+TEST_F(PlayerHeadTest, ANewHeadShowsItsNumberInEveryTypeEvenAtZero) {
+  for (Mechanic type : {Mechanic::A_Speed, Mechanic::B_Base, Mechanic::C_Limit,
+                        Mechanic::D_BodyShoot}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    MakeRunner(type);
+    Frames(10);
+    Engine::TextMesh* label = Head()->LevelText();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(label->GetText(), std::to_string(Head()->TotalLevel()));
+  }
 }
 
 TEST_F(PlayerHeadTest, PressDuringTheCountUpStartsNoCharge) {

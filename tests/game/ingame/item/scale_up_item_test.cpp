@@ -16,14 +16,16 @@ using Testing::TrackTest;
 class ScaleUpItemTest : public TrackTest {};
 
 TEST_F(ScaleUpItemTest, RaisesBaseOrLimitByMechanicTypeAndIsUsedUp) {
+  // Its label shows the gain only where it raises something.
   struct Case {
     Mechanic type;
     int baseGain, limitGain;
+    bool labelShown;
   };
-  const Case cases[] = {{Mechanic::B_Base, 15, 0},
-                        {Mechanic::C_Limit, 0, 15},
-                        {Mechanic::A_Speed, 0, 0},
-                        {Mechanic::D_BodyShoot, 0, 0}};
+  const Case cases[] = {{Mechanic::B_Base, 15, 0, true},
+                        {Mechanic::C_Limit, 0, 15, true},
+                        {Mechanic::A_Speed, 0, 0, false},
+                        {Mechanic::D_BodyShoot, 0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(Engine::EnumName(c.type));
     Engine::Runtime::Reset();
@@ -36,6 +38,9 @@ TEST_F(ScaleUpItemTest, RaisesBaseOrLimitByMechanicTypeAndIsUsedUp) {
     ASSERT_NE(go, nullptr);
     auto* item = go->GetComponent<ScaleUpItem>();
     item->Init_();
+    const auto* label = go->GetTransform()->Find("Label")->GetGameObject();
+    EXPECT_EQ(label->ActiveSelf(), c.labelShown);
+    EXPECT_EQ(label->GetComponent<Engine::TextMesh>()->GetText(), "+15");
     const Engine::Ref<ScaleUpItem> ref = item;
     go->GetTransform()->SetPosition(player->GetTransform()->Position());
     Frames(3);

@@ -7,6 +7,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
+#include "game/ingame/obstacle/bridge_obstacle.h"
 #include "game/ingame/obstacle/head_out_obstacle.h"
 #include "game/ingame/obstacle/minus_hurdle_obstacle.h"
 #include "tests/game/ingame/track_fixture.h"
@@ -106,6 +107,29 @@ TEST_F(ObstaclesTest, BarStopsTheRunnerAndIgnoresTheCarriedHead) {
   }
 }
 
+TEST_F(ObstaclesTest, ABridgeShowsTheLevelItNeedsOverTheMarkerOfThatSize) {
+  ASSERT_NE(MakeRunner(Mechanic::C_Limit), nullptr);
+  float lastMarker = 0;
+  for (int level : {60, 4000}) {
+    SCOPED_TRACE(level);
+    auto* bridge = MakeItem<BridgeObstacle>(
+        "prefabs/bridge", {0, 0, 30},
+        R"([{"path": "", "type": "BridgeObstacle", "fields": {"_levelNum": )" +
+            std::to_string(level) + "}}]");
+    ASSERT_NE(bridge, nullptr);
+    const Engine::Transform* marker = bridge->GetTransform()->Find("Scaler");
+    const Engine::Transform* label = bridge->GetTransform()->Find("Label");
+    EXPECT_EQ(label->GetGameObject()->GetComponent<Engine::TextMesh>()->GetText(),
+              std::to_string(level));
+    // Over the marker ball, clear of it (and of the head that fills it), whatever its size.
+    const float radius = marker->LossyScale().y * 0.5f;
+    EXPECT_GT(radius, lastMarker);
+    lastMarker = radius;
+    EXPECT_GT(label->Position().y, marker->Position().y + radius + 0.3f);
+    EXPECT_NEAR(label->Position().z, marker->Position().z, 1e-4f);
+  }
+}
+
 TEST_F(ObstaclesTest, HurdleTakesItsCostOnceAndStopsTheRunner) {
   struct Case {
     Mechanic type;
@@ -122,6 +146,10 @@ TEST_F(ObstaclesTest, HurdleTakesItsCostOnceAndStopsTheRunner) {
         R"([{"path": "", "type": "MinusHurdleObstacle", "fields": {"_levelNum": )" +
             std::to_string(c.cost) + "}}]");
     ASSERT_NE(hurdle, nullptr);
+    EXPECT_EQ(hurdle->GetTransform()->Find("Label")->GetGameObject()->GetComponent<Engine::TextMesh>()
+                  ->GetText(),
+              "-" + std::to_string(c.cost))
+        << "its cost on its face";
     WalkInto(*hurdle);
     if (c.type == Mechanic::B_Base) {
       EXPECT_EQ(player->BasicLevel(), 10) << "25 - 30, held at 10";
