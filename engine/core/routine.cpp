@@ -208,7 +208,7 @@ void Routines::Resume(Phase phase) {
   // Nothing else touches the ready buffer during the pass: routines that wait again
   // meanwhile join the waiting one.
   std::vector<Waiting>& ready = _ready[kind];
-  for (const Waiting& w : ready) {
+  for (Waiting& w : ready) {
     if (_records[w.index].generation != w.generation) continue;  // stopped meanwhile
     _records[w.index].running = true;
     w.handle.resume();
