@@ -203,6 +203,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (self->IsLive()) Runtime::RefreshActive(*self, parentActive);
 }
 
+void Transform::ReserveChildren(int count) {
+  if (count > 0) _children.reserve(static_cast<std::size_t>(count));
+}
+
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= ChildCount()) return nullptr;
   return _children[static_cast<std::size_t>(index)]->GetTransform();

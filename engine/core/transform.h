@@ -71,6 +71,9 @@ class Transform final : public Component {
   // the world pose is kept; otherwise the local pose is kept.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int ChildCount() const { return static_cast<int>(_children.size()); }
+  // Makes room for `count` children, so that objects moved under this one later allocate
+  // nothing.
+  void ReserveChildren(int count);
   Transform* GetChild(int index) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);

@@ -21,6 +21,7 @@ namespace {
 // little before the surfaces meet); triggers only once the shapes overlap.
 constexpr float kContactOffset = 0.01f;
 constexpr float kMinExtent = 1e-4f;
+constexpr std::size_t kPartsReserved = 4;
 constexpr unsigned kAllLayers = 0xffffffffu;
 
 const ObjectTag* TagOf(const btCollisionObject* object) {
@@ -290,6 +291,10 @@ btRigidBody& PhysicsWorld::Body(Rigidbody& rigidbody) {
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserPointer(&b.tag);
     b.written = b.motion.pose;
+    // Room for a body's usual few colliders: a body made asleep allocates nothing when
+    // it first wakes.
+    b.solids.reserve(kPartsReserved);
+    b.triggers.reserve(kPartsReserved);
     ApplyBodySettings(b);
   }
   return *b.body;
@@ -316,7 +321,17 @@ void PhysicsWorld::Enable(Rigidbody& rigidbody) {
   b.registered = true;
   b.listIndex = _bodies.size();
   _bodies.push_back(&b);
-  _bodyOf.emplace(go, &b);
+  if (_spareBodyEntries.empty()) {
+    _bodyOf.emplace(go, &b);
+    if (_spareBodyEntries.capacity() < _bodyOf.size())
+      _spareBodyEntries.reserve(2 * _bodyOf.size());
+  } else {
+    auto entry = std::move(_spareBodyEntries.back());
+    _spareBodyEntries.pop_back();
+    entry.key() = go;
+    entry.mapped() = &b;
+    _bodyOf.insert(std::move(entry));
+  }
   // The body starts where its object is.
   const Transform& t = *rigidbody.GetTransform();
   const btTransform pose = WorldPose(t);
@@ -340,7 +355,7 @@ void PhysicsWorld::Disable(Rigidbody& rigidbody) {
   RemoveFromWorld(b);
   SwapRemove(_bodies, b);
   if (auto it = _bodyOf.find(rigidbody.GetGameObject()); it != _bodyOf.end() && it->second == &b)
-    _bodyOf.erase(it);
+    _spareBodyEntries.push_back(_bodyOf.extract(it));
   b.registered = false;
   _structureDirty = true;
   NoteEmptied();

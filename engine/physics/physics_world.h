@@ -197,6 +197,9 @@ class PhysicsWorld final : public RuntimeSystem {
   std::vector<ColliderRecord*> _colliders;
   std::vector<BodyRecord*> _bodies;
   std::unordered_map<const GameObject*, BodyRecord*> _bodyOf;  // registered bodies
+  // Entries of bodies that left, kept for the next body that registers, so that waking a
+  // body made earlier allocates nothing. Room for every entry ever made.
+  std::vector<std::unordered_map<const GameObject*, BodyRecord*>::node_type> _spareBodyEntries;
   // Pairs touching after the last step and this one, sorted: a pair that is in this
   // step's and not in the last began. Kept vectors, so a steady step allocates nothing.
   std::vector<std::uint64_t> _touching, _touchingNow;

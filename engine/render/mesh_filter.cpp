@@ -11,7 +11,12 @@ void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
 ENGINE_REGISTER_COMPONENT(MeshFilter);
 
 void MeshFilter::Awake() {
-  if (!_resolved && !_mesh.empty() && !Mesh::PrimitiveFromName(_mesh))
+  // The mesh is resolved now, while the scene is built, rather than in the first frame
+  // that draws or measures it.
+  if (_resolved || _mesh.empty()) return;
+  if (auto type = Mesh::PrimitiveFromName(_mesh))
+    _resolved = Mesh::Primitive(*type);
+  else
     Debug::LogError("[MeshFilter] " + Name() + ": unknown mesh \"" + _mesh + "\"");
 }
 

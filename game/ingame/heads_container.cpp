@@ -6,11 +6,19 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "game/ingame/head/player_head.h"
+#include "game/ingame/player/player_controller.h"
 
 namespace Zephlor::InGame {
 
 void HeadsContainer::Reflect(Engine::TypeBuilder<HeadsContainer>&) {}
 ENGINE_REGISTER_COMPONENT(HeadsContainer);
+
+void HeadsContainer::Awake() {
+  // Room for the heads the runner makes with the stage, so that taking one in allocates
+  // nothing.
+  _headList.reserve(Player::PlayerController::HEADS_MADE_AT_INIT);
+  GetTransform()->ReserveChildren(Player::PlayerController::HEADS_MADE_AT_INIT);
+}
 
 void HeadsContainer::AddHead(Head::PlayerHead* head) {
   if (!head) return;

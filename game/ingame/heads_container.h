@@ -18,6 +18,8 @@ class HeadsContainer : public Common::BehaviourBase {
  public:
   static void Reflect(Engine::TypeBuilder<HeadsContainer>& t);
 
+  void Awake() override;
+
   // Takes the head under the container (world pose kept, rotation cleared).
   void AddHead(Head::PlayerHead* head);
   // Destroys every live head of the list, then empties it.

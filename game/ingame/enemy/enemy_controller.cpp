@@ -98,6 +98,9 @@ void EnemyController::Init() {
       _dropItemOrigin->RootDeclares(*dropType))
     _drops = std::make_unique<Quillfen::Util::ObjectPool<Item::DropItem>>(_dropItemOrigin,
                                                                           _dropsTrans, drops);
+  // The hit effect joins the drops when the enemy is hit.
+  if (Engine::Transform* container = _dropsTrans.Get(); container && _hitEffect)
+    container->ReserveChildren(container->ChildCount() + 1);
 }
 
 void EnemyController::OnHeadCollision(Head::PlayerHead* colHead) {

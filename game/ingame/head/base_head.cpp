@@ -155,6 +155,11 @@ std::shared_ptr<Engine::Material> BaseHead::HeadMaterial() const {
   return mesh ? mesh->Material() : nullptr;
 }
 
+std::shared_ptr<Engine::Material> BaseHead::SharedHeadMaterial() const {
+  Engine::MeshRenderer* mesh = _headMesh.Get();
+  return mesh ? mesh->SharedMaterial() : nullptr;
+}
+
 void BaseHead::SetHeadMaterial(std::shared_ptr<Engine::Material> material) {
   if (Engine::MeshRenderer* mesh = _headMesh.Get()) mesh->SetMaterial(std::move(material));
 }

@@ -45,6 +45,8 @@ class BaseHead : public Common::BehaviourBase {
   void DestroyHead();
 
   std::shared_ptr<Engine::Material> HeadMaterial() const;
+  // The material the head is drawn with, shared or its own, without making a copy.
+  std::shared_ptr<Engine::Material> SharedHeadMaterial() const;
   void SetHeadMaterial(std::shared_ptr<Engine::Material> material);
   Engine::Rigidbody* Rigid() const { return _rigid.Get(); }
   Engine::TextMesh* LevelText() const { return _levelText.Get(); }

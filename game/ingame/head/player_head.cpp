@@ -244,7 +244,7 @@ void PlayerHead::Flash(std::shared_ptr<Engine::Material> material) {
 
 Engine::Routine PlayerHead::Co_Flash(std::shared_ptr<Engine::Material> material) {
   // The colour the head had before any flash; a flash over a flash leaves it the same.
-  if (_flashes++ == 0) _restMaterial = HeadMaterial();
+  if (_flashes++ == 0) _restMaterial = SharedHeadMaterial();
   SetHeadMaterial(material);
   co_await Quillfen::Util::CoroutineUtil::WaitForSeconds(0.1);
   // The last flash to end puts the colour back (grey, if the head was put out meanwhile).
