@@ -49,7 +49,15 @@ Matrix4x4 Transform::LocalToWorldMatrix() const {
   return _localToWorld;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+  const std::uint64_t stamp = HierarchyStamp();
+  if (_inverseStamp != stamp) {
+    if (_worldStamp != stamp) RefreshWorld(stamp);
+    _worldToLocal = glm::inverse(_localToWorld);
+    _inverseStamp = stamp;
+  }
+  return _worldToLocal;
+}
 
 Vector3 Transform::Position() const {
   RefreshWorld();

@@ -134,6 +134,10 @@ class Transform final : public Component {
   mutable Vector3 _worldPosition{0, 0, 0};
   mutable Vector3 _lossyScale{1, 1, 1};
   mutable std::uint64_t _worldStamp = 0;
+  // The inverse of the world matrix, worked out when first asked for at a stamp: setting
+  // a child's world position goes through it, and parents seldom move.
+  mutable Matrix4x4 _worldToLocal{1.0f};
+  mutable std::uint64_t _inverseStamp = 0;
 };
 
 }  // namespace Engine
