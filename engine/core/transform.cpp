@@ -13,6 +13,23 @@ namespace Engine {
 
 Transform::~Transform() = default;
 
+void Transform::BeginWatch() {
+  ++_watchRound;
+  ++_listNumber;
+  _watchedChanges.clear();
+}
+
+void Transform::TakeWatchedChanges(std::vector<Ref<Transform>>& out) {
+  out.swap(_watchedChanges);
+  ++_listNumber;
+}
+
+void Transform::ListChange() {
+  if (_listedIn == _listNumber) return;
+  _listedIn = _listNumber;
+  _watchedChanges.emplace_back(this);
+}
+
 void Transform::SetLocalRotation(Quaternion q) {
   _localRotation = glm::normalize(q);
   Touch();
