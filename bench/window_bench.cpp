@@ -3,7 +3,7 @@
 // settling in, 600 frames are measured: the share of frames that take at most 16.7 ms
 // from their start to their picture shown (goal: 95 %), the percentiles of that time and
 // of the time between frame starts, the draw calls, texture binds and uploads per frame
-// (goal: under 25 draw calls), heap allocations per frame, counted at the C library, so
+// (goal: under 25 draw calls; the uploads' bytes with the part that was texture pixels), heap allocations per frame, counted at the C library, so
 // the driver's count too (goal: under 20), and the window's start-up, from the call that
 // opens it to its shaders built (goal: under 200 ms).
 //
@@ -46,7 +46,8 @@ struct WindowRun {
   std::array<double, 3> busy{};      // 50th, 95th and 99th percentile, seconds
   std::array<double, 3> interval{};  // likewise, between frame starts
   double busyMax = 0;
-  double drawCalls = 0, textureBinds = 0, uploads = 0, uploadBytes = 0, allocations = 0;
+  double drawCalls = 0, textureBinds = 0, uploads = 0, uploadBytes = 0, textureBytes = 0,
+         allocations = 0;
 };
 
 double Percentile(std::vector<double> values, double share) {
@@ -113,6 +114,7 @@ WindowRun Play(int width, int height, const std::string& folder) {
   run.textureBinds = stats.textureBinds / n;
   run.uploads = stats.bufferUploads / n;
   run.uploadBytes = static_cast<double>(stats.uploadBytes) / n;
+  run.textureBytes = static_cast<double>(stats.textureBytes) / n;
   // The run's end (saving, closing) comes after the last frame: counted up to it only.
   run.allocations = static_cast<double>(allocations) / n;
   return run;
@@ -166,6 +168,7 @@ void BM_WindowStage10(benchmark::State& state) {
   state.counters["texture_binds"] = run.textureBinds;
   state.counters["uploads"] = run.uploads;
   state.counters["upload_KB"] = run.uploadBytes / 1024;
+  state.counters["texture_upload_KB"] = run.textureBytes / 1024;
   state.counters["allocations"] = run.allocations;
   state.counters["startup_ms"] = 1e3 * run.startupSeconds;
 }

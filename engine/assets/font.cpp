@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "engine/assets/font_tables.h"
+#include "engine/assets/texture_atlas.h"
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
@@ -24,9 +25,9 @@ namespace {
 // Size steps the atlases are rasterised at; text of other sizes scales the next step
 // up down to its size.
 constexpr std::array<int, 10> kSteps{10, 14, 18, 24, 32, 40, 48, 64, 96, 128};
-// Empty pixels kept round every glyph, so that the mipmapped atlas does not bleed one
-// glyph into the next when text is drawn small.
-constexpr int kPadding = 2;
+// Empty pixels kept round every glyph, so that filtering at its edges reads nothing of
+// its neighbours in the atlas.
+constexpr int kGutter = 1;
 
 std::filesystem::path g_defaultFile;
 
@@ -220,11 +221,10 @@ struct Shaped {
   bool newline;
 };
 
-// A glyph in an atlas page, in the page's pixels (rows as written, top of the glyph
-// at y0) and its bearing at the page's step.
+// A glyph in the atlas (rows as written: the top of the glyph in the region's first
+// row) and its bearing at its step.
 struct Slot {
-  int page = -1;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  TextureAtlas::Region region;
   float left = 0, top = 0;  // from the pen position to the bitmap's left and top edges
   float scale = 1;          // of a fixed-size strike's bitmap against the step
   bool colored = false;
@@ -236,13 +236,8 @@ struct Font::Impl {
   std::string name;
   std::vector<std::shared_ptr<Face>> faces;  // the font's own first, then its fallbacks
   float ascent = 0, descent = 0, lineGap = 0;  // per em
-  struct Page {
-    int step = 0, side = 0;
-    int penX = kPadding, penY = kPadding, rowHeight = 0;
-    std::shared_ptr<Texture2D> texture;
-  };
-  std::vector<Page> pages;
   std::unordered_map<std::uint64_t, Slot> slots;
+  std::uint64_t atlasGeneration = 0;  // of the shared atlas the slots are in
   hb_buffer_t* buffer = nullptr;
 
   ~Impl() {
@@ -265,44 +260,6 @@ struct Font::Impl {
     for (std::size_t f = 0; f < faces.size(); ++f)
       if (faces[f]->Has(cp)) return static_cast<int>(f);
     return 0;
-  }
-
-  // Room for a w x h bitmap on a page of `step`, opening a new page when the last is full.
-  Page* Place(int step, int w, int h, int& x, int& y, int& index) {
-    Page* page = nullptr;
-    for (std::size_t i = pages.size(); i-- > 0;)
-      if (pages[i].step == step) {
-        page = &pages[i];
-        index = static_cast<int>(i);
-        break;
-      }
-    const auto fits = [&](Page& p) {
-      if (p.penX + w + kPadding > p.side) {
-        p.penX = kPadding;
-        p.penY += p.rowHeight + kPadding;
-        p.rowHeight = 0;
-      }
-      return p.penX + w + kPadding <= p.side && p.penY + h + kPadding <= p.side;
-    };
-    if (!page || !fits(*page)) {
-      Page fresh;
-      fresh.step = step;
-      fresh.side = step <= 24 ? 256 : step <= 48 ? 512 : step <= 96 ? 1024 : 2048;
-      while (fresh.side < w + 2 * kPadding || fresh.side < h + 2 * kPadding)
-        fresh.side *= 2;
-      fresh.texture = std::make_shared<Texture2D>(fresh.side, fresh.side);
-      fresh.texture->SetName(name + " " + std::to_string(step) + "px #" +
-                             std::to_string(pages.size()));
-      pages.push_back(std::move(fresh));
-      page = &pages.back();
-      index = static_cast<int>(pages.size() - 1);
-      fits(*page);
-    }
-    x = page->penX;
-    y = page->penY;
-    page->penX += w + kPadding;
-    page->rowHeight = std::max(page->rowHeight, h);
-    return page;
   }
 
   // The glyph's slot at `step`, rasterised into an atlas on first use.
@@ -328,13 +285,11 @@ struct Font::Impl {
     const int srcW = static_cast<int>(bitmap.width), srcH = static_cast<int>(bitmap.rows);
     const int w = std::max(1, static_cast<int>(std::lround(srcW * slot.scale)));
     const int h = std::max(1, static_cast<int>(std::lround(srcH * slot.scale)));
-    int x = 0, y = 0, index = 0;
-    Page* page = Place(step, w, h, x, y, index);
-    slot.page = index;
-    slot.x0 = x;
-    slot.y0 = y;
-    slot.x1 = x + w;
-    slot.y1 = y + h;
+    TextureAtlas& atlas = TextureAtlas::Shared();
+    slot.region = atlas.Allocate(w, h, kGutter);
+    if (!slot.region.Valid()) return slot;
+    const int x = slot.region.rect.x, y = slot.region.rect.y;
+    const auto side = static_cast<std::size_t>(atlas.Side(slot.region.page));
     slot.left = static_cast<float>(g->bitmap_left) * slot.scale;
     slot.top = static_cast<float>(g->bitmap_top) * slot.scale;
     slot.colored = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
@@ -356,7 +311,7 @@ struct Font::Impl {
           return {255, 255, 255, static_cast<float>(row[sx])};
       }
     };
-    std::vector<std::uint8_t>& rgba = page->texture->MutableData();
+    std::uint8_t* rgba = atlas.Pixels(slot.region.page);
     for (int ty = 0; ty < h; ++ty)
       for (int tx = 0; tx < w; ++tx) {
         // The source pixels this atlas pixel covers, averaged (one pixel when not shrunk).
@@ -374,16 +329,14 @@ struct Font::Impl {
             weight += 1;
           }
         const std::size_t at =
-            (static_cast<std::size_t>(y + ty) * static_cast<std::size_t>(page->side) +
-             static_cast<std::size_t>(x + tx)) *
-            4;
+            (static_cast<std::size_t>(y + ty) * side + static_cast<std::size_t>(x + tx)) * 4;
         for (int c = 0; c < 3; ++c)
           rgba[at + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
               sum[3] > 0 ? std::clamp(sum[static_cast<std::size_t>(c)] / sum[3], 0.0f, 255.0f)
                          : 255.0f);
         rgba[at + 3] = static_cast<std::uint8_t>(std::clamp(sum[3] / weight, 0.0f, 255.0f));
       }
-    page->texture->Apply();
+    atlas.Written(slot.region, kGutter);
     return slot;
   }
 
@@ -506,11 +459,7 @@ std::shared_ptr<const Font> Font::Open(std::string resourcePath,
 }
 
 const std::shared_ptr<Texture2D>& Font::Atlas(int index) const {
-  return _impl->pages[static_cast<std::size_t>(index)].texture;
-}
-
-int Font::AtlasCount() const {
-  return static_cast<int>(_impl->pages.size());
+  return TextureAtlas::Shared().Page(index);
 }
 
 float Font::LineHeight(float fontSize) const {
@@ -605,6 +554,15 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
   }
 
   // ---- placement ----
+  // Every glyph rasterised first: one that makes a page grow would move the texture
+  // coordinates of those before it.
+  if (impl.atlasGeneration != TextureAtlas::Shared().Generation()) {
+    impl.slots.clear();  // the atlas was cleared
+    impl.atlasGeneration = TextureAtlas::Shared().Generation();
+  }
+  for (const Shaped& g : glyphs)
+    if (!g.newline && !isSpace(g)) impl.SlotFor(g.face, g.glyph, Impl::StepFor(g.size));
+  const TextureAtlas& atlas = TextureAtlas::Shared();
   const int column = static_cast<int>(layout.anchor) % 3, row = static_cast<int>(layout.anchor) / 3;
   const Rect& box = layout.box;
   const float left = column == 0   ? box.x
@@ -623,18 +581,18 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
       const Shaped& g = glyphs[k];
       const int step = Impl::StepFor(g.size);
       const Slot& slot = impl.SlotFor(g.face, g.glyph, step);
-      if (slot.page >= 0 && !isSpace(g)) {
-        const auto side = static_cast<float>(impl.pages[static_cast<std::size_t>(slot.page)].side);
+      if (slot.region.Valid() && !isSpace(g)) {
         const float scale = g.size / static_cast<float>(step);
-        const float w = static_cast<float>(slot.x1 - slot.x0) * scale;
-        const float h = static_cast<float>(slot.y1 - slot.y0) * scale;
+        const float w = static_cast<float>(slot.region.rect.width) * scale;
+        const float h = static_cast<float>(slot.region.rect.height) * scale;
         GlyphQuad q;
         q.min = {x + g.xOffset + slot.left * scale, baseline + g.yOffset + slot.top * scale - h};
         q.max = {q.min.x + w, q.min.y + h};
-        q.uvMin = {static_cast<float>(slot.x0) / side, static_cast<float>(slot.y1) / side};
-        q.uvMax = {static_cast<float>(slot.x1) / side, static_cast<float>(slot.y0) / side};
+        // The glyph's top row is the region's first.
+        q.uvMin = atlas.Uv(slot.region, {0, 1});
+        q.uvMax = atlas.Uv(slot.region, {1, 0});
         q.color = chars[g.character].color;
-        q.atlas = slot.page;
+        q.atlas = slot.region.page;
         q.colored = slot.colored;
         out.push_back(q);
       }

@@ -1,7 +1,8 @@
 #pragma once
 // A TrueType font with its fallback faces, shaped by HarfBuzz (kerning, ligatures, any
-// script the faces cover) and rasterised by FreeType glyph by glyph, on first use, into
-// atlas textures (pages per size step), and the text layout shared by every text
+// script the faces cover) and rasterised by FreeType glyph by glyph, on first use, at
+// a few size steps into the atlas that every font and the interface's sprites share
+// (TextureAtlas::Shared), and the text layout shared by every text
 // drawer: line breaks, word wrap, alignment in a rectangle and the rich-text tags
 // <size=N>, <color=#RRGGBB[AA]>, <b> and <i> (the last two are accepted and drawn plain).
 //
@@ -47,7 +48,7 @@ struct GlyphQuad {
   Vector2 min, max;      // the glyph's rectangle
   Vector2 uvMin, uvMax;  // in its atlas (uvMin at min)
   Color color;           // the tag colour, or white
-  int atlas = 0;         // Font::Atlas(atlas)
+  int atlas = 0;         // the page of the shared atlas: Font::Atlas(atlas)
   bool colored = false;  // a colour glyph (emoji): drawn as it is, not in the text colour
 };
 
@@ -90,11 +91,11 @@ class Font {
   ~Font();
 
   // Lays out `text` and appends its glyphs to `out`; returns the block's size. Glyphs
-  // met for the first time are added to the atlases (their textures' versions move on).
+  // met for the first time are added to the shared atlas (its pages' versions move on).
   Vector2 Layout(std::string_view text, const TextLayout& layout,
                  std::vector<GlyphQuad>& out) const;
+  // A page of the shared atlas, as GlyphQuad::atlas names it.
   const std::shared_ptr<Texture2D>& Atlas(int index) const;
-  int AtlasCount() const;
   // Height of one line of text at `fontSize` pixels.
   float LineHeight(float fontSize) const;
   // Whether the font or one of its fallbacks has a glyph for `codepoint`.

@@ -12,6 +12,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
+#include "engine/assets/texture_atlas.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -266,6 +267,10 @@ bool GlRenderer::Init() {
       _dot->SetPixel(x, y, {1, 1, 1, std::clamp(1.0f - d * d, 0.0f, 1.0f)});
     }
   _dot->Apply();
+  _dot->SetName("particle dot");
+  _plain = std::make_shared<Texture2D>(1, 1);
+  _plain->SetPixel(0, 0, Color::White());
+  _plain->SetName("plain white");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_white);
   glBindTexture(GL_TEXTURE_2D, _white);
@@ -440,6 +445,8 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
   if (!texture) return _white;
   GpuTexture& t = _textures[texture->Id()];
   if (t.texture && t.version == texture->Version()) return t.texture;
+  const int width = texture->Width(), height = texture->Height();
+  PixelRect changed{0, 0, width, height};
   if (!t.texture) {
     t.owner = texture;
     glGenTextures(1, &t.texture);
@@ -447,27 +454,64 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
     SetSampling(GL_LINEAR);
     // Mipmapped: a building's windows or the road's lines seen far away average out
     // instead of shimmering.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (texture->Mipmapped())
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else if (t.width == width && t.height == height) {
+    changed = texture->ChangedSince(t.version);
   }
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, texture->Data().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  if (changed == PixelRect{0, 0, width, height}) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->Data().data());
+  } else if (!changed.Empty()) {
+    // Only the changed part (an atlas's new glyphs): rows of the whole picture's width.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, changed.x, changed.y, changed.width, changed.height,
+                    GL_RGBA, GL_UNSIGNED_BYTE,
+                    texture->Data().data() +
+                        (static_cast<std::size_t>(changed.y) * static_cast<std::size_t>(width) +
+                         static_cast<std::size_t>(changed.x)) *
+                            4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+  if (texture->Mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
   ++_stats.bufferUploads;
-  _stats.uploadBytes += texture->Data().size();
+  const std::size_t bytes =
+      static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height) * 4;
+  _stats.uploadBytes += bytes;
+  _stats.textureBytes += bytes;
   t.version = texture->Version();
+  t.width = width;
+  t.height = height;
   return t.texture;
 }
 
-GLuint GlRenderer::SpriteTexture(const std::string& path) {
-  if (path.empty()) return _white;
+GlRenderer::BatchImage GlRenderer::ImageFor(const std::shared_ptr<const Texture2D>& picture,
+                                            bool alone, float scale) {
+  const Texture2D& shown = picture ? *picture : *_plain;
+  if (!alone) {
+    // Small pictures share the atlas with the glyphs, so the batch runs on through them;
+    // drawn shrunk, they are read from a copy of about the size drawn.
+    TextureAtlas& atlas = TextureAtlas::Shared();
+    if (const TextureAtlas::Picture& placed = atlas.Place(shown); placed.Valid()) {
+      const TextureAtlas::Region& region = placed.ForScale(scale);
+      return {TextureFor(atlas.Page(region.page)), atlas.Uv(region, {0, 0}),
+              atlas.Uv(region, {1, 1})};
+    }
+  }
+  return {picture ? TextureFor(picture) : _white, {0, 0}, {1, 1}};
+}
+
+GlRenderer::BatchImage GlRenderer::SpriteImage(const std::string& path, bool alone,
+                                               const std::function<float(const Texture2D&)>& scale) {
+  if (path.empty()) return ImageFor(nullptr, alone);
   auto it = _sprites.find(path);
   if (it == _sprites.end()) {
     // A missing sprite is reported once by the store and then drawn white.
     it = _sprites.emplace(path, Texture2D::Load(path)).first;
   }
-  return TextureFor(it->second);
+  return ImageFor(it->second, alone, it->second ? scale(*it->second) : 1.0f);
 }
 
 void GlRenderer::CollectGarbage() {
@@ -629,9 +673,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
     if (!system || system->Particles().empty()) continue;
     const Material* material = r->SharedMaterial().get();
     const Color tint = material ? material->GetColor() : Color::White();
-    _batch.SetTexture(TextureFor(material && material->MainTexture()
-                                     ? material->MainTexture()
-                                     : std::shared_ptr<const Texture2D>(_dot)));
+    const BatchImage image = ImageFor(material && material->MainTexture()
+                                          ? material->MainTexture()
+                                          : std::shared_ptr<const Texture2D>(_dot));
+    _batch.SetTexture(image.texture);
+    const Vector2 uv0 = image.Uv({0, 0}), uv1 = image.Uv({1, 1});
     const Matrix4x4 toWorld = system->SimulationToWorld();
     for (const Particle& p : system->Particles()) {
       const Vector3 centre = Vector3(toWorld * Vector4(p.position, 1.0f));
@@ -641,11 +687,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
       const Vector3 dy = (up * c - right * s) * (p.size.y * 0.5f);
       const Vector4 color{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
                           p.color.a * tint.a};
-      _batch.Quad({centre - dx - dy, {0, 0}, color}, {centre + dx - dy, {1, 0}, color},
-                  {centre + dx + dy, {1, 1}, color}, {centre - dx + dy, {0, 1}, color});
+      _batch.Quad({centre - dx - dy, uv0, color}, {centre + dx - dy, {uv1.x, uv0.y}, color},
+                  {centre + dx + dy, uv1, color}, {centre - dx + dy, {uv0.x, uv1.y}, color});
     }
   }
-  _batch.Flush();
+  // Not drawn yet: the labels after them join the same draw.
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
@@ -907,15 +953,28 @@ void GlRenderer::DrawTextItem(const UIDrawItem& item) {
 
 void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
   if (item.color.a <= 0) return;
-  _batch.SetTexture(SpriteTexture(item.sprite));
-  const Vector4 color = Linear(item.color);
+  // Coordinates past the sprite's edges repeat its edge pixels: that needs a texture of
+  // its own.
+  const bool alone = std::min({item.uv.x, item.uv.y, item.uv.z, item.uv.w}) < 0 ||
+                     std::max({item.uv.x, item.uv.y, item.uv.z, item.uv.w}) > 1;
   const Vector2* c = item.corners;
+  // Screen pixels per pixel of the sprite, along its more shrunk side.
+  const auto scale = [&](const Texture2D& sprite) {
+    const float across = glm::length(c[1] - c[0]) /
+                         std::max(1e-6f, std::abs(item.uv.z - item.uv.x) * sprite.Width());
+    const float up = glm::length(c[3] - c[0]) /
+                     std::max(1e-6f, std::abs(item.uv.w - item.uv.y) * sprite.Height());
+    return std::min(across, up);
+  };
+  const BatchImage image = SpriteImage(item.sprite, alone, scale);
+  _batch.SetTexture(image.texture);
+  const Vector4 color = Linear(item.color);
   // A point of the quad by its place in it (0 … 1 from corners[0]); the sprite shows
   // the item's part of its texture across the quad.
   const Vector2 uvMin{item.uv.x, item.uv.y}, uvMax{item.uv.z, item.uv.w};
   const auto at = [&](Vector2 local) {
     const Vector2 p = c[0] + (c[1] - c[0]) * local.x + (c[3] - c[0]) * local.y;
-    return SpriteVertex{{p, 0}, uvMin + (uvMax - uvMin) * local, color};
+    return SpriteVertex{{p, 0}, image.Uv(uvMin + (uvMax - uvMin) * local), color};
   };
   if (!item.radialFill || item.fillAmount >= 1) {
     _batch.Quad(at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1}));

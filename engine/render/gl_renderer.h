@@ -58,6 +58,7 @@ class GlRenderer final : public Renderer {
     std::weak_ptr<const Texture2D> owner;
     GLuint texture = 0;
     std::uint64_t version = 0;
+    int width = 0, height = 0;
   };
   struct GpuTarget {
     std::weak_ptr<const RenderTexture> owner;
@@ -77,7 +78,19 @@ class GlRenderer final : public Renderer {
   void ShowScene();
   const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
   GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
-  GLuint SpriteTexture(const std::string& path);
+  // Where the sprite batch reads a picture: a texture and the part of it the picture
+  // covers (a place in the shared atlas, unless `alone` or too large for it).
+  struct BatchImage {
+    GLuint texture;
+    Vector2 uvMin, uvMax;
+    Vector2 Uv(Vector2 local) const { return uvMin + (uvMax - uvMin) * local; }
+  };
+  // Null: plain white. `scale`: screen pixels per pixel of the picture where it is drawn.
+  BatchImage ImageFor(const std::shared_ptr<const Texture2D>& picture, bool alone = false,
+                      float scale = 1);
+  // The sprite at a resource path; `scale` tells how large the loaded sprite is drawn.
+  BatchImage SpriteImage(const std::string& path, bool alone,
+                         const std::function<float(const Texture2D&)>& scale);
   void DrawSky(const Camera& camera, const Material& sky);
   // The scene's mesh surfaces, in steps: the program and this camera's light and fog;
   // the visible surfaces at their detail, opaque and blended apart; their drawing
@@ -122,7 +135,8 @@ class GlRenderer final : public Renderer {
   GLuint _skyVao = 0;
   GLuint _instances = 0;  // per-instance matrices of this camera's surfaces
   GLuint _white = 0;
-  std::shared_ptr<Texture2D> _dot;  // the default particle
+  std::shared_ptr<Texture2D> _dot;    // the default particle
+  std::shared_ptr<Texture2D> _plain;  // one white pixel, for the batch's untextured quads
   std::vector<GlyphQuad> _glyphs;   // reused by every text
   GpuTarget _screen;                // offscreen only
   GpuTarget _scene;                 // a render scale below 1 only

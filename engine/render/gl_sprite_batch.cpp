@@ -62,9 +62,9 @@ bool GlSpriteBatch::Init(bool es) {
 }
 
 void GlSpriteBatch::Begin(const Matrix4x4& matrix) {
-  Flush();
-  glUseProgram(_program.Id());
-  glUniformMatrix4fv(_matrixLocation, 1, GL_FALSE, &matrix[0][0]);
+  // Runs drawn with one matrix (particles, then the world's labels) share a draw.
+  if (matrix != _matrix) Flush();
+  _matrix = matrix;
 }
 
 void GlSpriteBatch::SetTexture(GLuint texture) {
@@ -103,6 +103,8 @@ void GlSpriteBatch::Flush() {
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
+  glUseProgram(_program.Id());
+  glUniformMatrix4fv(_matrixLocation, 1, GL_FALSE, &_matrix[0][0]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _texture);
   glBindVertexArray(_vao);

@@ -1,6 +1,7 @@
 #pragma once
 // Coloured, textured triangles gathered into one buffer and drawn together until the
-// texture or the clip rectangle changes: the canvases, text and particles.
+// texture, the matrix or the clip rectangle changes: the canvases, text and particles
+// (whose pictures mostly share one atlas, so a run seldom breaks for its texture).
 
 #include <utility>
 #include <vector>
@@ -26,7 +27,8 @@ class GlSpriteBatch {
   GlSpriteBatch& operator=(const GlSpriteBatch&) = delete;
 
   bool Init(bool es);
-  // Starts drawing with `matrix` (to clip space); the caller sets blending and depth.
+  // Starts drawing with `matrix` (to clip space); the caller sets blending and depth
+  // and ends a run (End) before changing them.
   void Begin(const Matrix4x4& matrix);
   void SetTexture(GLuint texture);
   // Clips to a rectangle of the target in pixels (bottom-left origin), or stops clipping.
@@ -47,6 +49,7 @@ class GlSpriteBatch {
   GLint _matrixLocation = -1;
   GLuint _vao = 0, _vbo = 0;
   GLuint _texture = 0;
+  Matrix4x4 _matrix{1.0f};
   bool _clip = false;
   Rect _clipRect;
   std::vector<SpriteVertex> _vertices;
