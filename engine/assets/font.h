@@ -43,6 +43,14 @@ enum class TextAnchor : std::uint8_t {
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
+// What a glyph's picture in the atlas holds.
+enum class GlyphPart : std::uint8_t {
+  Fill,      // the glyph: white with its cover in alpha, or its own colours (emoji)
+  Outlined,  // the glyph over its rim: in the colour channels the glyph's share of each
+             // pixel, in alpha the cover of both
+  Rim,       // the rim alone: black, its cover in alpha
+};
+
 // One glyph placed by the layout, in layout pixels (x right, y up).
 struct GlyphQuad {
   Vector2 min, max;      // the glyph's rectangle
@@ -50,6 +58,7 @@ struct GlyphQuad {
   Color color;           // the tag colour, or white
   int atlas = 0;         // the page of the shared atlas: Font::Atlas(atlas)
   bool colored = false;  // a colour glyph (emoji): drawn as it is, not in the text colour
+  GlyphPart part = GlyphPart::Fill;
 };
 
 struct TextLayout {
@@ -60,6 +69,13 @@ struct TextLayout {
   float lineSpacing = 1;                          // times the font's line height
   bool wrap = false;                              // break lines at the box's width
   float tagScale = 1;  // multiplies <size=N>, for text laid out larger than it is drawn
+  // The width of a rim round every glyph, in layout pixels (0: none). Outlined text
+  // comes as one Outlined picture per glyph, or, where glyphs come closer than that to
+  // each other (or some are in colour), as every glyph's Rim followed by its Fill.
+  float outline = 0;
+  // How opaque the rim is, drawn into its picture: the rim deepens where the eight
+  // shifted copies of a glyph that make it overlap, as see-through layers do.
+  float outlineOpacity = 1;
 };
 
 class Font {

@@ -128,22 +128,19 @@ void Texture2D::Apply(PixelRect area) {
   _changes[_version % kRememberedChanges] = {_version, area};
 }
 
-PixelRect Texture2D::ChangedSince(std::uint64_t version) const {
-  if (version >= _version) return {};
-  const PixelRect whole{0, 0, _width, _height};
+bool Texture2D::ChangesSince(std::uint64_t version, std::vector<PixelRect>& out) const {
+  if (version >= _version) return true;
   // Version 1 is the picture as made; a change older than those remembered is unknown.
-  if (version == 0 || _version - version > kRememberedChanges) return whole;
-  int x0 = _width, y0 = _height, x1 = 0, y1 = 0;
+  if (version == 0 || _version - version > kRememberedChanges) return false;
   for (std::uint64_t v = version + 1; v <= _version; ++v) {
     const Change& c = _changes[v % kRememberedChanges];
-    if (c.version != v) return whole;
-    x0 = std::min(x0, std::max(0, c.area.x));
-    y0 = std::min(y0, std::max(0, c.area.y));
-    x1 = std::max(x1, std::min(_width, c.area.x + c.area.width));
-    y1 = std::max(y1, std::min(_height, c.area.y + c.area.height));
+    if (c.version != v) return false;
+    const int x0 = std::max(0, c.area.x), y0 = std::max(0, c.area.y);
+    const int x1 = std::min(_width, c.area.x + c.area.width);
+    const int y1 = std::min(_height, c.area.y + c.area.height);
+    if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
   }
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
+  return true;
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {

@@ -55,9 +55,9 @@ class Texture2D {
   // Marks only `area` changed: a renderer that holds the picture as it was uploads
   // just that part.
   void Apply(PixelRect area);
-  // The part changed since `version`, as one rectangle holding every change: empty when
-  // nothing changed, the whole picture when more changed than is remembered.
-  PixelRect ChangedSince(std::uint64_t version) const;
+  // The parts changed since `version`, appended to `out` (nothing when nothing changed);
+  // false when more changed than is remembered: then all of it counts as changed.
+  bool ChangesSince(std::uint64_t version, std::vector<PixelRect>& out) const;
   // Whether the renderer keeps smaller copies for drawing it shrunk (on by default);
   // pictures drawn at their own size, such as atlases of glyphs, do without.
   bool Mipmapped() const { return _mipmapped; }

@@ -446,7 +446,8 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
   GpuTexture& t = _textures[texture->Id()];
   if (t.texture && t.version == texture->Version()) return t.texture;
   const int width = texture->Width(), height = texture->Height();
-  PixelRect changed{0, 0, width, height};
+  _changes.clear();
+  bool whole = true;
   if (!t.texture) {
     t.owner = texture;
     glGenTextures(1, &t.texture);
@@ -457,28 +458,30 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
     if (texture->Mipmapped())
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else if (t.width == width && t.height == height) {
-    changed = texture->ChangedSince(t.version);
+    whole = !texture->ChangesSince(t.version, _changes);
   }
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (changed == PixelRect{0, 0, width, height}) {
+  std::size_t bytes = 0;
+  if (whole) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->Data().data());
-  } else if (!changed.Empty()) {
-    // Only the changed part (an atlas's new glyphs): rows of the whole picture's width.
+    bytes = texture->Data().size();
+  } else {
+    // Only the changed parts (an atlas's new glyphs), from rows of the whole width.
     glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, changed.x, changed.y, changed.width, changed.height,
-                    GL_RGBA, GL_UNSIGNED_BYTE,
-                    texture->Data().data() +
-                        (static_cast<std::size_t>(changed.y) * static_cast<std::size_t>(width) +
-                         static_cast<std::size_t>(changed.x)) *
-                            4);
+    for (const PixelRect& r : _changes) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture->Data().data() +
+                          (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(r.x)) *
+                              4);
+      bytes += static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) * 4;
+    }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   }
   if (texture->Mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
-  ++_stats.bufferUploads;
-  const std::size_t bytes =
-      static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height) * 4;
+  _stats.bufferUploads += whole ? 1 : static_cast<int>(_changes.size());
   _stats.uploadBytes += bytes;
   _stats.textureBytes += bytes;
   t.version = texture->Version();
@@ -573,38 +576,32 @@ void GlRenderer::RenderCamera(const Camera& camera) {
 }
 
 template <class Place>
-void GlRenderer::BatchText(const Font& font, std::string_view text, const TextLayout& layout,
-                           Color tint, Place&& place, bool solid) {
+void GlRenderer::BatchText(const Font& font, std::string_view text, TextLayout layout, Color tint,
+                           Color rim, Place&& place) {
+  // The rim keeps its proportion at every label size.
+  constexpr float kRimShare = 0.06f;
+  if (rim.a > 0) {
+    layout.outline = layout.fontSize * kRimShare;
+    layout.outlineOpacity = rim.a;  // in the glyphs' pictures
+  }
   _glyphs.clear();
   font.Layout(text, layout, _glyphs);
   for (const GlyphQuad& g : _glyphs) {
     _batch.SetTexture(TextureFor(font.Atlas(g.atlas)));
-    // A colour glyph (emoji) keeps its own colours; only its rim takes the rim's.
-    const Vector4 color = solid       ? Vector4{tint.r, tint.g, tint.b, g.color.a * tint.a}
-                          : g.colored ? Vector4{1, 1, 1, g.color.a * tint.a}
-                                      : Vector4{g.color.r * tint.r, g.color.g * tint.g,
-                                                g.color.b * tint.b, g.color.a * tint.a};
+    // A colour glyph (emoji) keeps its own colours.
+    const Vector4 color = g.colored ? Vector4{1, 1, 1, g.color.a * tint.a}
+                                    : Vector4{g.color.r * tint.r, g.color.g * tint.g,
+                                              g.color.b * tint.b, g.color.a * tint.a};
+    const Vector4 edge = g.part == GlyphPart::Fill
+                             ? Vector4{0, 0, 0, color.w}
+                             : Vector4{rim.r, rim.g, rim.b, g.color.a * tint.a};
     const auto corner = [&](float x, float y, float u, float v) {
-      return SpriteVertex{place(Vector2(x, y)), {u, v}, color};
+      return SpriteVertex{place(Vector2(x, y)), {u, v}, color, edge};
     };
     _batch.Quad(corner(g.min.x, g.min.y, g.uvMin.x, g.uvMin.y),
                 corner(g.max.x, g.min.y, g.uvMax.x, g.uvMin.y),
                 corner(g.max.x, g.max.y, g.uvMax.x, g.uvMax.y),
                 corner(g.min.x, g.max.y, g.uvMin.x, g.uvMax.y));
-  }
-}
-
-template <class Place>
-void GlRenderer::BatchOutline(const Font& font, std::string_view text, const TextLayout& layout,
-                              Color rim, Place&& place) {
-  // Eight copies shifted round the glyphs by a fixed share of the font size, so the rim
-  // keeps its proportion at every label size.
-  const float r = layout.fontSize * 0.06f;
-  for (int i = 0; i < 8; ++i) {
-    const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
-    const Vector2 shift{std::cos(angle) * r, std::sin(angle) * r};
-    BatchText(
-        font, text, layout, rim, [&place, shift](Vector2 p) { return place(p + shift); }, true);
   }
 }
 
@@ -652,10 +649,7 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     layout.tagScale = detail;
     layout.lineSpacing = label->LineSpacing();
     // Placed in the world here, so every label joins one batch.
-    if (const Color rim = label->OutlineColor(); rim.a > 0)
-      BatchOutline(*font, label->GetText(), layout, rim,
-                   [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
-    BatchText(*font, label->GetText(), layout, label->GetColor(),
+    BatchText(*font, label->GetText(), layout, label->GetColor(), label->OutlineColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
   _labels.clear();
@@ -944,10 +938,7 @@ void GlRenderer::DrawTextItem(const UIDrawItem& item) {
   const float angle = glm::radians(item.rotation);
   const Vector2 ex{std::cos(angle), std::sin(angle)}, ey{-ex.y, ex.x};
   const Vector2 origin = item.corners[0];
-  if (item.outlineColor.a > 0)
-    BatchOutline(*font, item.text, layout, item.outlineColor,
-                 [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
-  BatchText(*font, item.text, layout, item.color,
+  BatchText(*font, item.text, layout, item.color, item.outlineColor,
             [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
 }
 
@@ -1029,7 +1020,7 @@ void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
     layout.alignment = static_cast<TextAlignment>(static_cast<int>(label.style.alignment) % 3);
     layout.fontSize = static_cast<float>(label.style.fontSize);
     layout.wrap = label.style.wordWrap;
-    BatchText(*font, label.text, layout, label.style.textColor,
+    BatchText(*font, label.text, layout, label.style.textColor, Color::Clear(),
               [](Vector2 p) { return Vector3(p, 0); });
   }
   _batch.End();

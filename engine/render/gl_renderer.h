@@ -118,15 +118,11 @@ class GlRenderer final : public Renderer {
   // Text meshes and particles, after the blended surfaces.
   void DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewProjection);
   void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
-  // Lays out `text` and batches its glyphs, each corner mapped by `place`; `solid` draws
-  // every glyph in `tint` alone, whatever colour tags say (an outline).
+  // Lays out `text` and batches its glyphs, each corner mapped by `place`, with a rim of
+  // colour `rim` round them when it is not transparent.
   template <class Place>
-  void BatchText(const Font& font, std::string_view text, const TextLayout& layout, Color tint,
-                 Place&& place, bool solid = false);
-  // Batches a rim of colour `rim` round the glyphs that BatchText would draw.
-  template <class Place>
-  void BatchOutline(const Font& font, std::string_view text, const TextLayout& layout, Color rim,
-                    Place&& place);
+  void BatchText(const Font& font, std::string_view text, TextLayout layout, Color tint,
+                 Color rim, Place&& place);
   void CollectGarbage();
 
   Options _options;
@@ -138,6 +134,7 @@ class GlRenderer final : public Renderer {
   std::shared_ptr<Texture2D> _dot;    // the default particle
   std::shared_ptr<Texture2D> _plain;  // one white pixel, for the batch's untextured quads
   std::vector<GlyphQuad> _glyphs;   // reused by every text
+  std::vector<PixelRect> _changes;  // reused by every texture sent in parts
   GpuTarget _screen;                // offscreen only
   GpuTarget _scene;                 // a render scale below 1 only
   bool _sceneDrawn = false;         // a camera drew into _scene since it was last shown

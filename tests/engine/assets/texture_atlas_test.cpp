@@ -103,19 +103,21 @@ TEST(TextureAtlasTest, PicturesArePlacedOnceWithTheirEdgesAndSmallerCopies) {
 TEST(TextureAtlasTest, ATextureTellsWhatChangedSinceAVersion) {
   Texture2D t(100, 50);
   const std::uint64_t made = t.Version();
-  EXPECT_TRUE(t.ChangedSince(made).Empty());
+  std::vector<PixelRect> changes;
+  EXPECT_TRUE(t.ChangesSince(made, changes));
+  EXPECT_TRUE(changes.empty());
   t.Apply({10, 10, 5, 5});
   const std::uint64_t first = t.Version();
-  t.Apply({30, 20, 10, 4});
-  EXPECT_EQ(t.ChangedSince(made), (PixelRect{10, 10, 30, 14})) << "both changes in one";
-  EXPECT_EQ(t.ChangedSince(first), (PixelRect{30, 20, 10, 4}));
-  EXPECT_EQ(t.ChangedSince(0), (PixelRect{0, 0, 100, 50})) << "never sent: all of it";
+  t.Apply({90, 45, 20, 20});  // clipped to the picture
+  EXPECT_TRUE(t.ChangesSince(made, changes));
+  EXPECT_EQ(changes, (std::vector<PixelRect>{{10, 10, 5, 5}, {90, 45, 10, 5}}));
+  changes.clear();
+  EXPECT_TRUE(t.ChangesSince(first, changes));
+  EXPECT_EQ(changes, (std::vector<PixelRect>{{90, 45, 10, 5}}));
+  EXPECT_FALSE(t.ChangesSince(0, changes)) << "never sent: all of it";
   for (int i = 0; i < 40; ++i)
     t.Apply({i, 0, 1, 1});
-  EXPECT_EQ(t.ChangedSince(first), (PixelRect{0, 0, 100, 50}))
-      << "more changes than remembered: all of it";
-  t.Apply();
-  EXPECT_EQ(t.ChangedSince(t.Version() - 1), (PixelRect{0, 0, 100, 50}));
+  EXPECT_FALSE(t.ChangesSince(first, changes)) << "more changes than remembered: all of it";
 }
 
 }  // namespace
