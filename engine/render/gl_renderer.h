@@ -49,11 +49,6 @@ class GlRenderer final : public Renderer {
   RenderStats LastFrameStats() const override { return _lastStats; }
 
  private:
-  struct GpuMesh {
-    std::weak_ptr<const Mesh> owner;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-  };
   struct GpuTexture {
     std::weak_ptr<const Texture2D> owner;
     GLuint texture = 0;
@@ -66,7 +61,7 @@ class GlRenderer final : public Renderer {
     int width = 0, height = 0;
   };
   struct DrawEntry;
-  struct InstanceData;
+  struct SurfaceVertex;
 
   // Binds where a camera draws (its target or the screen) and returns its size.
   void BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height);
@@ -76,7 +71,8 @@ class GlRenderer final : public Renderer {
   // size; ShowScene stretches what they drew onto the screen, once per frame.
   GLuint SceneFramebuffer(int& width, int& height);
   void ShowScene();
-  const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+  // The vertex array and buffers the surfaces of every camera are written into.
+  void MakeSurfaceStream();
   GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
   // Where the sprite batch reads a picture: a texture and the part of it the picture
   // covers (a place in the shared atlas, unless `alone` or too large for it).
@@ -100,18 +96,23 @@ class GlRenderer final : public Renderer {
   void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
   void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
   void SortSurfaces();
-  void UploadInstances();
+  void UploadSurfaces();
+  // Writes `data` at the start of `buffer`, whose store holds `capacity` bytes.
+  template <class T>
+  void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const std::vector<T>& data);
   void DrawOpaque();
   void DrawTransparent();
-  // Entries of one mesh and texture side by side in a list, drawn in one call.
+  // Entries of one texture side by side in a list, drawn in one call.
   struct Run {
-    std::size_t first, count;  // instances, counted in the instance buffer
-    float depth;               // of the first entry
-    const DrawEntry* entry;    // the first entry
+    std::size_t firstEntry;              // in its list
+    std::size_t firstIndex, indexCount;  // in the index buffer
+    float depth;                         // of the first entry
+    const DrawEntry* entry;              // the first entry
   };
-  // Appends the runs of neighbouring `entries`, whose instances start at `base`.
-  static void AddRuns(const std::vector<DrawEntry>& entries, std::size_t base,
-                      std::vector<Run>& runs);
+  // Appends the runs of neighbouring `entries`, whose indices start at `firstIndex`;
+  // returns where the next list's indices start.
+  static std::size_t AddRuns(const std::vector<DrawEntry>& entries, std::size_t firstIndex,
+                             std::vector<Run>& runs);
   void DrawRun(const Run& run);
   void DrawQuadItem(const UIDrawItem& item);
   void DrawTextItem(const UIDrawItem& item);
@@ -129,7 +130,8 @@ class GlRenderer final : public Renderer {
   GlProgram _surface, _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
-  GLuint _instances = 0;  // per-instance matrices of this camera's surfaces
+  GLuint _surfaceVao = 0, _surfaceVbo = 0, _surfaceIbo = 0;           // this camera's surfaces
+  std::size_t _surfaceVertexCapacity = 0, _surfaceIndexCapacity = 0;  // bytes
   GLuint _white = 0;
   std::shared_ptr<Texture2D> _dot;    // the default particle
   std::shared_ptr<Texture2D> _plain;  // one white pixel, for the batch's untextured quads
@@ -138,14 +140,14 @@ class GlRenderer final : public Renderer {
   GpuTarget _screen;                // offscreen only
   GpuTarget _scene;                 // a render scale below 1 only
   bool _sceneDrawn = false;         // a camera drew into _scene since it was last shown
-  std::map<std::uint64_t, GpuMesh> _meshes;
   std::map<std::uint64_t, GpuTexture> _textures;
   std::map<std::uint64_t, GpuTarget> _targets;
   std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> _sprites;
-  // This frame's surfaces and their instance matrices, kept for their capacity only.
+  // This frame's surfaces and their vertices, kept for their capacity only.
   std::vector<DrawEntry> _opaque, _transparent;
   std::vector<Run> _opaqueRuns, _transparentRuns;  // nearest first; far to near
-  std::vector<InstanceData> _instanceData;
+  std::vector<SurfaceVertex> _surfaceVertices;
+  std::vector<std::uint32_t> _surfaceIndices;
   // This camera's text labels by distance, likewise.
   std::vector<std::pair<float, const TextMesh*>> _labels;
   long long _frames = 0;

@@ -9,7 +9,8 @@
 
 namespace {
 
-// Stages made for each of the four mechanic types, and the last stage of the list.
+// Stages made for each of the four mechanic types, the two with the most enemies and
+// items, and the last stage of the list.
 class SteadyPlayAllocationTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(SteadyPlayAllocationTest, TheBuiltInPlayerAllocatesNothingPerFrame) {
@@ -19,6 +20,6 @@ TEST_P(SteadyPlayAllocationTest, TheBuiltInPlayerAllocatesNothingPerFrame) {
   EXPECT_EQ(count.playerAllocations, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest, ::testing::Values(1, 2, 3, 4, 10));
+INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest, ::testing::Values(1, 2, 3, 4, 8, 9, 10));
 
 }  // namespace

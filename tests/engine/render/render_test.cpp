@@ -246,16 +246,16 @@ TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
   EXPECT_THAT(PixelAt(Capture(), near), ColorNear(Color(keep, keep, keep), 6 / 255.0f));
 }
 
-// Surfaces of one mesh and texture share a draw whatever their materials, each in its
+// Surfaces of one texture share a draw whatever their meshes and materials, each in its
 // own colour; what lies wholly past the fog's far end is not drawn; and at a render scale
 // below 1 the scene, drawn smaller, is stretched over the whole screen.
-TEST_F(RenderTest, OneDrawPerMeshAndTextureTheFogsEndAndTheRenderScale) {
+TEST_F(RenderTest, OneDrawPerTextureTheFogsEndAndTheRenderScale) {
   RUNNER_NEEDS_DISPLAY();
   struct Case {
     const char* name;
     float renderScale;
     float cubeDistance;  // along the view; the fog ends at 30
-    int draws;           // the sky, the balls' one draw, the cube's, the stretch
+    int draws;           // the sky, the balls' one draw, the textured cube's, the stretch
   } cases[] = {
       {"the cube inside the fog", 1, 20, 3},
       {"the cube past the fog's end", 1, 45, 2},
@@ -283,6 +283,10 @@ TEST_F(RenderTest, OneDrawPerMeshAndTextureTheFogsEndAndTheRenderScale) {
     cube->GetTransform()->SetPosition({0, -3, c.cubeDistance});
     cube->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Cube);
     auto grey = std::make_shared<Material>(Engine::MaterialShader::Unlit);
+    auto white = std::make_shared<Engine::Texture2D>(1, 1);
+    white->SetPixel(0, 0, Color::White());
+    white->Apply();
+    grey->SetMainTexture(white);
     grey->SetColor({0.5f, 0.5f, 0.5f});
     cube->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(grey);
     const Engine::Texture2D picture = Capture();
