@@ -11,6 +11,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/template.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/routine.h"
 #include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
@@ -35,6 +36,8 @@ class EnemyController : public Common::BehaviourBase,
                         public Common::IStageEnemy,
                         public Head::IEnemyHeadOwner {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  EnemyController() { Engine::InstanceList<EnemyController>::Add(this); }
   // Frames the game stands still when an enemy is beaten.
   static constexpr int KILL_HIT_PAUSE_FRAMES = 4;
   static inline const int ANIM_BUTT = Engine::Animator::StringToHash("DoButt");

@@ -10,6 +10,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/routine.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/capsule_collider.h"
@@ -33,6 +34,8 @@ class PlayerController : public Common::BehaviourBase,
                          public Common::IStagePlayer,
                          public Common::ITouchPlayer {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  PlayerController() { Engine::InstanceList<PlayerController>::Add(this); }
   static constexpr int BASETYPE_DEFAULT_HEAD_LEVELNUM = 10;
   static constexpr float SPEEDTYPE_DEFAULT_CHARGE_SPEED = 0.05f;
   static constexpr float STAGE_FAIL_POS_Y = -20;
