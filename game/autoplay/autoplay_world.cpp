@@ -258,6 +258,22 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   });
 }
 
+namespace {
+
+// The rectangle of the first button on an active object at or below `t`, in the order of
+// a walk of the tree; no list is made, as this is asked every frame the panel shows.
+const Engine::RectTransform* FirstButton(const Engine::Transform& t) {
+  const Engine::GameObject& go = *t.GetGameObject();
+  if (!go.ActiveInHierarchy()) return nullptr;
+  if (go.GetComponent<Engine::Button>())
+    if (const auto* rect = go.GetComponent<Engine::RectTransform>()) return rect;
+  for (int i = 0; i < t.ChildCount(); ++i)
+    if (const Engine::RectTransform* rect = FirstButton(*t.GetChild(i))) return rect;
+  return nullptr;
+}
+
+}  // namespace
+
 bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
   Stage* stage = LiveStage();
   if (!stage) return false;
@@ -265,14 +281,9 @@ bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
   ForEachLive(Census(*stage).uis, [&](const InGame::UI::StageUI& ui) {
     const Engine::RectTransform* panel = ui.SucceedPanel();
     if (found || !panel || !panel->GetGameObject()->ActiveInHierarchy()) return;
-    std::vector<Engine::Button*> buttons;
-    panel->GetGameObject()->GetComponentsInChildren(buttons, false);
-    for (const Engine::Button* button : buttons) {
-      const auto* rect = button->GetGameObject()->GetComponent<Engine::RectTransform>();
-      if (!rect) continue;
+    if (const Engine::RectTransform* rect = FirstButton(*panel->GetTransform())) {
       screenPoint = rect->ScreenRect().Center();
       found = true;
-      return;
     }
   });
   return found;

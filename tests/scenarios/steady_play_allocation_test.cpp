@@ -1,9 +1,12 @@
 // Real stages played in this process by the built-in player: once a stage is under way
 // (from frame 600, before its finish), the player's own work (reading the stage,
-// deciding, moving its finger) allocates nothing in any frame. What the game itself
-// allocates per frame is counted by bench/stage_bench.cpp.
+// deciding, moving its finger) allocates nothing in any frame; after a win, the success
+// panel's coins and confetti allocate nothing per frame. What the game itself allocates
+// per frame of play is counted by bench/stage_bench.cpp.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/support/steady_play.h"
 
@@ -20,5 +23,23 @@ TEST_P(SteadyPlayAllocationTest, TheBuiltInPlayerAllocatesNothingPerFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest, ::testing::Values(1, 2, 3, 4, 10));
+
+// A won stage's success panel left on the screen: once it has paid the stage's coins,
+// the coins flying into the counter, the counter counting up and the confetti falling
+// allocate nothing per frame.
+class SuccessPanelAllocationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SuccessPanelAllocationTest, CoinsAndConfettiAllocateNothingPerFrame) {
+  const Testing::SuccessPanelCount count = Testing::CountSuccessPanelAllocations(GetParam(), 240);
+  ASSERT_TRUE(count.paid) << "stage " << GetParam() << " showed no success panel that paid";
+  EXPECT_EQ(count.framesCounted, 240);
+  EXPECT_GT(count.mostCoinsFlying, 0);
+  EXPECT_GT(count.mostConfetti, 0);
+  std::string frames;
+  for (const std::string& f : count.allocatingFrames) frames += " " + f;
+  EXPECT_EQ(count.allocations, 0u) << "allocated in frame:count" << frames;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, SuccessPanelAllocationTest, ::testing::Values(1, 10));
 
 }  // namespace
