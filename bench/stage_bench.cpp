@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,10 +219,12 @@ BENCHMARK(BM_FullStageHeadless)
 
 // Heap allocations per frame of a real stage played in this process by the built-in
 // player, from frame 600 until its finish (frames of a stage change left out), and of the
-// frames among them that made no object; the goal for both is 0.
+// frames among them that made no object. The goal is 0 in every frame: a frame that
+// allocates fails the benchmark, with the counts and the first such frames in its message.
 void BM_SteadyPlayAllocations(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
   std::size_t allocations = 0, frames = 0, quietAllocations = 0, quietFrames = 0, player = 0;
+  std::size_t framesAllocating = 0;
   std::string allocating;
   for (auto _ : state) {
     const Testing::SteadyPlayCount count = Testing::CountSteadyPlayAllocations(stage, 600, 1800);
@@ -235,21 +238,35 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     quietAllocations += count.allocationsMakingNothing;
     quietFrames += static_cast<std::size_t>(count.framesMakingNothing);
     player += count.playerAllocations;
+    framesAllocating += static_cast<std::size_t>(count.framesAllocating);
     for (const std::string& f : count.allocatingFrames)
       allocating += " " + f;
   }
-  state.counters["allocations_per_frame"] =
-      static_cast<double>(allocations) / static_cast<double>(frames);
+  const double perFrame = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["allocations_per_frame"] = perFrame;
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  // The frames in which no object was made (no head, drop, effect or label).
+  state.counters["frames_allocating"] =
+      static_cast<double>(framesAllocating) / static_cast<double>(state.iterations());
   // The built-in player's own share.
   state.counters["player_allocations_per_frame"] =
       static_cast<double>(player) / static_cast<double>(frames);
+  // The frames in which no object was made (no head, drop, effect or label).
   state.counters["making_nothing_allocations_per_frame"] =
       static_cast<double>(quietAllocations) / static_cast<double>(std::max<std::size_t>(1, quietFrames));
-  // The count is shown either way; the label names the first frames that allocated ("+":
-  // objects were made in it).
-  if (allocations != 0) state.SetLabel("allocated in frame:count" + allocating);
+  if (allocations == 0) return;
+  // A failed benchmark shows no counters: the message carries them. "+": objects were
+  // made in that frame.
+  char figures[160];
+  std::snprintf(figures, sizeof figures,
+                "%zu allocations in %zu of %zu frames (%.3f per frame; %.3f in frames making "
+                "nothing; the player's own %zu); frame:count",
+                allocations, framesAllocating, frames, perFrame,
+                static_cast<double>(quietAllocations) /
+                    static_cast<double>(std::max<std::size_t>(1, quietFrames)),
+                player);
+  const std::string message = figures + allocating;
+  state.SetLabel(message);
+  state.SkipWithError(message.c_str());
 }
 BENCHMARK(BM_SteadyPlayAllocations)
     ->DenseRange(1, 10)
@@ -259,8 +276,9 @@ BENCHMARK(BM_SteadyPlayAllocations)
 
 // Heap allocations per frame of a won stage's success panel left on the screen, from the
 // frame after it paid the stage's coins, for 240 frames: the coins flying into the
-// counter, the counter counting up, the confetti. The goal is 0; the most coins in
-// flight and confetti pieces alive in one frame show the frames played both.
+// counter, the counter counting up, the confetti. The goal is 0: a frame that allocates
+// fails the benchmark. The most coins in flight and confetti pieces alive in one frame
+// show the frames played both.
 void BM_SuccessPanelAllocations(benchmark::State& state) {
   const int stage = static_cast<int>(state.range(0));
   constexpr int kFrames = 240;
@@ -286,7 +304,12 @@ void BM_SuccessPanelAllocations(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["most_coins_flying"] = coins;
   state.counters["most_confetti"] = confetti;
-  if (allocations != 0) state.SetLabel("allocated in frame:count" + allocating);
+  if (allocations == 0) return;
+  const std::string message =
+      std::to_string(allocations) + " allocations in " + std::to_string(frames) +
+      " frames; frame:count" + allocating;
+  state.SetLabel(message);
+  state.SkipWithError(message.c_str());
 }
 BENCHMARK(BM_SuccessPanelAllocations)
     ->Arg(1)

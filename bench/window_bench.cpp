@@ -4,8 +4,9 @@
 // from their start to their picture shown (goal: 95 %), the percentiles of that time and
 // of the time between frame starts, the draw calls, texture binds and uploads per frame
 // (goal: under 25 draw calls), heap allocations per frame, counted at the C library, so
-// the driver's count too (goal: under 20), and the window's start-up, from the call that
-// opens it to its shaders built (goal: under 200 ms).
+// the driver's count too (goal: under 20; the run is labelled when above it), split by
+// the module that asked (the program, the driver, other libraries), and the window's
+// start-up, from the call that opens it to its shaders built (goal: under 200 ms).
 //
 // It needs an X server at least 1080 x 1920 and a software renderer, for example
 //   xvfb-run -a -s "-screen 0 1200x2000x24" taskset -c 0-3
@@ -46,8 +47,11 @@ struct WindowRun {
   std::array<double, 3> busy{};      // 50th, 95th and 99th percentile, seconds
   std::array<double, 3> interval{};  // likewise, between frame starts
   double busyMax = 0;
-  double drawCalls = 0, textureBinds = 0, uploads = 0, uploadBytes = 0, allocations = 0;
+  double drawCalls = 0, textureBinds = 0, uploads = 0, uploadBytes = 0;
+  double allocations = 0, driverAllocations = 0, programAllocations = 0, libraryAllocations = 0;
 };
+
+constexpr double kAllocationGoal = 20;  // per drawn frame
 
 double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
@@ -75,6 +79,7 @@ WindowRun Play(int width, int height, const std::string& folder) {
   Engine::RenderStats stats;
   int frame = 0;
   std::size_t allocationsAtStart = 0;
+  Bench::MallocSources sourcesAtStart;
   Clock::time_point lastDone;
   const Clock::time_point begin = Clock::now();
 
@@ -86,7 +91,11 @@ WindowRun Play(int width, int height, const std::string& folder) {
   };
   hooks.frameDone = [&](double seconds) {
     const Clock::time_point now = Clock::now();
-    if (++frame == kSettleFrames) allocationsAtStart = Bench::MallocCalls();
+    if (++frame == kSettleFrames) {
+      Bench::AttributeMallocCalls();
+      sourcesAtStart = Bench::MallocCallsBySource();
+      allocationsAtStart = Bench::MallocCalls();
+    }
     if (frame > kSettleFrames) {
       busy.push_back(seconds);
       interval.push_back(std::chrono::duration<double>(now - lastDone).count());
@@ -96,6 +105,7 @@ WindowRun Play(int width, int height, const std::string& folder) {
   };
   const int exitCode = Runner::RunWindowed(options, hooks);
   const std::size_t allocations = Bench::MallocCalls() - allocationsAtStart;
+  const Bench::MallocSources sources = Bench::MallocCallsBySource();
   if (busy.size() != kMeasuredFrames || (exitCode != 0 && exitCode != 3)) return run;
 
   const double n = kMeasuredFrames;
@@ -115,6 +125,9 @@ WindowRun Play(int width, int height, const std::string& folder) {
   run.uploadBytes = static_cast<double>(stats.uploadBytes) / n;
   // The run's end (saving, closing) comes after the last frame: counted up to it only.
   run.allocations = static_cast<double>(allocations) / n;
+  run.driverAllocations = static_cast<double>(sources.driver - sourcesAtStart.driver) / n;
+  run.programAllocations = static_cast<double>(sources.program - sourcesAtStart.program) / n;
+  run.libraryAllocations = static_cast<double>(sources.libraries - sourcesAtStart.libraries) / n;
   return run;
 }
 
@@ -167,6 +180,12 @@ void BM_WindowStage10(benchmark::State& state) {
   state.counters["uploads"] = run.uploads;
   state.counters["upload_KB"] = run.uploadBytes / 1024;
   state.counters["allocations"] = run.allocations;
+  state.counters["allocations_driver"] = run.driverAllocations;
+  state.counters["allocations_program"] = run.programAllocations;
+  state.counters["allocations_libraries"] = run.libraryAllocations;
+  if (run.allocations >= kAllocationGoal)
+    state.SetLabel("above the goal of " + std::to_string(static_cast<int>(kAllocationGoal)) +
+                   " allocations per drawn frame");
   state.counters["startup_ms"] = 1e3 * run.startupSeconds;
 }
 // One run per repetition: report the median of three.

@@ -318,6 +318,11 @@ Matrix4x4 ParticleSystem::SimulationToWorld() const {
   return GetTransform()->LocalToWorldMatrix();
 }
 
+void ParticleSystem::Awake() {
+  _particles.reserve(static_cast<std::size_t>(std::max(0, _main.maxParticles)));
+  _burstCycles.reserve(_emission.bursts.size());
+}
+
 void ParticleSystem::OnEnable() {
   if (_main.playOnAwake) Play(false);
 }

@@ -84,6 +84,9 @@ class ParticleSystem final : public Component {
   ParticleTextureSheetAnimationModule& TextureSheetAnimation() { return _textureSheet; }
 
   // ---- lifecycle ----
+  // Makes room for as many particles as it may hold and for its bursts' counts, so that
+  // playing it allocates nothing.
+  void Awake() override;
   void OnEnable() override;
   void LateUpdate() override;
 

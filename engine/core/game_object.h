@@ -95,6 +95,7 @@ class GameObject final : public Object {
   bool _activeInHierarchy = false;
   bool _live = false;
   bool _destroying = false;
+  bool _renewed = false;  // its components take their places anew when it next wakes
   Scene* _scene = nullptr;  // the scene holding this object's root
   Transform* _transform = nullptr;
   std::vector<std::unique_ptr<Component>> _components;

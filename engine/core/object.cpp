@@ -7,6 +7,8 @@ void ObjectRegistry::Register(Object* object, std::uint32_t& slot, std::uint32_t
   if (_free.empty()) {
     slot = static_cast<std::uint32_t>(_slots.size());
     _slots.push_back({});
+    // Room for every slot to be free, so that letting one go never allocates.
+    if (_free.capacity() < _slots.capacity()) _free.reserve(_slots.capacity());
   } else {
     slot = _free.back();
     _free.pop_back();

@@ -208,6 +208,13 @@ void Runtime::RefreshActive(GameObject& go, bool parentActive) {
   const bool active = go._live && !go._destroying && parentActive && go._activeSelf;
   if (active == go._activeInHierarchy) return;
   go._activeInHierarchy = active;
+  if (active && go._renewed) {
+    // A renewed object's components are ordered as if made now, an object's own
+    // before its children's, as a copy's are.
+    go._renewed = false;
+    for (auto& c : go._components)
+      c->_order = _nextOrder++;
+  }
   const Ref<GameObject> self(&go);
   // Hooks may add components or children; walk by index and re-check the object.
   for (std::size_t i = 0; i < go._components.size() && self; ++i) {
@@ -229,6 +236,15 @@ void Runtime::RefreshActive(GameObject& go, bool parentActive) {
   if (!self) return;
   for (std::size_t i = 0; i < go._transform->_children.size(); ++i)
     RefreshActive(*go._transform->_children[i], active);
+}
+
+void Runtime::Renew(GameObject& object) {
+  if (object._activeInHierarchy) return;
+  object._renewed = true;
+  for (auto& c : object._components)
+    c->_started = false;
+  for (auto& child : object._transform->_children)
+    Renew(*child);
 }
 
 // ---- destruction --------------------------------------------------------------

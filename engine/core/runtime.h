@@ -94,6 +94,11 @@ class Runtime {
   static void Adopt(GameObject& object);
   // Whether a frame is being run (false between frames).
   static bool InFrame() { return _inFrame; }
+  // Makes an inactive object's components (and those of everything below it) start
+  // again the next time it becomes active, as a new copy's would: each enabled one is
+  // queued for Start and joins the update lists behind everything made before. Pools
+  // that hand the same objects out again use it; an active object is left as it is.
+  static void Renew(GameObject& object);
 
   // Delayed calls by method name (see Component::Invoke).
   static void AddInvoke(Component& component, std::string method, double delay);

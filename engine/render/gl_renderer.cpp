@@ -13,6 +13,7 @@
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
 #include "engine/core/game_object.h"
+#include "engine/core/insertion_sort.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -578,8 +579,8 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
   for (const Ref<TextMesh>& ref : TextMesh::Enabled())
     if (const TextMesh* t = ref.Get(); t && !t->GetText().empty())
       _labels.emplace_back(glm::length(t->GetTransform()->Position() - eye), t);
-  std::stable_sort(_labels.begin(), _labels.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  InsertionSort(_labels.begin(), _labels.end(),
+                [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [distance, label] : _labels) {
     const auto font = Font::Load(label->FontPath());
     if (!font) break;
@@ -773,8 +774,8 @@ void GlRenderer::SortSurfaces() {
   });
   // Blended surfaces far to near, so nearer ones blend over farther ones; neighbours of
   // one mesh and texture share a draw, which keeps its instances in order.
-  std::stable_sort(_transparent.begin(), _transparent.end(),
-                   [](const DrawEntry& a, const DrawEntry& b) { return a.depth > b.depth; });
+  InsertionSort(_transparent.begin(), _transparent.end(),
+                [](const DrawEntry& a, const DrawEntry& b) { return a.depth > b.depth; });
   AddRuns(_transparent, _opaque.size(), _transparentRuns);
 }
 

@@ -1,8 +1,8 @@
 #include "engine/render/render_system.h"
 
-#include <algorithm>
 #include <vector>
 
+#include "engine/core/insertion_sort.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/gui.h"
@@ -24,8 +24,8 @@ void RenderSystem::SetCanvasLayer(CanvasLayer layer) { Canvases() = layer; }
 void RenderSystem::Draw() {
   Renderer& renderer = Graphics::Current();
   Camera::AllCameras(_cameras);
-  std::stable_sort(_cameras.begin(), _cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  InsertionSort(_cameras.begin(), _cameras.end(),
+                [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
   for (const Camera* camera : _cameras)
     renderer.RenderCamera(*camera);
   _cameras.clear();

@@ -1,8 +1,9 @@
 #pragma once
 // A pool of scene components made as copies of a template document. Returned items
-// have their object deactivated (while InactiveObject is true); Get does not activate
-// them: the caller, or the item's OnGet, does that. Terminated items have their object
-// destroyed.
+// have their object deactivated (while InactiveObject is true) and renewed, so that
+// once active again their components start as a new copy's would; Get does not
+// activate them: the caller, or the item's OnGet, does that. Terminated items have
+// their object destroyed.
 
 #include <functional>
 #include <memory>
@@ -46,7 +47,11 @@ class ObjectPool : public PoolBase<Engine::Ref<T>, std::shared_ptr<const Engine:
  protected:
   void OnReturn(const Engine::Ref<T>& item) override {
     Base::OnReturn(item);
-    if (T* t = item.Get(); t && InactiveObject) t->GetGameObject()->SetActive(false);
+    if (T* t = item.Get(); t && InactiveObject) {
+      Engine::GameObject* go = t->GetGameObject();
+      go->SetActive(false);
+      Engine::Runtime::Renew(*go);
+    }
   }
 
  private:

@@ -240,6 +240,8 @@ class PoolBase : public IPoolBase {
   }
 
   void AddActive(const T& item) {
+    // Holes are closed before the list would have to grow.
+    if (_holes > 0 && _actives.size() == _actives.capacity()) CompactActives();
     Detail::PoolKeyMap::Value* v = _members.Find(Traits::Key(item));
     if (!v) v = &_members.Insert(Traits::Key(item));
     v->active = true;
@@ -396,6 +398,7 @@ void PoolBase<T, O>::Prepare(int count, bool increaseCapacity) {
   if (increaseCapacity && EmptyCount() < count) Resize(SaturatingAdd(_capacity, count));
   if (EmptyCount() < count) return;
   _inactives.reserve(static_cast<std::size_t>(GetOptimalCapacity(InactiveCount() + count)));
+  _actives.reserve(static_cast<std::size_t>(GetOptimalCapacity(Count() + count)));
   _members.Reserve(static_cast<std::size_t>(Count()) + static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     T item{};

@@ -12,7 +12,8 @@
 
 namespace {
 
-// Stages made for each of the four mechanic types, and the last stage of the list.
+// Stages made for each of the four mechanic types, the two with the most enemies and
+// items, and the last stage of the list.
 class SteadyPlayAllocationTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(SteadyPlayAllocationTest, TheBuiltInPlayerAllocatesNothingPerFrame) {
@@ -22,7 +23,7 @@ TEST_P(SteadyPlayAllocationTest, TheBuiltInPlayerAllocatesNothingPerFrame) {
   EXPECT_EQ(count.playerAllocations, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest, ::testing::Values(1, 2, 3, 4, 10));
+INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest, ::testing::Values(1, 2, 3, 4, 8, 9, 10));
 
 // A won stage's success panel left on the screen: once it has paid the stage's coins,
 // the coins flying into the counter, the counter counting up and the confetti falling

@@ -138,6 +138,7 @@ SteadyPlayCount CountSteadyPlayAllocations(int stage, int fromFrame, int untilFr
         ++count.framesMakingNothing;
         count.allocationsMakingNothing += made;
       }
+      if (made) ++count.framesAllocating;
       if (made && count.allocatingFrames.size() < kFramesKept)
         count.allocatingFrames.push_back(std::to_string(frame) + (madeObjects ? "+:" : ":") +
                                          std::to_string(made));

@@ -16,6 +16,8 @@ struct SteadyPlayCount {
   // or label spawned) and what they allocated.
   int framesMakingNothing = 0;
   std::size_t allocationsMakingNothing = 0;
+  // The counted frames that allocated anything.
+  int framesAllocating = 0;
   // What the built-in player's own work (reading the stage, deciding, its finger)
   // allocated in the counted frames.
   std::size_t playerAllocations = 0;

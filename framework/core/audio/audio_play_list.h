@@ -35,6 +35,7 @@ class AudioPlayKey {
 
 class AudioPlayList {
  public:
+  AudioPlayList() { _plays.reserve(kMinimumPruneAt); }
   // Files `info` under `key`; plays that ended are dropped from time to time.
   void AddPlayDict(const AudioPlayKey& key, const AudioPlayInfo& info);
   // Drops every play that is no longer playing.
@@ -47,7 +48,8 @@ class AudioPlayList {
   std::size_t Count() const { return _plays.size(); }
 
  private:
-  // A flat list keeps its capacity, so registering a play allocates nothing once warm.
+  // A flat list with room for the plays between two drops from the start: registering a
+  // play allocates nothing unless more than that play at once.
   std::vector<std::pair<AudioPlayKey, AudioPlayInfo>> _plays;
   std::size_t _pruneAt = kMinimumPruneAt;
   static constexpr std::size_t kMinimumPruneAt = 64;

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/text_mesh.h"
+#include "framework/util/object_pool.h"
 #include "game/common/sfx_manager.h"
 #include "game/ingame/camera_shake.h"
 #include "game/ingame/hit_pause.h"
@@ -82,11 +83,21 @@ void EnemyController::Reflect(Engine::TypeBuilder<EnemyController>& t) {
 }
 ENGINE_REGISTER_COMPONENT(EnemyController);
 
+EnemyController::EnemyController() = default;
+EnemyController::~EnemyController() = default;
+
 void EnemyController::Init() {
   _levelValue = Head::BaseHead::GetLevelPerChargeValue(_levelNum);
   if (Head::EnemyHead* head = _currentHead.Get()) head->Init(_levelNum, _ui.Get(), this);
   _headLayer = Engine::LayerMask::NameToLayer("PlayerHead");
   if (Engine::MeshRenderer* mesh = _mesh.Get()) mesh->SetSharedMaterial(_baseMaterial);
+  // The drops are made now, with the stage, rather than in the frame the enemy falls.
+  const int drops = DropCount();
+  const Engine::TypeInfo* dropType = Engine::TypeRegistry::Of<Item::DropItem>();
+  if (!_drops && drops > 0 && _dropsTrans && _dropItemOrigin && dropType &&
+      _dropItemOrigin->RootDeclares(*dropType))
+    _drops = std::make_unique<Quillfen::Util::ObjectPool<Item::DropItem>>(_dropItemOrigin,
+                                                                          _dropsTrans, drops);
 }
 
 void EnemyController::OnHeadCollision(Head::PlayerHead* colHead) {
@@ -207,10 +218,15 @@ void EnemyController::OnTriggerEnter(Engine::Collider& other) {
     OnHeadCollision(head);
 }
 
-void EnemyController::DropItems() {
+int EnemyController::DropCount() const {
+  if (_dropMixType) return 1;
   const float share = std::clamp(_dropCurve.Evaluate(_levelValue), 0.f, 1.f);
-  const int count = static_cast<int>(static_cast<float>(_minItemDropNum) +
-                                     share * static_cast<float>(_maxItemDropNum - _minItemDropNum));
+  return static_cast<int>(static_cast<float>(_minItemDropNum) +
+                          share * static_cast<float>(_maxItemDropNum - _minItemDropNum));
+}
+
+void EnemyController::DropItems() {
+  const int count = DropCount();
   if (count < 1) return;
   const int value = _levelNum / count;
   const int remainder = _levelNum % count;
@@ -225,8 +241,7 @@ void EnemyController::DropItemMixType() {
 void EnemyController::SpawnDrop(int value, const char* operation) {
   // An enemy without a drop template simply drops nothing.
   if (!_dropItemOrigin) return;
-  Engine::GameObject* copy = _dropItemOrigin->Instantiate(
-      GetTransform()->Position(), Engine::Quaternion(1, 0, 0, 0), _dropsTrans.Get());
+  Engine::GameObject* copy = TakeDrop();
   if (!copy) return;
   Item::DropItem* drop = copy->GetComponent<Item::DropItem>();
   if (!drop) {
@@ -238,6 +253,20 @@ void EnemyController::SpawnDrop(int value, const char* operation) {
   drop->Init();
   drop->Player(_player.Get());
   drop->SetScaleUpValue(value);
+}
+
+Engine::GameObject* EnemyController::TakeDrop() {
+  const Vector3 position = GetTransform()->Position();
+  const Engine::Quaternion rotation(1, 0, 0, 0);
+  Item::DropItem* made = _drops ? _drops->Get(false).Get() : nullptr;
+  if (!made) return _dropItemOrigin->Instantiate(position, rotation, _dropsTrans.Get());
+  // Placed as a new copy would be: the last child of _dropsTrans, posed before it wakes.
+  Engine::Transform* trans = made->GetTransform();
+  trans->SetAsLastSibling();
+  trans->SetPosition(position);
+  trans->SetRotation(rotation);
+  made->GetGameObject()->SetActive(true);
+  return made->GetGameObject();
 }
 
 }  // namespace Zephlor::InGame::Enemy

@@ -29,6 +29,13 @@ class PlayerController;
 namespace Zephlor::InGame::UI {
 class StageUI;
 }
+namespace Zephlor::InGame::Item {
+class DropItem;
+}
+namespace Quillfen::Util {
+template <class T>
+class ObjectPool;
+}
 
 namespace Zephlor::InGame::Enemy {
 
@@ -44,8 +51,11 @@ class EnemyController : public Common::BehaviourBase,
   static inline const int ANIM_DEATH = Engine::Animator::StringToHash("DoDeath");
 
   static void Reflect(Engine::TypeBuilder<EnemyController>& t);
+  EnemyController();
+  ~EnemyController() override;
 
-  // Sizes the head by the enemy's level and puts on the living look.
+  // Sizes the head by the enemy's level, puts on the living look and makes the drops it
+  // will spawn when beaten.
   void Init() override;
   // Decides the hit of a thrown head; the same head is decided once.
   void OnHeadCollision(Head::PlayerHead* colHead) override;
@@ -73,8 +83,13 @@ class EnemyController : public Common::BehaviourBase,
   void DropItems();
   // One drop worth the enemy's whole level.
   void DropItemMixType();
+  // How many drops the enemy spawns when beaten.
+  int DropCount() const;
   // A drop at the enemy's position under _dropsTrans, set up and worth `value`.
   void SpawnDrop(int value, const char* operation);
+  // A copy of the drop template at the enemy's position under _dropsTrans, awake: one
+  // made at Init while there are, else a new one.
+  Engine::GameObject* TakeDrop();
   void PlayHitEffect();
   Engine::Routine Co_MaterialAlpha();
 
@@ -104,6 +119,8 @@ class EnemyController : public Common::BehaviourBase,
   Engine::Ref<Engine::Transform> _dropsTrans;
   int _minItemDropNum = 1;
   int _maxItemDropNum = 10;
+  // The drops made at Init, put away until the enemy is beaten.
+  std::unique_ptr<Quillfen::Util::ObjectPool<Item::DropItem>> _drops;
 };
 
 }  // namespace Zephlor::InGame::Enemy

@@ -140,6 +140,7 @@ FigurePoseFrame FigurePose::Evaluate(const Engine::AnimatorStateInfo& state) {
 
 void FigurePose::Awake() {
   if (!_animator) _animator = GetComponent<Engine::Animator>();
+  _aliveMaterials.reserve(_deathRenderers.size());  // dressing for death allocates nothing
   const auto rest = [](const Engine::Ref<Engine::Transform>& joint, Rest& out) {
     if (const Engine::Transform* t = joint.Get()) out = {t->LocalPosition(), t->LocalRotation()};
   };

@@ -17,14 +17,32 @@ void RiseAndFade::Reflect(Engine::TypeBuilder<RiseAndFade>& t) {
 }
 ENGINE_REGISTER_COMPONENT(RiseAndFade);
 
+void RiseAndFade::Awake() {
+  GetGameObject()->GetComponentsInChildren(_found, true);
+  _graphics.reserve(_found.size());
+  _found.clear();
+}
+
 void RiseAndFade::Start() {
+  _elapsed = 0;
   if (const Engine::RectTransform* rect = GetComponent<Engine::RectTransform>())
     _startPosition = rect->AnchoredPosition();
-  std::vector<Engine::Graphic*> graphics;
-  GetGameObject()->GetComponentsInChildren(graphics, true);
+  _found.clear();
+  GetGameObject()->GetComponentsInChildren(_found, true);
   _graphics.clear();
-  for (Engine::Graphic* g : graphics)
+  for (Engine::Graphic* g : _found)
     _graphics.emplace_back(g, g->GetColor().a);
+  _found.clear();
+}
+
+void RiseAndFade::OnDisable() {
+  for (const auto& [graphic, startAlpha] : _graphics) {
+    if (Engine::Graphic* g = graphic.Get()) {
+      Engine::Color c = g->GetColor();
+      c.a = startAlpha;
+      g->SetColor(c);
+    }
+  }
 }
 
 void RiseAndFade::Update() {

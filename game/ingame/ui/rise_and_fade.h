@@ -1,7 +1,9 @@
 #pragma once
 // The motion of a floating level text: it rises by `_rise` canvas units over `_duration`
 // seconds, easing out, and fades its graphics out over the last part of that time. Put
-// on the text templates the level-up effector copies.
+// on the text templates the level-up effector copies. Each start begins the motion
+// afresh; when the text is put away its graphics get their alphas back, so a text used
+// again looks as a new copy does.
 
 #include <utility>
 #include <vector>
@@ -17,8 +19,11 @@ class RiseAndFade : public Common::BehaviourBase {
  public:
   static void Reflect(Engine::TypeBuilder<RiseAndFade>& t);
 
+  // Makes room for the graphics of its text, so that no start has to.
+  void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
   float _rise = 120;
@@ -29,6 +34,7 @@ class RiseAndFade : public Common::BehaviourBase {
   Engine::Vector2 _startPosition{0, 0};
   // The graphics faded and their alphas when the text appeared.
   std::vector<std::pair<Engine::Ref<Engine::Graphic>, float>> _graphics;
+  std::vector<Engine::Graphic*> _found;  // scratch, empty between calls
 };
 
 }  // namespace Zephlor::InGame::UI

@@ -195,6 +195,44 @@ TEST_F(RuntimeTest, DisabledComponentStartsOnlyWhenEnabled) {
   EXPECT_THAT(events, ElementsAre("r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"));
 }
 
+// An object put away and used again (a pool's) either carries on where it was, or,
+// renewed, starts again as a copy made at that moment would: Start once more, and its
+// place in the update pass behind what was made after it first, a child after its
+// parent.
+TEST_F(RuntimeTest, ARenewedObjectStartsAgainBehindWhatWasMadeSince) {
+  struct Case {
+    bool renew;
+    std::vector<std::string> frame;  // the frame after it is active again
+  };
+  const Case cases[] = {
+      // Carrying on: the child's component keeps its place before its parent's (it was
+      // added first) and before the later object's.
+      {false, {"a.OnEnable", "child.OnEnable", "child.Update", "a.Update", "b.Update"}},
+      {true, {"a.OnEnable", "child.OnEnable", "a.Start", "child.Start", "b.Update", "a.Update",
+              "child.Update"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renew ? "renewed" : "not renewed");
+    GameObject* a = GameObject::Create("A");
+    GameObject* child = GameObject::Create("Child", a->GetTransform());
+    child->AddComponent<Recorder>("child");
+    a->AddComponent<Recorder>("a");
+    Frames(1);
+    GameObject* b = GameObject::Create("B");
+    b->AddComponent<Recorder>("b");
+    Frames(1);
+    a->SetActive(false);
+    if (c.renew) Runtime::Renew(*a);
+    events.clear();
+    a->SetActive(true);
+    Frames(1);
+    std::erase_if(events, [](const std::string& e) { return e.ends_with("LateUpdate"); });
+    EXPECT_EQ(events, c.frame);
+    Engine::DestroyImmediate(a);
+    Engine::DestroyImmediate(b);
+  }
+}
+
 // Destroys a target during its Update and checks that it is still there until the
 // frame ends.
 struct Destroyer : Component {

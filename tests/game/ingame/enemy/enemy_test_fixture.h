@@ -92,10 +92,11 @@ class EnemyTest : public EngineTest {
     return head;
   }
 
-  std::vector<DropItem*> Drops() const {
+  // The drops out on the track; with `putAway`, also those made and not yet dropped.
+  std::vector<DropItem*> Drops(bool putAway = false) const {
     std::vector<DropItem*> drops;
     if (Engine::Transform* parent = enemy->DropsTrans())
-      parent->GetGameObject()->GetComponentsInChildren(drops, true);
+      parent->GetGameObject()->GetComponentsInChildren(drops, putAway);
     return drops;
   }
 

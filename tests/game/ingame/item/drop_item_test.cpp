@@ -61,8 +61,10 @@ TEST_F(DropItemTest, BeatenEnemyDropsItsLevelSplitByTheCurve) {
     UseMechanic(Mechanic::C_Limit);
     Build({{"_levelNum", c.level}, {"_dropCurve", c.curve}, {"_dropMixType", c.mixType}});
     EXPECT_TRUE(Drops().empty()) << "nothing drops while the enemy stands";
+    const std::size_t made = Drops(true).size();
     Beat();
     EXPECT_EQ(Values(), c.values);
+    EXPECT_EQ(Drops(true).size(), made) << "the drops were made with the enemy";
     for (const DropItem* drop : Drops())
       EXPECT_LT(glm::distance(drop->GetTransform()->Position(), enemy->GetTransform()->Position()),
                 1e-4f);

@@ -169,7 +169,8 @@ TEST_F(GaugesTest, GaugeScaleRunsFromMinimumToMaximum) {
 }
 
 // The level texts of every effector of the template: their wording, that they rise and
-// fade during their one second, and that they are gone after it.
+// fade during their one second, that they are gone after it, and that a text shown
+// again is one of those, looking as it did the first time.
 TEST_F(GaugesTest, LevelTextsShowTheirValueRiseFadeAndGoAfterOneSecond) {
   InitHeadGauge(Type::C_Limit);  // texts under a hidden variant would not move
   auto* effector = headGauge->LevelUpEffector();
@@ -179,7 +180,7 @@ TEST_F(GaugesTest, LevelTextsShowTheirValueRiseFadeAndGoAfterOneSecond) {
     std::vector<Engine::Text*> texts;
     for (int i = 0; i < point->ChildCount(); ++i)
       if (auto* t = point->GetChild(i)->GetGameObject()->GetComponent<Engine::Text>();
-          t && !t->GetGameObject()->IsDestroying())
+          t && t->GetGameObject()->ActiveInHierarchy())
         texts.push_back(t);
     return texts;
   };
@@ -207,6 +208,18 @@ TEST_F(GaugesTest, LevelTextsShowTheirValueRiseFadeAndGoAfterOneSecond) {
   EXPECT_EQ(spawned().size(), 5u) << "alive until the second is over";
   Frames(16);
   EXPECT_TRUE(spawned().empty());
+
+  const int children = point->ChildCount();
+  effector->ShowUpEffect(7);
+  texts = spawned();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(point->ChildCount(), children) << "a text that went is shown again";
+  EXPECT_EQ(texts[0]->GetText(), "+7");
+  EXPECT_EQ(point->GetChild(point->ChildCount() - 1), texts[0]->GetTransform())
+      << "drawn over the others, as a new copy is";
+  Frames(1);
+  EXPECT_EQ(texts[0]->GetRectTransform()->AnchoredPosition().y, startY);
+  EXPECT_EQ(texts[0]->GetColor().a, startAlpha);
 }
 
 TEST_F(GaugesTest, EffectorWithoutTemplateOrPointWarnsAndSpawnsNothing) {
