@@ -43,14 +43,13 @@ class EnemyController : public Common::BehaviourBase,
                         public Common::IStageEnemy,
                         public Head::IEnemyHeadOwner {
  public:
-  // Listed, so that what watches the stage finds it without walking the stage.
-  EnemyController() { Engine::InstanceList<EnemyController>::Add(this); }
   // Frames the game stands still when an enemy is beaten.
   static constexpr int KILL_HIT_PAUSE_FRAMES = 4;
   static inline const int ANIM_BUTT = Engine::Animator::StringToHash("DoButt");
   static inline const int ANIM_DEATH = Engine::Animator::StringToHash("DoDeath");
 
   static void Reflect(Engine::TypeBuilder<EnemyController>& t);
+  // Listed, so that what watches the stage finds it without walking the stage.
   EnemyController();
   ~EnemyController() override;
 
