@@ -156,6 +156,15 @@ SteadyPlayCount CountSteadyPlayAllocations(int stage, int fromFrame, int untilFr
   return count;
 }
 
+void PlayStageThen(int stage, int frames, const std::function<void()>& then) {
+  CountedPlayer player;
+  Play(stage, frames, player, [&](int frame, auto step) {
+    step();
+    if (frame + 1 == frames) then();
+    return true;
+  });
+}
+
 SuccessPanelCount CountSuccessPanelAllocations(int stage, int frames) {
   // Long enough for the built-in player to reach the finish of any stage.
   constexpr int kMostFramesToThePanel = 6000;

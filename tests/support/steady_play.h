@@ -4,6 +4,7 @@
 // allocations of each frame counted (through tests/support/alloc_counter.cpp).
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct SteadyPlayCount {
 // in which a stage is built or released and those after the stage's finish (the end
 // blocks, the success panel). The engine is reset before and after.
 SteadyPlayCount CountSteadyPlayAllocations(int stage, int fromFrame, int untilFrame);
+
+// Plays stage `stage` from the scene's start with the built-in player for `frames`
+// frames, then calls `then` with the stage still up; the engine is reset after.
+void PlayStageThen(int stage, int frames, const std::function<void()>& then);
 
 struct SuccessPanelCount {
   // False when the stage's success panel never showed or paid no coins.
