@@ -36,6 +36,11 @@ TEST_P(SuccessPanelAllocationTest, CoinsAndConfettiAllocateNothingPerFrame) {
   EXPECT_EQ(count.framesCounted, 240);
   EXPECT_GT(count.mostCoinsFlying, 0);
   EXPECT_GT(count.mostConfetti, 0);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build takes routine frames from the general heap, so that a use after
+  // free is caught, and each coin waits in a routine of its own.
+  GTEST_SKIP() << "routine frames are not pooled in the sanitizer build";
+#endif
   std::string frames;
   for (const std::string& f : count.allocatingFrames) frames += " " + f;
   EXPECT_EQ(count.allocations, 0u) << "allocated in frame:count" << frames;
