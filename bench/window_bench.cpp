@@ -3,9 +3,13 @@
 // settling in, 600 frames are measured: the share of frames that take at most 16.7 ms
 // from their start to their picture shown (goal: 95 %), the percentiles of that time and
 // of the time between frame starts, the draw calls, texture binds and uploads per frame
-// (goal: under 25 draw calls), heap allocations per frame, counted at the C library, so
-// the driver's count too (goal: under 20; the run is labelled when above it), split by
-// the module that asked (the program, the driver, other libraries), and the window's
+// (goal: under 25 draw calls; the uploads' bytes with the part that was texture pixels),
+// heap allocations per frame, counted at the C library, so the driver's count too (goal:
+// under 20; the run is labelled when above it), split by the module that asked (the
+// program, the driver, other libraries), the processor time per frame of all the
+// program's threads and of all but the main one (the software renderer's rasteriser
+// threads; these move less with the machine's load than the frame times do; the main
+// thread's includes the pacing's last moments, spent yielding), and the window's
 // start-up, from the call that opens it to its shaders built (goal: under 200 ms).
 //
 // It needs an X server at least 1080 x 1920 and a software renderer, for example
@@ -15,6 +19,7 @@
 // RUNNER_BENCH_RENDER_SCALE sets the run's --render-scale (1 draws the scene at full size).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,11 +52,23 @@ struct WindowRun {
   std::array<double, 3> busy{};      // 50th, 95th and 99th percentile, seconds
   std::array<double, 3> interval{};  // likewise, between frame starts
   double busyMax = 0;
-  double drawCalls = 0, textureBinds = 0, uploads = 0, uploadBytes = 0;
+  double cpuPerFrame = 0;              // seconds of processor time, every thread of the program
+  double otherThreadsCpuPerFrame = 0;  // the same, of all but the main thread (the driver's)
+  double drawCalls = 0, textureBinds = 0, uploads = 0, uploadBytes = 0, textureBytes = 0;
   double allocations = 0, driverAllocations = 0, programAllocations = 0, libraryAllocations = 0;
 };
 
 constexpr double kAllocationGoal = 20;  // per drawn frame
+
+// Processor time the program (RUSAGE_SELF) or this thread (RUSAGE_THREAD) has used so far.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 double Percentile(std::vector<double> values, double share) {
   if (values.empty()) return 0;
@@ -80,6 +97,7 @@ WindowRun Play(int width, int height, const std::string& folder) {
   int frame = 0;
   std::size_t allocationsAtStart = 0;
   Bench::MallocSources sourcesAtStart;
+  double cpuAtStart = 0, mainCpuAtStart = 0;
   Clock::time_point lastDone;
   const Clock::time_point begin = Clock::now();
 
@@ -95,6 +113,8 @@ WindowRun Play(int width, int height, const std::string& folder) {
       Bench::AttributeMallocCalls();
       sourcesAtStart = Bench::MallocCallsBySource();
       allocationsAtStart = Bench::MallocCalls();
+      cpuAtStart = CpuSeconds(RUSAGE_SELF);
+      mainCpuAtStart = CpuSeconds(RUSAGE_THREAD);
     }
     if (frame > kSettleFrames) {
       busy.push_back(seconds);
@@ -106,6 +126,8 @@ WindowRun Play(int width, int height, const std::string& folder) {
   const int exitCode = Runner::RunWindowed(options, hooks);
   const std::size_t allocations = Bench::MallocCalls() - allocationsAtStart;
   const Bench::MallocSources sources = Bench::MallocCallsBySource();
+  const double cpu = CpuSeconds(RUSAGE_SELF) - cpuAtStart;
+  const double mainCpu = CpuSeconds(RUSAGE_THREAD) - mainCpuAtStart;
   if (busy.size() != kMeasuredFrames || (exitCode != 0 && exitCode != 3)) return run;
 
   const double n = kMeasuredFrames;
@@ -119,10 +141,13 @@ WindowRun Play(int width, int height, const std::string& folder) {
     run.interval[i] = Percentile(interval, shares[i]);
   }
   run.busyMax = *std::max_element(busy.begin(), busy.end());
+  run.cpuPerFrame = cpu / n;
+  run.otherThreadsCpuPerFrame = (cpu - mainCpu) / n;
   run.drawCalls = stats.drawCalls / n;
   run.textureBinds = stats.textureBinds / n;
   run.uploads = stats.bufferUploads / n;
   run.uploadBytes = static_cast<double>(stats.uploadBytes) / n;
+  run.textureBytes = static_cast<double>(stats.textureBytes) / n;
   // The run's end (saving, closing) comes after the last frame: counted up to it only.
   run.allocations = static_cast<double>(allocations) / n;
   run.driverAllocations = static_cast<double>(sources.driver - sourcesAtStart.driver) / n;
@@ -172,6 +197,8 @@ void BM_WindowStage10(benchmark::State& state) {
   state.counters["busy_p95_ms"] = 1e3 * run.busy[1];
   state.counters["busy_p99_ms"] = 1e3 * run.busy[2];
   state.counters["busy_max_ms"] = 1e3 * run.busyMax;
+  state.counters["cpu_ms_per_frame"] = 1e3 * run.cpuPerFrame;
+  state.counters["cpu_ms_per_frame_other_threads"] = 1e3 * run.otherThreadsCpuPerFrame;
   state.counters["interval_p50_ms"] = 1e3 * run.interval[0];
   state.counters["interval_p95_ms"] = 1e3 * run.interval[1];
   state.counters["interval_p99_ms"] = 1e3 * run.interval[2];
@@ -179,6 +206,7 @@ void BM_WindowStage10(benchmark::State& state) {
   state.counters["texture_binds"] = run.textureBinds;
   state.counters["uploads"] = run.uploads;
   state.counters["upload_KB"] = run.uploadBytes / 1024;
+  state.counters["texture_upload_KB"] = run.textureBytes / 1024;
   state.counters["allocations"] = run.allocations;
   state.counters["allocations_driver"] = run.driverAllocations;
   state.counters["allocations_program"] = run.programAllocations;

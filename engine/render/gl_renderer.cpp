@@ -12,6 +12,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
+#include "engine/assets/texture_atlas.h"
 #include "engine/core/game_object.h"
 #include "engine/core/insertion_sort.h"
 #include "engine/core/log.h"
@@ -35,16 +36,15 @@ namespace {
 // Lambert lighting from one directional light over an ambient term, worked out per
 // vertex (cheap on software and phone GPUs), and linear fog by the distance from the
 // camera, per fragment (a large plane's corners may all lie in the fog while its near
-// part does not). Each instance brings its material's colour, emission and whether it
-// is lit, so one draw serves every material of a mesh and texture.
+// part does not). The vertices come already placed in the world, each with its
+// material's colour, emission and whether it is lit, so one draw serves every mesh and
+// material of a texture.
 constexpr const char* kSurfaceVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
+layout(location = 0) in vec3 aPosition;  // in the world
+layout(location = 1) in vec3 aNormal;    // in the world
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aModel;         // per instance
-layout(location = 7) in mat3 aNormalMatrix;  // per instance
-layout(location = 10) in vec4 aColor;        // per instance
-layout(location = 11) in vec4 aEmission;     // per instance; w: 1 when lit
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aEmission;  // w: 1 when lit
 uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -55,24 +55,18 @@ out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vEmission;
 void main() {
-  vec4 world = aModel * vec4(aPosition, 1.0);
   vLight = vec3(1.0);
   vColor = aColor;
   vEmission = aEmission.rgb;
   if (aEmission.w > 0.5) {
-    float diffuse = max(dot(normalize(aNormalMatrix * aNormal), -uLightDirection), 0.0);
+    float diffuse = max(dot(normalize(aNormal), -uLightDirection), 0.0);
     vLight = uAmbient + uLightColor * diffuse;
   }
-  vWorld = world.xyz;
+  vWorld = aPosition;
   vUv = aUv;
-  gl_Position = uViewProjection * world;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
-
-// Where the surface shader reads what each instance brings: four columns of the model
-// matrix, three of the normal matrix, the colour and the emission.
-constexpr GLuint kModelLocation = 3, kNormalMatrixLocation = 7, kColorLocation = 10,
-                 kEmissionLocation = 11, kInstanceLocationsEnd = 12;
 
 constexpr const char* kSurfaceFragment = R"(
 in vec3 vLight;
@@ -182,16 +176,17 @@ class Frustum {
 
 }  // namespace
 
-// One surface of this frame: its material and mesh (held by their renderer through
-// the frame), its depth along the camera's view and its place.
-// What the surface shader reads per instance, in the instance buffer's layout.
-struct GlRenderer::InstanceData {
-  Matrix4x4 model;
-  glm::mat3 normal;
+// A vertex of this frame's surfaces, placed in the world, as the surface shader reads it.
+struct GlRenderer::SurfaceVertex {
+  Vector3 position;
+  Vector3 normal;
+  Vector2 uv;
   Color color;
   Vector4 emission;  // w: 1 when lit
 };
 
+// One surface of this frame: its material and mesh (held by their renderer through
+// the frame), its depth along the camera's view and its place.
 struct GlRenderer::DrawEntry {
   const Material* material;
   const Texture2D* texture;  // the material's, or null
@@ -203,11 +198,6 @@ struct GlRenderer::DrawEntry {
 GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
 
 GlRenderer::~GlRenderer() {
-  for (auto& [id, m] : _meshes) {
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-    glDeleteVertexArrays(1, &m.vao);
-  }
   for (auto& [id, t] : _textures)
     glDeleteTextures(1, &t.texture);
   // A render target draws into a texture; the off-screen frame into a renderbuffer.
@@ -227,7 +217,9 @@ GlRenderer::~GlRenderer() {
   freeTarget(_scene, false);
   if (_white) glDeleteTextures(1, &_white);
   if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
-  if (_instances) glDeleteBuffers(1, &_instances);
+  if (_surfaceVao) glDeleteVertexArrays(1, &_surfaceVao);
+  if (_surfaceVbo) glDeleteBuffers(1, &_surfaceVbo);
+  if (_surfaceIbo) glDeleteBuffers(1, &_surfaceIbo);
 }
 
 bool GlRenderer::Init() {
@@ -255,7 +247,7 @@ bool GlRenderer::Init() {
         glGetUniformLocation(s, "uExponents"),
         glGetUniformLocation(s, "uGrid")};
   glGenVertexArrays(1, &_skyVao);
-  glGenBuffers(1, &_instances);
+  MakeSurfaceStream();
   // A soft round dot for particles without a texture of their own.
   _dot = std::make_shared<Texture2D>(32, 32);
   for (int y = 0; y < 32; ++y)
@@ -267,6 +259,10 @@ bool GlRenderer::Init() {
       _dot->SetPixel(x, y, {1, 1, 1, std::clamp(1.0f - d * d, 0.0f, 1.0f)});
     }
   _dot->Apply();
+  _dot->SetName("particle dot");
+  _plain = std::make_shared<Texture2D>(1, 1);
+  _plain->SetPixel(0, 0, Color::White());
+  _plain->SetName("plain white");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_white);
   glBindTexture(GL_TEXTURE_2D, _white);
@@ -397,50 +393,36 @@ void GlRenderer::BindTarget(const std::shared_ptr<RenderTexture>& target, int& w
 
 // ---- resources ----
 
-const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
-  GpuMesh& m = _meshes[mesh->Id()];
-  if (m.vao) return &m;
-  m.owner = mesh;
-  m.count = static_cast<GLsizei>(mesh->Indices().size());
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(MeshVertex)),
-               mesh->Vertices().data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &m.ibo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
-               mesh->Indices().data(), GL_STATIC_DRAW);
-  _stats.bufferUploads += 2;
-  _stats.uploadBytes +=
-      mesh->Vertices().size() * sizeof(MeshVertex) + mesh->Indices().size() * sizeof(std::uint32_t);
-  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
-  // Per-instance model and normal matrices, pointed into the instance buffer per draw.
-  glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  for (GLuint location = kModelLocation; location < kInstanceLocationsEnd; ++location) {
+void GlRenderer::MakeSurfaceStream() {
+  glGenVertexArrays(1, &_surfaceVao);
+  glGenBuffers(1, &_surfaceVbo);
+  glGenBuffers(1, &_surfaceIbo);
+  glBindVertexArray(_surfaceVao);
+  glBindBuffer(GL_ARRAY_BUFFER, _surfaceVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _surfaceIbo);
+  static_assert(sizeof(SurfaceVertex) == (3 + 3 + 2 + 4 + 4) * sizeof(float),
+                "surface vertices are packed without padding");
+  const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
     glEnableVertexAttribArray(location);
-    glVertexAttribDivisor(location, 1);
-  }
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE,
+                          static_cast<GLsizei>(sizeof(SurfaceVertex)),
+                          reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 3, offsetof(SurfaceVertex, position));
+  attribute(1, 3, offsetof(SurfaceVertex, normal));
+  attribute(2, 2, offsetof(SurfaceVertex, uv));
+  attribute(3, 4, offsetof(SurfaceVertex, color));
+  attribute(4, 4, offsetof(SurfaceVertex, emission));
   glBindVertexArray(0);
-  return &m;
 }
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
   if (!texture) return _white;
   GpuTexture& t = _textures[texture->Id()];
   if (t.texture && t.version == texture->Version()) return t.texture;
+  const int width = texture->Width(), height = texture->Height();
+  _changes.clear();
+  bool whole = true;
   if (!t.texture) {
     t.owner = texture;
     glGenTextures(1, &t.texture);
@@ -448,38 +430,69 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
     SetSampling(GL_LINEAR);
     // Mipmapped: a building's windows or the road's lines seen far away average out
     // instead of shimmering.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (texture->Mipmapped())
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else if (t.width == width && t.height == height) {
+    whole = !texture->ChangesSince(t.version, _changes);
   }
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, texture->Data().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  ++_stats.bufferUploads;
-  _stats.uploadBytes += texture->Data().size();
+  std::size_t bytes = 0;
+  if (whole) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->Data().data());
+    bytes = texture->Data().size();
+  } else {
+    // Only the changed parts (an atlas's new glyphs), from rows of the whole width.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    for (const PixelRect& r : _changes) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture->Data().data() +
+                          (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(r.x)) *
+                              4);
+      bytes += static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) * 4;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+  if (texture->Mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
+  _stats.bufferUploads += whole ? 1 : static_cast<int>(_changes.size());
+  _stats.uploadBytes += bytes;
+  _stats.textureBytes += bytes;
   t.version = texture->Version();
+  t.width = width;
+  t.height = height;
   return t.texture;
 }
 
-GLuint GlRenderer::SpriteTexture(const std::string& path) {
-  if (path.empty()) return _white;
+GlRenderer::BatchImage GlRenderer::ImageFor(const std::shared_ptr<const Texture2D>& picture,
+                                            bool alone, float scale) {
+  const Texture2D& shown = picture ? *picture : *_plain;
+  if (!alone) {
+    // Small pictures share the atlas with the glyphs, so the batch runs on through them;
+    // drawn shrunk, they are read from a copy of about the size drawn.
+    TextureAtlas& atlas = TextureAtlas::Shared();
+    if (const TextureAtlas::Picture& placed = atlas.Place(shown); placed.Valid()) {
+      const TextureAtlas::Region& region = placed.ForScale(scale);
+      return {TextureFor(atlas.Page(region.page)), atlas.Uv(region, {0, 0}),
+              atlas.Uv(region, {1, 1})};
+    }
+  }
+  return {picture ? TextureFor(picture) : _white, {0, 0}, {1, 1}};
+}
+
+GlRenderer::BatchImage GlRenderer::SpriteImage(const std::string& path, bool alone,
+                                               const std::function<float(const Texture2D&)>& scale) {
+  if (path.empty()) return ImageFor(nullptr, alone);
   auto it = _sprites.find(path);
   if (it == _sprites.end()) {
     // A missing sprite is reported once by the store and then drawn white.
     it = _sprites.emplace(path, Texture2D::Load(path)).first;
   }
-  return TextureFor(it->second);
+  return ImageFor(it->second, alone, it->second ? scale(*it->second) : 1.0f);
 }
 
 void GlRenderer::CollectGarbage() {
-  std::erase_if(_meshes, [](const auto& entry) {
-    const GpuMesh& m = entry.second;
-    if (!m.owner.expired()) return false;
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-    glDeleteVertexArrays(1, &m.vao);
-    return true;
-  });
   std::erase_if(_textures, [](const auto& entry) {
     if (!entry.second.owner.expired()) return false;
     glDeleteTextures(1, &entry.second.texture);
@@ -530,38 +543,32 @@ void GlRenderer::RenderCamera(const Camera& camera) {
 }
 
 template <class Place>
-void GlRenderer::BatchText(const Font& font, std::string_view text, const TextLayout& layout,
-                           Color tint, Place&& place, bool solid) {
+void GlRenderer::BatchText(const Font& font, std::string_view text, TextLayout layout, Color tint,
+                           Color rim, Place&& place) {
+  // The rim keeps its proportion at every label size.
+  constexpr float kRimShare = 0.06f;
+  if (rim.a > 0) {
+    layout.outline = layout.fontSize * kRimShare;
+    layout.outlineOpacity = rim.a;  // in the glyphs' pictures
+  }
   _glyphs.clear();
   font.Layout(text, layout, _glyphs);
   for (const GlyphQuad& g : _glyphs) {
     _batch.SetTexture(TextureFor(font.Atlas(g.atlas)));
-    // A colour glyph (emoji) keeps its own colours; only its rim takes the rim's.
-    const Vector4 color = solid       ? Vector4{tint.r, tint.g, tint.b, g.color.a * tint.a}
-                          : g.colored ? Vector4{1, 1, 1, g.color.a * tint.a}
-                                      : Vector4{g.color.r * tint.r, g.color.g * tint.g,
-                                                g.color.b * tint.b, g.color.a * tint.a};
+    // A colour glyph (emoji) keeps its own colours.
+    const Vector4 color = g.colored ? Vector4{1, 1, 1, g.color.a * tint.a}
+                                    : Vector4{g.color.r * tint.r, g.color.g * tint.g,
+                                              g.color.b * tint.b, g.color.a * tint.a};
+    const Vector4 edge = g.part == GlyphPart::Fill
+                             ? Vector4{0, 0, 0, color.w}
+                             : Vector4{rim.r, rim.g, rim.b, g.color.a * tint.a};
     const auto corner = [&](float x, float y, float u, float v) {
-      return SpriteVertex{place(Vector2(x, y)), {u, v}, color};
+      return SpriteVertex{place(Vector2(x, y)), {u, v}, color, edge};
     };
     _batch.Quad(corner(g.min.x, g.min.y, g.uvMin.x, g.uvMin.y),
                 corner(g.max.x, g.min.y, g.uvMax.x, g.uvMin.y),
                 corner(g.max.x, g.max.y, g.uvMax.x, g.uvMax.y),
                 corner(g.min.x, g.max.y, g.uvMin.x, g.uvMax.y));
-  }
-}
-
-template <class Place>
-void GlRenderer::BatchOutline(const Font& font, std::string_view text, const TextLayout& layout,
-                              Color rim, Place&& place) {
-  // Eight copies shifted round the glyphs by a fixed share of the font size, so the rim
-  // keeps its proportion at every label size.
-  const float r = layout.fontSize * 0.06f;
-  for (int i = 0; i < 8; ++i) {
-    const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
-    const Vector2 shift{std::cos(angle) * r, std::sin(angle) * r};
-    BatchText(
-        font, text, layout, rim, [&place, shift](Vector2 p) { return place(p + shift); }, true);
   }
 }
 
@@ -609,10 +616,7 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     layout.tagScale = detail;
     layout.lineSpacing = label->LineSpacing();
     // Placed in the world here, so every label joins one batch.
-    if (const Color rim = label->OutlineColor(); rim.a > 0)
-      BatchOutline(*font, label->GetText(), layout, rim,
-                   [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
-    BatchText(*font, label->GetText(), layout, label->GetColor(),
+    BatchText(*font, label->GetText(), layout, label->GetColor(), label->OutlineColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
   _labels.clear();
@@ -630,9 +634,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
     if (!system || system->Particles().empty()) continue;
     const Material* material = r->SharedMaterial().get();
     const Color tint = material ? material->GetColor() : Color::White();
-    _batch.SetTexture(TextureFor(material && material->MainTexture()
-                                     ? material->MainTexture()
-                                     : std::shared_ptr<const Texture2D>(_dot)));
+    const BatchImage image = ImageFor(material && material->MainTexture()
+                                          ? material->MainTexture()
+                                          : std::shared_ptr<const Texture2D>(_dot));
+    _batch.SetTexture(image.texture);
+    const Vector2 uv0 = image.Uv({0, 0}), uv1 = image.Uv({1, 1});
     const Matrix4x4 toWorld = system->SimulationToWorld();
     for (const Particle& p : system->Particles()) {
       const Vector3 centre = Vector3(toWorld * Vector4(p.position, 1.0f));
@@ -642,11 +648,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
       const Vector3 dy = (up * c - right * s) * (p.size.y * 0.5f);
       const Vector4 color{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
                           p.color.a * tint.a};
-      _batch.Quad({centre - dx - dy, {0, 0}, color}, {centre + dx - dy, {1, 0}, color},
-                  {centre + dx + dy, {1, 1}, color}, {centre - dx + dy, {0, 1}, color});
+      _batch.Quad({centre - dx - dy, uv0, color}, {centre + dx - dy, {uv1.x, uv0.y}, color},
+                  {centre + dx + dy, uv1, color}, {centre - dx + dy, {uv0.x, uv1.y}, color});
     }
   }
-  _batch.Flush();
+  // Not drawn yet: the labels after them join the same draw.
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
@@ -679,7 +685,7 @@ void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjectio
   BeginSurfaces(camera, viewProjection);
   CollectSurfaces(camera, viewProjection);
   SortSurfaces();
-  UploadInstances();
+  UploadSurfaces();
   DrawOpaque();
   if (sky) {
     DrawSky(camera, *sky);
@@ -761,54 +767,80 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
 }
 
 void GlRenderer::SortSurfaces() {
-  // Objects of one mesh and texture go in one instanced draw, near to far inside it;
-  // the draws go nearest first, so the depth test spares the shading of what is hidden.
+  // Surfaces of one texture go in one draw, near to far inside it; the draws go nearest
+  // first, so the depth test spares the shading of what is hidden.
   std::sort(_opaque.begin(), _opaque.end(), [](const DrawEntry& a, const DrawEntry& b) {
     if (a.texture != b.texture) return a.texture < b.texture;
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.depth < b.depth;
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.mesh < b.mesh;
   });
-  AddRuns(_opaque, 0, _opaqueRuns);
+  const std::size_t blendedIndices = AddRuns(_opaque, 0, _opaqueRuns);
   std::sort(_opaqueRuns.begin(), _opaqueRuns.end(), [](const Run& a, const Run& b) {
-    return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
+    return a.depth != b.depth ? a.depth < b.depth : a.firstEntry < b.firstEntry;
   });
   // Blended surfaces far to near, so nearer ones blend over farther ones; neighbours of
-  // one mesh and texture share a draw, which keeps its instances in order.
+  // one texture share a draw, which keeps their triangles in order.
   InsertionSort(_transparent.begin(), _transparent.end(),
                 [](const DrawEntry& a, const DrawEntry& b) { return a.depth > b.depth; });
-  AddRuns(_transparent, _opaque.size(), _transparentRuns);
+  AddRuns(_transparent, blendedIndices, _transparentRuns);
 }
 
-void GlRenderer::AddRuns(const std::vector<DrawEntry>& entries, std::size_t base,
-                         std::vector<Run>& runs) {
+std::size_t GlRenderer::AddRuns(const std::vector<DrawEntry>& entries, std::size_t firstIndex,
+                                std::vector<Run>& runs) {
   for (std::size_t i = 0; i < entries.size();) {
-    std::size_t j = i + 1;
-    while (j < entries.size() && entries[j].mesh == entries[i].mesh &&
-           entries[j].texture == entries[i].texture)
-      ++j;
-    runs.push_back({base + i, j - i, entries[i].depth, &entries[i]});
+    std::size_t j = i, count = 0;
+    for (; j < entries.size() && entries[j].texture == entries[i].texture; ++j)
+      count += entries[j].mesh->Indices().size();
+    runs.push_back({i, firstIndex, count, entries[i].depth, &entries[i]});
+    firstIndex += count;
     i = j;
   }
+  return firstIndex;
 }
 
-void GlRenderer::UploadInstances() {
-  // Every instance's matrices, in drawing order (opaque, then blended), in one upload.
-  _instanceData.clear();
+void GlRenderer::UploadSurfaces() {
+  // Every surface placed in the world, in the lists' order (opaque, then blended), so a
+  // run's triangles lie side by side: one draw per run, one upload per camera. The
+  // software driver shades a draw's vertices in batches of its own size and allocates
+  // for each batch, per instance of an instanced draw: drawing the frame's objects as
+  // one stream costs it a fraction of what drawing them object by object does.
+  _surfaceVertices.clear();
+  _surfaceIndices.clear();
   for (const auto* list : {&_opaque, &_transparent})
     for (const DrawEntry& e : *list) {
       const Color emission = e.material->EmissionColor();
-      const bool lit = e.material->Shader() == MaterialShader::Lit;
-      _instanceData.push_back({e.model,
-                               glm::transpose(glm::inverse(glm::mat3(e.model))),
-                               e.material->GetColor(),
-                               {emission.r, emission.g, emission.b, lit ? 1.0f : 0.0f}});
+      const Color color = e.material->GetColor();
+      const Vector4 glow{emission.r, emission.g, emission.b,
+                         e.material->Shader() == MaterialShader::Lit ? 1.0f : 0.0f};
+      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
+      const auto base = static_cast<std::uint32_t>(_surfaceVertices.size());
+      for (const MeshVertex& v : e.mesh->Vertices())
+        _surfaceVertices.push_back(
+            {Vector3(e.model * Vector4(v.position, 1.0f)), normal * v.normal, v.uv, color, glow});
+      for (const std::uint32_t index : e.mesh->Indices())
+        _surfaceIndices.push_back(base + index);
     }
-  glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  glBufferData(GL_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(_instanceData.size() * sizeof(InstanceData)),
-               _instanceData.data(), GL_STREAM_DRAW);
+  Upload(GL_ARRAY_BUFFER, _surfaceVbo, _surfaceVertexCapacity, _surfaceVertices);
+  Upload(GL_ELEMENT_ARRAY_BUFFER, _surfaceIbo, _surfaceIndexCapacity, _surfaceIndices);
+}
+
+template <class T>
+void GlRenderer::Upload(GLenum target, GLuint buffer, std::size_t& capacity,
+                        const std::vector<T>& data) {
+  if (data.empty()) return;
+  glBindVertexArray(_surfaceVao);  // the index buffer's binding belongs to it
+  glBindBuffer(target, buffer);
+  const std::size_t bytes = data.size() * sizeof(T);
+  // Sized once (grown by doubling), then written in place: a fresh store each time
+  // costs the driver two allocations, a write one.
+  if (bytes > capacity) {
+    capacity = std::max(bytes, 2 * capacity);
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data.data());
+  glBindVertexArray(0);
   ++_stats.bufferUploads;
-  _stats.uploadBytes += _instanceData.size() * sizeof(InstanceData);
+  _stats.uploadBytes += bytes;
 }
 
 void GlRenderer::DrawOpaque() {
@@ -836,28 +868,9 @@ void GlRenderer::DrawRun(const Run& run) {
   glUniform1i(_u.useTexture, first.texture ? 1 : 0);
   glBindTexture(GL_TEXTURE_2D, TextureFor(first.material->MainTexture()));
   ++_stats.textureBinds;
-  const GpuMesh* gpu = MeshFor(first.mesh);
-  glBindVertexArray(gpu->vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _instances);
-  // The instance attributes start at this run's first instance.
-  static_assert(sizeof(InstanceData) == (16 + 9 + 4 + 4) * sizeof(float),
-                "instance matrices are packed without padding");
-  constexpr auto kStride = static_cast<GLsizei>(sizeof(InstanceData));
-  const std::size_t offset = run.first * sizeof(InstanceData);
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(kModelLocation + c, 4, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offset + offsetof(InstanceData, model) +
-                                                        c * sizeof(Vector4)));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(kNormalMatrixLocation + c, 3, GL_FLOAT, GL_FALSE, kStride,
-                          reinterpret_cast<const void*>(offset + offsetof(InstanceData, normal) +
-                                                        c * sizeof(Vector3)));
-  glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offset + offsetof(InstanceData, color)));
-  glVertexAttribPointer(kEmissionLocation, 4, GL_FLOAT, GL_FALSE, kStride,
-                        reinterpret_cast<const void*>(offset + offsetof(InstanceData, emission)));
-  glDrawElementsInstanced(GL_TRIANGLES, gpu->count, GL_UNSIGNED_INT, nullptr,
-                          static_cast<GLsizei>(run.count));
+  glBindVertexArray(_surfaceVao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(run.firstIndex * sizeof(std::uint32_t)));
   ++_stats.drawCalls;
 }
 
@@ -899,24 +912,34 @@ void GlRenderer::DrawTextItem(const UIDrawItem& item) {
   const float angle = glm::radians(item.rotation);
   const Vector2 ex{std::cos(angle), std::sin(angle)}, ey{-ex.y, ex.x};
   const Vector2 origin = item.corners[0];
-  if (item.outlineColor.a > 0)
-    BatchOutline(*font, item.text, layout, item.outlineColor,
-                 [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
-  BatchText(*font, item.text, layout, item.color,
+  BatchText(*font, item.text, layout, item.color, item.outlineColor,
             [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
 }
 
 void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
   if (item.color.a <= 0) return;
-  _batch.SetTexture(SpriteTexture(item.sprite));
-  const Vector4 color = Linear(item.color);
+  // Coordinates past the sprite's edges repeat its edge pixels: that needs a texture of
+  // its own.
+  const bool alone = std::min({item.uv.x, item.uv.y, item.uv.z, item.uv.w}) < 0 ||
+                     std::max({item.uv.x, item.uv.y, item.uv.z, item.uv.w}) > 1;
   const Vector2* c = item.corners;
+  // Screen pixels per pixel of the sprite, along its more shrunk side.
+  const auto scale = [&](const Texture2D& sprite) {
+    const float across = glm::length(c[1] - c[0]) /
+                         std::max(1e-6f, std::abs(item.uv.z - item.uv.x) * sprite.Width());
+    const float up = glm::length(c[3] - c[0]) /
+                     std::max(1e-6f, std::abs(item.uv.w - item.uv.y) * sprite.Height());
+    return std::min(across, up);
+  };
+  const BatchImage image = SpriteImage(item.sprite, alone, scale);
+  _batch.SetTexture(image.texture);
+  const Vector4 color = Linear(item.color);
   // A point of the quad by its place in it (0 … 1 from corners[0]); the sprite shows
   // the item's part of its texture across the quad.
   const Vector2 uvMin{item.uv.x, item.uv.y}, uvMax{item.uv.z, item.uv.w};
   const auto at = [&](Vector2 local) {
     const Vector2 p = c[0] + (c[1] - c[0]) * local.x + (c[3] - c[0]) * local.y;
-    return SpriteVertex{{p, 0}, uvMin + (uvMax - uvMin) * local, color};
+    return SpriteVertex{{p, 0}, image.Uv(uvMin + (uvMax - uvMin) * local), color};
   };
   if (!item.radialFill || item.fillAmount >= 1) {
     _batch.Quad(at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1}));
@@ -971,7 +994,7 @@ void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
     layout.alignment = static_cast<TextAlignment>(static_cast<int>(label.style.alignment) % 3);
     layout.fontSize = static_cast<float>(label.style.fontSize);
     layout.wrap = label.style.wordWrap;
-    BatchText(*font, label.text, layout, label.style.textColor,
+    BatchText(*font, label.text, layout, label.style.textColor, Color::Clear(),
               [](Vector2 p) { return Vector3(p, 0); });
   }
   _batch.End();

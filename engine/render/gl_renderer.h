@@ -49,15 +49,11 @@ class GlRenderer final : public Renderer {
   RenderStats LastFrameStats() const override { return _lastStats; }
 
  private:
-  struct GpuMesh {
-    std::weak_ptr<const Mesh> owner;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-  };
   struct GpuTexture {
     std::weak_ptr<const Texture2D> owner;
     GLuint texture = 0;
     std::uint64_t version = 0;
+    int width = 0, height = 0;
   };
   struct GpuTarget {
     std::weak_ptr<const RenderTexture> owner;
@@ -65,7 +61,7 @@ class GlRenderer final : public Renderer {
     int width = 0, height = 0;
   };
   struct DrawEntry;
-  struct InstanceData;
+  struct SurfaceVertex;
 
   // Binds where a camera draws (its target or the screen) and returns its size.
   void BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height);
@@ -75,9 +71,22 @@ class GlRenderer final : public Renderer {
   // size; ShowScene stretches what they drew onto the screen, once per frame.
   GLuint SceneFramebuffer(int& width, int& height);
   void ShowScene();
-  const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+  // The vertex array and buffers the surfaces of every camera are written into.
+  void MakeSurfaceStream();
   GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
-  GLuint SpriteTexture(const std::string& path);
+  // Where the sprite batch reads a picture: a texture and the part of it the picture
+  // covers (a place in the shared atlas, unless `alone` or too large for it).
+  struct BatchImage {
+    GLuint texture;
+    Vector2 uvMin, uvMax;
+    Vector2 Uv(Vector2 local) const { return uvMin + (uvMax - uvMin) * local; }
+  };
+  // Null: plain white. `scale`: screen pixels per pixel of the picture where it is drawn.
+  BatchImage ImageFor(const std::shared_ptr<const Texture2D>& picture, bool alone = false,
+                      float scale = 1);
+  // The sprite at a resource path; `scale` tells how large the loaded sprite is drawn.
+  BatchImage SpriteImage(const std::string& path, bool alone,
+                         const std::function<float(const Texture2D&)>& scale);
   void DrawSky(const Camera& camera, const Material& sky);
   // The scene's mesh surfaces, in steps: the program and this camera's light and fog;
   // the visible surfaces at their detail, opaque and blended apart; their drawing
@@ -87,54 +96,58 @@ class GlRenderer final : public Renderer {
   void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
   void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
   void SortSurfaces();
-  void UploadInstances();
+  void UploadSurfaces();
+  // Writes `data` at the start of `buffer`, whose store holds `capacity` bytes.
+  template <class T>
+  void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const std::vector<T>& data);
   void DrawOpaque();
   void DrawTransparent();
-  // Entries of one mesh and texture side by side in a list, drawn in one call.
+  // Entries of one texture side by side in a list, drawn in one call.
   struct Run {
-    std::size_t first, count;  // instances, counted in the instance buffer
-    float depth;               // of the first entry
-    const DrawEntry* entry;    // the first entry
+    std::size_t firstEntry;              // in its list
+    std::size_t firstIndex, indexCount;  // in the index buffer
+    float depth;                         // of the first entry
+    const DrawEntry* entry;              // the first entry
   };
-  // Appends the runs of neighbouring `entries`, whose instances start at `base`.
-  static void AddRuns(const std::vector<DrawEntry>& entries, std::size_t base,
-                      std::vector<Run>& runs);
+  // Appends the runs of neighbouring `entries`, whose indices start at `firstIndex`;
+  // returns where the next list's indices start.
+  static std::size_t AddRuns(const std::vector<DrawEntry>& entries, std::size_t firstIndex,
+                             std::vector<Run>& runs);
   void DrawRun(const Run& run);
   void DrawQuadItem(const UIDrawItem& item);
   void DrawTextItem(const UIDrawItem& item);
   // Text meshes and particles, after the blended surfaces.
   void DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewProjection);
   void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
-  // Lays out `text` and batches its glyphs, each corner mapped by `place`; `solid` draws
-  // every glyph in `tint` alone, whatever colour tags say (an outline).
+  // Lays out `text` and batches its glyphs, each corner mapped by `place`, with a rim of
+  // colour `rim` round them when it is not transparent.
   template <class Place>
-  void BatchText(const Font& font, std::string_view text, const TextLayout& layout, Color tint,
-                 Place&& place, bool solid = false);
-  // Batches a rim of colour `rim` round the glyphs that BatchText would draw.
-  template <class Place>
-  void BatchOutline(const Font& font, std::string_view text, const TextLayout& layout, Color rim,
-                    Place&& place);
+  void BatchText(const Font& font, std::string_view text, TextLayout layout, Color tint,
+                 Color rim, Place&& place);
   void CollectGarbage();
 
   Options _options;
   GlProgram _surface, _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
-  GLuint _instances = 0;  // per-instance matrices of this camera's surfaces
+  GLuint _surfaceVao = 0, _surfaceVbo = 0, _surfaceIbo = 0;           // this camera's surfaces
+  std::size_t _surfaceVertexCapacity = 0, _surfaceIndexCapacity = 0;  // bytes
   GLuint _white = 0;
-  std::shared_ptr<Texture2D> _dot;  // the default particle
+  std::shared_ptr<Texture2D> _dot;    // the default particle
+  std::shared_ptr<Texture2D> _plain;  // one white pixel, for the batch's untextured quads
   std::vector<GlyphQuad> _glyphs;   // reused by every text
+  std::vector<PixelRect> _changes;  // reused by every texture sent in parts
   GpuTarget _screen;                // offscreen only
   GpuTarget _scene;                 // a render scale below 1 only
   bool _sceneDrawn = false;         // a camera drew into _scene since it was last shown
-  std::map<std::uint64_t, GpuMesh> _meshes;
   std::map<std::uint64_t, GpuTexture> _textures;
   std::map<std::uint64_t, GpuTarget> _targets;
   std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> _sprites;
-  // This frame's surfaces and their instance matrices, kept for their capacity only.
+  // This frame's surfaces and their vertices, kept for their capacity only.
   std::vector<DrawEntry> _opaque, _transparent;
   std::vector<Run> _opaqueRuns, _transparentRuns;  // nearest first; far to near
-  std::vector<InstanceData> _instanceData;
+  std::vector<SurfaceVertex> _surfaceVertices;
+  std::vector<std::uint32_t> _surfaceIndices;
   // This camera's text labels by distance, likewise.
   std::vector<std::pair<float, const TextMesh*>> _labels;
   long long _frames = 0;
