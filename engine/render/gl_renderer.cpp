@@ -700,7 +700,6 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
       static_cast<float>(camera.PixelHeight()) * 0.5f /
       (camera.Orthographic() ? camera.OrthographicSize()
                              : std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
-  constexpr float kLowDetailPixels = 40;  // radius on screen below which the coarse mesh serves
   for (const Ref<MeshRenderer>& ref : MeshRenderer::Enabled()) {
     const MeshRenderer* r = ref.Get();
     if (!r || !r->SharedMaterial()) continue;
@@ -715,11 +714,10 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
     if (!frustum.Touches(centre, radius)) continue;
     if (glm::length(centre - eye) - radius > fogEnd) continue;
     const float depth = glm::dot(centre - eye, forward);
-    if (mesh->LowDetail()) {
-      const float onScreen =
-          radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
-      if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
-    }
+    const float onScreen =
+        radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
+    while (mesh->LowDetail() && onScreen < mesh->LowDetailBelow())
+      mesh = mesh->LowDetail();
     const Material* material = r->SharedMaterial().get();
     (material->IsTransparent() ? _transparent : _opaque)
         .push_back({material, material->MainTexture().get(), std::move(mesh), depth, model});
@@ -782,6 +780,7 @@ void GlRenderer::UploadSurfaces() {
     }
   Upload(GL_ARRAY_BUFFER, _surfaceVbo, _surfaceVertexCapacity, _surfaceVertices);
   Upload(GL_ELEMENT_ARRAY_BUFFER, _surfaceIbo, _surfaceIndexCapacity, _surfaceIndices);
+  _stats.meshIndices += _surfaceIndices.size();
 }
 
 template <class T>

@@ -20,12 +20,14 @@ struct RenderStats {
   int textureBinds = 0;
   int bufferUploads = 0;  // vertex, index and texture data sent, in calls
   std::size_t uploadBytes = 0;
+  std::size_t meshIndices = 0;  // triangle corners of the mesh surfaces drawn
 
   RenderStats& operator+=(const RenderStats& other) {
     drawCalls += other.drawCalls;
     textureBinds += other.textureBinds;
     bufferUploads += other.bufferUploads;
     uploadBytes += other.uploadBytes;
+    meshIndices += other.meshIndices;
     return *this;
   }
 };
