@@ -14,6 +14,8 @@ ENGINE_REGISTER_COMPONENT(HeadsContainer);
 
 void HeadsContainer::AddHead(Head::PlayerHead* head) {
   if (!head) return;
+  // Heads that are gone leave the list, so it holds no more than the heads out at once.
+  std::erase_if(_headList, [](const Engine::Ref<Head::PlayerHead>& ref) { return !ref; });
   _headList.emplace_back(head);
   Engine::Transform* trans = head->GetTransform();
   trans->SetParent(GetTransform(), true);

@@ -1,9 +1,12 @@
 // Real stages played in this process by the built-in player: once a stage is under way
-// (from frame 600, before its finish), the player's own work (reading the stage,
-// deciding, moving its finger) allocates nothing in any frame. What the game itself
-// allocates per frame is counted by bench/stage_bench.cpp.
+// (from frame 600, before its finish), no frame makes an object — the heads, drops and
+// level texts come from those the stage made when it was built — and the player's own
+// work (reading the stage, deciding, moving its finger) allocates nothing in any frame.
+// What each frame allocates in all is counted by bench/stage_bench.cpp.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/support/steady_play.h"
 
@@ -13,13 +16,19 @@ namespace {
 // items, and the last stage of the list.
 class SteadyPlayAllocationTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(SteadyPlayAllocationTest, TheBuiltInPlayerAllocatesNothingPerFrame) {
+TEST_P(SteadyPlayAllocationTest, NoObjectIsMadeAndThePlayerAllocatesNothing) {
   const Testing::SteadyPlayCount count = Testing::CountSteadyPlayAllocations(GetParam(), 600, 1800);
   ASSERT_TRUE(count.played) << "stage " << GetParam() << " was not under way at frame 600";
   EXPECT_GT(count.framesCounted, 300);
+  std::string allocating;
+  for (const std::string& frame : count.allocatingFrames)
+    allocating += " " + frame;
+  EXPECT_EQ(count.framesMakingNothing, count.framesCounted)
+      << "frames that made objects are marked \"+\":" << allocating;
   EXPECT_EQ(count.playerAllocations, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest, ::testing::Values(1, 2, 3, 4, 8, 9, 10));
+INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest,
+                         ::testing::Values(1, 2, 3, 4, 8, 9, 10));
 
 }  // namespace

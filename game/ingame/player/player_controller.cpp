@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "framework/core/audio/audio_manager.h"
 #include "framework/util/coroutine_util.h"
+#include "framework/util/object_pool.h"
 #include "game/common/sfx_manager.h"
 #include "game/common/stage.h"
 #include "game/ingame/camera_shake.h"
@@ -75,12 +76,22 @@ ENGINE_REGISTER_COMPONENT(PlayerController);
 
 // ---- stage ----
 
+PlayerController::PlayerController() = default;
+PlayerController::~PlayerController() = default;
+
 void PlayerController::Init(Common::Stage* stage) {
   if (stage) _stage = stage;
   Engine::Camera* camera = Engine::Camera::Main();
   _followCam = camera ? camera->GetComponent<InGame::FollowCam>() : nullptr;
   if (InGame::FollowCam* cam = _followCam.Get()) cam->Init(GetTransform());
   _basicLevel = Rules().StartBasicLevel(_basicLevel);
+  // Made now, with the stage, rather than in the frames of the throws; more are made
+  // should a stage take more.
+  const Engine::TypeInfo* headType = Engine::TypeRegistry::Of<Head::PlayerHead>();
+  if (!_madeHeads && _headOrigin && _headInitPoint && headType &&
+      _headOrigin->RootDeclares(*headType))
+    _madeHeads = std::make_unique<Quillfen::Util::ObjectPool<Head::PlayerHead>>(
+        _headOrigin, _headInitPoint, HEADS_MADE_AT_INIT);
   CreateHead();
   if (Head::PlayerHead* head = _currentHead.Get()) head->SetCameraOfValue();
   _enemyLayer = Engine::LayerMask::NameToLayer("Enemy");
@@ -96,10 +107,17 @@ void PlayerController::Init(Common::Stage* stage) {
 void PlayerController::CreateHead() {
   Engine::Debug::Log("머리 생성함!");
   if (!_currentHead) {
-    Engine::GameObject* copy =
-        _headOrigin ? _headOrigin->Instantiate(_headInitPoint.Get()) : nullptr;
-    Head::PlayerHead* made = copy ? copy->GetComponent<Head::PlayerHead>() : nullptr;
-    if (copy && !made) Engine::Destroy(copy);
+    Head::PlayerHead* made = _madeHeads ? _madeHeads->Get(false).Get() : nullptr;
+    if (made) {
+      // Placed as a new copy would be: the last child of the head point.
+      made->GetTransform()->SetAsLastSibling();
+      made->GetGameObject()->SetActive(true);
+    } else {
+      Engine::GameObject* copy =
+          _headOrigin ? _headOrigin->Instantiate(_headInitPoint.Get()) : nullptr;
+      made = copy ? copy->GetComponent<Head::PlayerHead>() : nullptr;
+      if (copy && !made) Engine::Destroy(copy);
+    }
     if (!made) return;
     made->GetTransform()->SetLocalPosition({0, 0, 0});
     made->GetTransform()->SetLocalRotation(Engine::Quaternion(1, 0, 0, 0));

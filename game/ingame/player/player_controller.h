@@ -27,6 +27,11 @@ namespace Zephlor::Common {
 class Stage;
 }
 
+namespace Quillfen::Util {
+template <class T>
+class ObjectPool;
+}
+
 namespace Zephlor::InGame::Player {
 
 class PlayerController : public Common::BehaviourBase,
@@ -40,6 +45,8 @@ class PlayerController : public Common::BehaviourBase,
   // fall and the fail banner shows until the loss at STAGE_FAIL_POS_Y.
   static constexpr float FALL_WATCH_POS_Y = -1.5f;
   static inline const float MAX_SWERVE_DIST = 3;
+  // Heads made with the stage: more than the built-in player throws in any stage.
+  static constexpr int HEADS_MADE_AT_INIT = 12;
   static inline const int ANIM_START = Engine::Animator::StringToHash("DoStart");
   static inline const int ANIM_CHARGE = Engine::Animator::StringToHash("DoCharge");
   static inline const int ANIM_THROW = Engine::Animator::StringToHash("DoThrow");
@@ -49,9 +56,12 @@ class PlayerController : public Common::BehaviourBase,
   static inline const int ANIM_FINISH = Engine::Animator::StringToHash("DoFinish");
 
   static void Reflect(Engine::TypeBuilder<PlayerController>& t);
+  PlayerController();
+  ~PlayerController() override;
 
   // ---- stage ----
-  // Set-up: the camera follows the runner, and the first head is made.
+  // Set-up: the camera follows the runner, the heads for the stage's throws are made and
+  // the first one is held.
   void Init(Common::Stage* stage) override;
   // The first touch: running, and a charge.
   void OnStart() override;
@@ -114,6 +124,8 @@ class PlayerController : public Common::BehaviourBase,
   void OnTriggerEnter(Engine::Collider& other) override;
 
  private:
+  // The held head: the one there is, else a new one (from the heads made at Init while
+  // there are), set up with the runner's levels.
   void CreateHead();
   void StartChargeHead();
   void OnThrowHead();
@@ -148,6 +160,8 @@ class PlayerController : public Common::BehaviourBase,
   Engine::Ref<Head::PlayerHead> _currentHead;
   Engine::Ref<Engine::Transform> _headInitPoint;
   Engine::Ref<HeadsContainer> _headsContainer;
+  // Heads made at Init for the stage's throws, put away under the head point.
+  std::unique_ptr<Quillfen::Util::ObjectPool<Head::PlayerHead>> _madeHeads;
   Engine::Ref<Engine::ParticleSystem> _walkSmokeFX;
   Engine::Ref<Engine::ParticleSystem> _levelUpEffect;
   float _moveSpeed = 5;

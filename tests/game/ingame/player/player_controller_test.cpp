@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/time.h"
@@ -95,11 +96,20 @@ TEST_F(PlayerControllerTest, CrashWhileChargingDropsTheHeadAsMissed) {
   runner->OnStart();  // the first touch also starts a charge
   ASSERT_TRUE(runner->IsCharge());
   const Engine::Ref<PlayerHead> charged = Head();
+  const auto madeHeads = [&] {
+    std::vector<PlayerHead*> heads;
+    runner->HeadInitPoint()->GetGameObject()->GetComponentsInChildren(heads, true);
+    return heads;
+  };
+  const std::vector<PlayerHead*> before = madeHeads();
   runner->OnCrashObstacle();
   EXPECT_FALSE(runner->IsCharge());
   EXPECT_TRUE(charged->IsThrow());
   EXPECT_NE(Head(), charged.Get()) << "a new head is made";
   EXPECT_EQ(container->AliveCount(), 1);
+  EXPECT_NE(std::find(before.begin(), before.end(), Head()), before.end())
+      << "the new head is one of those made with the stage";
+  EXPECT_EQ(madeHeads().size(), before.size() - 1) << "the dropped one went to the container";
 }
 
 TEST_F(PlayerControllerTest, EnemyCrashDropsAHeadWhenChargingOrAlwaysInBodyShot) {
