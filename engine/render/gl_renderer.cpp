@@ -492,6 +492,9 @@ void GlRenderer::RenderCamera(const Camera& camera) {
   }
   const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
   DrawMeshes(camera, viewProjection, sky);
+  // Hands the surfaces to the driver now: a software renderer rasterises them on its
+  // threads while this one lays out and batches the labels and the interface.
+  glFlush();
   DrawWorldOverlays(camera, viewProjection);
 }
 
@@ -837,6 +840,8 @@ void GlRenderer::DrawRun(const Run& run) {
 
 void GlRenderer::DrawUI(const UIDrawList& list) {
   ShowScene();
+  // Likewise the world's labels and particles, while the interface is batched.
+  glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
   glViewport(0, 0, Screen::Width(), Screen::Height());
   glDisable(GL_DEPTH_TEST);
