@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <span>
 #include <unordered_map>
 
 #include "engine/assets/font_tables.h"
+#include "engine/assets/texture_atlas.h"
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
@@ -24,9 +26,9 @@ namespace {
 // Size steps the atlases are rasterised at; text of other sizes scales the next step
 // up down to its size.
 constexpr std::array<int, 10> kSteps{10, 14, 18, 24, 32, 40, 48, 64, 96, 128};
-// Empty pixels kept round every glyph, so that the mipmapped atlas does not bleed one
-// glyph into the next when text is drawn small.
-constexpr int kPadding = 2;
+// Empty pixels kept round every glyph, so that filtering at its edges reads nothing of
+// its neighbours in the atlas.
+constexpr int kGutter = 1;
 
 std::filesystem::path g_defaultFile;
 
@@ -220,11 +222,10 @@ struct Shaped {
   bool newline;
 };
 
-// A glyph in an atlas page, in the page's pixels (rows as written, top of the glyph
-// at y0) and its bearing at the page's step.
+// A glyph in the atlas (rows as written: the top of the glyph in the region's first
+// row) and its bearing at its step.
 struct Slot {
-  int page = -1;
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  TextureAtlas::Region region;
   float left = 0, top = 0;  // from the pen position to the bitmap's left and top edges
   float scale = 1;          // of a fixed-size strike's bitmap against the step
   bool colored = false;
@@ -236,13 +237,8 @@ struct Font::Impl {
   std::string name;
   std::vector<std::shared_ptr<Face>> faces;  // the font's own first, then its fallbacks
   float ascent = 0, descent = 0, lineGap = 0;  // per em
-  struct Page {
-    int step = 0, side = 0;
-    int penX = kPadding, penY = kPadding, rowHeight = 0;
-    std::shared_ptr<Texture2D> texture;
-  };
-  std::vector<Page> pages;
   std::unordered_map<std::uint64_t, Slot> slots;
+  std::uint64_t atlasGeneration = 0;  // of the shared atlas the slots are in
   hb_buffer_t* buffer = nullptr;
 
   ~Impl() {
@@ -267,49 +263,98 @@ struct Font::Impl {
     return 0;
   }
 
-  // Room for a w x h bitmap on a page of `step`, opening a new page when the last is full.
-  Page* Place(int step, int w, int h, int& x, int& y, int& index) {
-    Page* page = nullptr;
-    for (std::size_t i = pages.size(); i-- > 0;)
-      if (pages[i].step == step) {
-        page = &pages[i];
-        index = static_cast<int>(i);
-        break;
-      }
-    const auto fits = [&](Page& p) {
-      if (p.penX + w + kPadding > p.side) {
-        p.penX = kPadding;
-        p.penY += p.rowHeight + kPadding;
-        p.rowHeight = 0;
-      }
-      return p.penX + w + kPadding <= p.side && p.penY + h + kPadding <= p.side;
-    };
-    if (!page || !fits(*page)) {
-      Page fresh;
-      fresh.step = step;
-      fresh.side = step <= 24 ? 256 : step <= 48 ? 512 : step <= 96 ? 1024 : 2048;
-      while (fresh.side < w + 2 * kPadding || fresh.side < h + 2 * kPadding)
-        fresh.side *= 2;
-      fresh.texture = std::make_shared<Texture2D>(fresh.side, fresh.side);
-      fresh.texture->SetName(name + " " + std::to_string(step) + "px #" +
-                             std::to_string(pages.size()));
-      pages.push_back(std::move(fresh));
-      page = &pages.back();
-      index = static_cast<int>(pages.size() - 1);
-      fits(*page);
+  // The glyph of `fill` with a rim `width` pixels wide round it, as eight copies of the
+  // glyph shifted that far round it, each of `opacity`, would draw it (where they overlap
+  // a see-through rim deepens), in one picture: Outlined keeps in its colour channels the
+  // share of the glyph's own colour in each pixel and in its alpha the whole cover of
+  // glyph and rim; Rim holds the rim's cover alone.
+  static Slot Rimmed(const Slot& fill, GlyphPart part, float width, float opacity) {
+    Slot slot;
+    if (!fill.region.Valid()) return slot;
+    TextureAtlas& atlas = TextureAtlas::Shared();
+    const int margin = static_cast<int>(std::ceil(width)) + 1;
+    const int fw = fill.region.rect.width, fh = fill.region.rect.height;
+    const int w = fw + 2 * margin, h = fh + 2 * margin;
+    slot.region = atlas.Allocate(w, h, kGutter);
+    if (!slot.region.Valid()) return slot;
+    slot.left = fill.left - static_cast<float>(margin);
+    slot.top = fill.top + static_cast<float>(margin);
+    slot.scale = fill.scale;
+    // The glyph's cover, read back from its own place (which stays where it is).
+    static thread_local std::vector<float> cover;
+    cover.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0.0f);
+    {
+      const std::uint8_t* page = atlas.Pixels(fill.region.page);
+      const auto side = static_cast<std::size_t>(atlas.Side(fill.region.page));
+      for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < fw; ++x)
+          cover[static_cast<std::size_t>(y + margin) * w + static_cast<std::size_t>(x + margin)] =
+              page[(static_cast<std::size_t>(fill.region.rect.y + y) * side +
+                    static_cast<std::size_t>(fill.region.rect.x + x)) *
+                       4 +
+                   3] /
+              255.0f;
     }
-    x = page->penX;
-    y = page->penY;
-    page->penX += w + kPadding;
-    page->rowHeight = std::max(page->rowHeight, h);
-    return page;
+    const auto at = [&](float x, float y) {  // bilinear, transparent outside
+      const float fx = std::floor(x), fy = std::floor(y);
+      const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+      const float tx = x - fx, ty = y - fy;
+      const auto c = [&](int cx, int cy) {
+        return cx < 0 || cy < 0 || cx >= w || cy >= h
+                   ? 0.0f
+                   : cover[static_cast<std::size_t>(cy) * w + static_cast<std::size_t>(cx)];
+      };
+      return (c(x0, y0) * (1 - tx) + c(x0 + 1, y0) * tx) * (1 - ty) +
+             (c(x0, y0 + 1) * (1 - tx) + c(x0 + 1, y0 + 1) * tx) * ty;
+    };
+    std::array<Vector2, 8> shifts;
+    for (std::size_t i = 0; i < shifts.size(); ++i) {
+      const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+      shifts[i] = {std::cos(angle) * width, std::sin(angle) * width};
+    }
+    std::uint8_t* page = atlas.Pixels(slot.region.page);
+    const auto side = static_cast<std::size_t>(atlas.Side(slot.region.page));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float clear = 1;  // of the eight shifted copies together
+        for (const Vector2& s : shifts)
+          clear *= 1 - opacity * at(static_cast<float>(x) - s.x, static_cast<float>(y) - s.y);
+        const float rim = 1 - clear;
+        const float own = cover[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)];
+        const float whole = own + (1 - own) * rim;  // the glyph drawn over its rim
+        std::uint8_t* p = page + ((static_cast<std::size_t>(slot.region.rect.y + y) * side +
+                                   static_cast<std::size_t>(slot.region.rect.x + x)) *
+                                  4);
+        const float share = part == GlyphPart::Outlined && whole > 0 ? own / whole : 0.0f;
+        const auto byte = [](float v) {
+          return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
+        p[0] = p[1] = p[2] = byte(share);
+        p[3] = byte(part == GlyphPart::Outlined ? whole : rim);
+      }
+    atlas.Written(slot.region, kGutter);
+    return slot;
   }
 
-  // The glyph's slot at `step`, rasterised into an atlas on first use.
-  const Slot& SlotFor(int faceIndex, unsigned glyph, int step) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(step) << 40) |
-                              (static_cast<std::uint64_t>(faceIndex) << 32) | glyph;
+  // The glyph's slot at `step`, rasterised into the atlas on first use: the glyph itself,
+  // or the glyph with its rim or the rim alone (`rim` quarter pixels of the step wide, of
+  // `opacity` 255ths).
+  const Slot& SlotFor(int faceIndex, unsigned glyph, int step, GlyphPart part = GlyphPart::Fill,
+                      int rim = 0, int opacity = 0) {
+    if (part == GlyphPart::Fill) rim = opacity = 0;
+    // Glyph indices are 16 bits wide in a font file.
+    const std::uint64_t key = (static_cast<std::uint64_t>(part) << 48) |
+                              (static_cast<std::uint64_t>(opacity & 0xFF) << 40) |
+                              (static_cast<std::uint64_t>(rim & 0xFF) << 32) |
+                              (static_cast<std::uint64_t>(step & 0xFF) << 24) |
+                              (static_cast<std::uint64_t>(faceIndex & 0xFF) << 16) |
+                              (glyph & 0xFFFF);
     if (auto it = slots.find(key); it != slots.end()) return it->second;
+    if (part != GlyphPart::Fill) {
+      const Slot fill = SlotFor(faceIndex, glyph, step);
+      return slots[key] =
+                 Rimmed(fill, part, static_cast<float>(rim) / 4, static_cast<float>(opacity) / 255);
+    }
     Slot& slot = slots[key];
     Face& face = *faces[static_cast<std::size_t>(faceIndex)];
     FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
@@ -328,13 +373,11 @@ struct Font::Impl {
     const int srcW = static_cast<int>(bitmap.width), srcH = static_cast<int>(bitmap.rows);
     const int w = std::max(1, static_cast<int>(std::lround(srcW * slot.scale)));
     const int h = std::max(1, static_cast<int>(std::lround(srcH * slot.scale)));
-    int x = 0, y = 0, index = 0;
-    Page* page = Place(step, w, h, x, y, index);
-    slot.page = index;
-    slot.x0 = x;
-    slot.y0 = y;
-    slot.x1 = x + w;
-    slot.y1 = y + h;
+    TextureAtlas& atlas = TextureAtlas::Shared();
+    slot.region = atlas.Allocate(w, h, kGutter);
+    if (!slot.region.Valid()) return slot;
+    const int x = slot.region.rect.x, y = slot.region.rect.y;
+    const auto side = static_cast<std::size_t>(atlas.Side(slot.region.page));
     slot.left = static_cast<float>(g->bitmap_left) * slot.scale;
     slot.top = static_cast<float>(g->bitmap_top) * slot.scale;
     slot.colored = bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
@@ -356,7 +399,7 @@ struct Font::Impl {
           return {255, 255, 255, static_cast<float>(row[sx])};
       }
     };
-    std::vector<std::uint8_t>& rgba = page->texture->MutableData();
+    std::uint8_t* rgba = atlas.Pixels(slot.region.page);
     for (int ty = 0; ty < h; ++ty)
       for (int tx = 0; tx < w; ++tx) {
         // The source pixels this atlas pixel covers, averaged (one pixel when not shrunk).
@@ -374,16 +417,14 @@ struct Font::Impl {
             weight += 1;
           }
         const std::size_t at =
-            (static_cast<std::size_t>(y + ty) * static_cast<std::size_t>(page->side) +
-             static_cast<std::size_t>(x + tx)) *
-            4;
+            (static_cast<std::size_t>(y + ty) * side + static_cast<std::size_t>(x + tx)) * 4;
         for (int c = 0; c < 3; ++c)
           rgba[at + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
               sum[3] > 0 ? std::clamp(sum[static_cast<std::size_t>(c)] / sum[3], 0.0f, 255.0f)
                          : 255.0f);
         rgba[at + 3] = static_cast<std::uint8_t>(std::clamp(sum[3] / weight, 0.0f, 255.0f));
       }
-    page->texture->Apply();
+    atlas.Written(slot.region, kGutter);
     return slot;
   }
 
@@ -506,11 +547,7 @@ std::shared_ptr<const Font> Font::Open(std::string resourcePath,
 }
 
 const std::shared_ptr<Texture2D>& Font::Atlas(int index) const {
-  return _impl->pages[static_cast<std::size_t>(index)].texture;
-}
-
-int Font::AtlasCount() const {
-  return static_cast<int>(_impl->pages.size());
+  return TextureAtlas::Shared().Page(index);
 }
 
 float Font::LineHeight(float fontSize) const {
@@ -605,6 +642,17 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
   }
 
   // ---- placement ----
+  if (impl.atlasGeneration != TextureAtlas::Shared().Generation()) {
+    impl.slots.clear();  // the atlas was cleared
+    impl.atlasGeneration = TextureAtlas::Shared().Generation();
+  }
+  // Where each drawn glyph's origin sits.
+  struct Pen {
+    std::size_t glyph;
+    Vector2 at;
+  };
+  static thread_local std::vector<Pen> pens;
+  pens.clear();
   const int column = static_cast<int>(layout.anchor) % 3, row = static_cast<int>(layout.anchor) / 3;
   const Rect& box = layout.box;
   const float left = column == 0   ? box.x
@@ -621,27 +669,82 @@ Vector2 Font::Layout(std::string_view text, const TextLayout& layout,
                                                                   : blockWidth - line.width);
     for (std::size_t k = line.begin; k < line.end; ++k) {
       const Shaped& g = glyphs[k];
-      const int step = Impl::StepFor(g.size);
-      const Slot& slot = impl.SlotFor(g.face, g.glyph, step);
-      if (slot.page >= 0 && !isSpace(g)) {
-        const auto side = static_cast<float>(impl.pages[static_cast<std::size_t>(slot.page)].side);
-        const float scale = g.size / static_cast<float>(step);
-        const float w = static_cast<float>(slot.x1 - slot.x0) * scale;
-        const float h = static_cast<float>(slot.y1 - slot.y0) * scale;
-        GlyphQuad q;
-        q.min = {x + g.xOffset + slot.left * scale, baseline + g.yOffset + slot.top * scale - h};
-        q.max = {q.min.x + w, q.min.y + h};
-        q.uvMin = {static_cast<float>(slot.x0) / side, static_cast<float>(slot.y1) / side};
-        q.uvMax = {static_cast<float>(slot.x1) / side, static_cast<float>(slot.y0) / side};
-        q.color = chars[g.character].color;
-        q.atlas = slot.page;
-        q.colored = slot.colored;
-        out.push_back(q);
-      }
+      if (!isSpace(g)) pens.push_back({k, {x + g.xOffset, baseline + g.yOffset}});
       x += g.advance;
     }
     top -= lineHeight;
   }
+  // Every glyph rasterised before any texture coordinate is taken: one that makes a page
+  // grow would move those taken before it.
+  const auto stepOf = [&](const Pen& pen) { return Impl::StepFor(glyphs[pen.glyph].size); };
+  // The rim's width in quarter pixels of the glyph's step.
+  const auto rimOf = [&](const Pen& pen) {
+    const float size = glyphs[pen.glyph].size;
+    return std::clamp(static_cast<int>(std::lround(layout.outline * static_cast<float>(stepOf(pen)) /
+                                                   size * 4)),
+                      1, 255);
+  };
+  // The rectangle a glyph's picture covers, in layout pixels.
+  const auto cover = [&](const Pen& pen, const Slot& slot) {
+    const float scale = glyphs[pen.glyph].size / static_cast<float>(stepOf(pen));
+    const Vector2 size{static_cast<float>(slot.region.rect.width) * scale,
+                       static_cast<float>(slot.region.rect.height) * scale};
+    const Vector2 min{pen.at.x + slot.left * scale, pen.at.y + slot.top * scale - size.y};
+    return Rect{min.x, min.y, size.x, size.y};
+  };
+  const bool outlined = layout.outline > 0;
+  // A glyph drawn with its rim in one picture covers its neighbours' edges with rim where
+  // it comes that close to them; such text draws every rim first, then the glyphs. So
+  // does text with colour glyphs, whose pictures have no room for a rim's share.
+  bool apart = true;
+  for (const Pen& pen : pens) {
+    const Slot& slot = impl.SlotFor(glyphs[pen.glyph].face, glyphs[pen.glyph].glyph, stepOf(pen));
+    if (outlined && slot.colored) apart = false;
+  }
+  if (outlined && apart)
+    for (std::size_t a = 0; a < pens.size() && apart; ++a) {
+      const Shaped& ga = glyphs[pens[a].glyph];
+      Rect reach = cover(pens[a], impl.SlotFor(ga.face, ga.glyph, stepOf(pens[a])));
+      reach = {reach.x - layout.outline, reach.y - layout.outline,
+               reach.width + 2 * layout.outline, reach.height + 2 * layout.outline};
+      for (std::size_t b = 0; b < pens.size() && apart; ++b) {
+        const Shaped& gb = glyphs[pens[b].glyph];
+        const Rect ink = cover(pens[b], impl.SlotFor(gb.face, gb.glyph, stepOf(pens[b])));
+        if (a != b && reach.x < ink.XMax() && ink.x < reach.XMax() && reach.y < ink.YMax() &&
+            ink.y < reach.YMax())
+          apart = false;
+      }
+    }
+  const GlyphPart rimPart = apart ? GlyphPart::Outlined : GlyphPart::Rim;
+  const int opacity =
+      static_cast<int>(std::lround(std::clamp(layout.outlineOpacity, 0.0f, 1.0f) * 255));
+  if (outlined)
+    for (const Pen& pen : pens)
+      impl.SlotFor(glyphs[pen.glyph].face, glyphs[pen.glyph].glyph, stepOf(pen), rimPart,
+                   rimOf(pen), opacity);
+  const TextureAtlas& atlas = TextureAtlas::Shared();
+  const auto emit = [&](const Pen& pen, GlyphPart part) {
+    const Shaped& g = glyphs[pen.glyph];
+    const Slot& slot = impl.SlotFor(g.face, g.glyph, stepOf(pen), part, rimOf(pen), opacity);
+    if (!slot.region.Valid()) return;
+    const Rect r = cover(pen, slot);
+    GlyphQuad q;
+    q.min = {r.x, r.y};
+    q.max = {r.XMax(), r.YMax()};
+    // The glyph's top row is the region's first.
+    q.uvMin = atlas.Uv(slot.region, {0, 1});
+    q.uvMax = atlas.Uv(slot.region, {1, 0});
+    q.color = chars[g.character].color;
+    q.atlas = slot.region.page;
+    q.colored = slot.colored;
+    q.part = part;
+    out.push_back(q);
+  };
+  if (outlined && !apart)
+    for (const Pen& pen : pens)
+      emit(pen, GlyphPart::Rim);
+  for (const Pen& pen : pens)
+    emit(pen, outlined && apart ? GlyphPart::Outlined : GlyphPart::Fill);
   return {blockWidth, blockHeight};
 }
 

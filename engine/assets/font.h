@@ -1,7 +1,8 @@
 #pragma once
 // A TrueType font with its fallback faces, shaped by HarfBuzz (kerning, ligatures, any
-// script the faces cover) and rasterised by FreeType glyph by glyph, on first use, into
-// atlas textures (pages per size step), and the text layout shared by every text
+// script the faces cover) and rasterised by FreeType glyph by glyph, on first use, at
+// a few size steps into the atlas that every font and the interface's sprites share
+// (TextureAtlas::Shared), and the text layout shared by every text
 // drawer: line breaks, word wrap, alignment in a rectangle and the rich-text tags
 // <size=N>, <color=#RRGGBB[AA]>, <b> and <i> (the last two are accepted and drawn plain).
 //
@@ -42,13 +43,22 @@ enum class TextAnchor : std::uint8_t {
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
+// What a glyph's picture in the atlas holds.
+enum class GlyphPart : std::uint8_t {
+  Fill,      // the glyph: white with its cover in alpha, or its own colours (emoji)
+  Outlined,  // the glyph over its rim: in the colour channels the glyph's share of each
+             // pixel, in alpha the cover of both
+  Rim,       // the rim alone: black, its cover in alpha
+};
+
 // One glyph placed by the layout, in layout pixels (x right, y up).
 struct GlyphQuad {
   Vector2 min, max;      // the glyph's rectangle
   Vector2 uvMin, uvMax;  // in its atlas (uvMin at min)
   Color color;           // the tag colour, or white
-  int atlas = 0;         // Font::Atlas(atlas)
+  int atlas = 0;         // the page of the shared atlas: Font::Atlas(atlas)
   bool colored = false;  // a colour glyph (emoji): drawn as it is, not in the text colour
+  GlyphPart part = GlyphPart::Fill;
 };
 
 struct TextLayout {
@@ -59,6 +69,13 @@ struct TextLayout {
   float lineSpacing = 1;                          // times the font's line height
   bool wrap = false;                              // break lines at the box's width
   float tagScale = 1;  // multiplies <size=N>, for text laid out larger than it is drawn
+  // The width of a rim round every glyph, in layout pixels (0: none). Outlined text
+  // comes as one Outlined picture per glyph, or, where glyphs come closer than that to
+  // each other (or some are in colour), as every glyph's Rim followed by its Fill.
+  float outline = 0;
+  // How opaque the rim is, drawn into its picture: the rim deepens where the eight
+  // shifted copies of a glyph that make it overlap, as see-through layers do.
+  float outlineOpacity = 1;
 };
 
 class Font {
@@ -90,11 +107,11 @@ class Font {
   ~Font();
 
   // Lays out `text` and appends its glyphs to `out`; returns the block's size. Glyphs
-  // met for the first time are added to the atlases (their textures' versions move on).
+  // met for the first time are added to the shared atlas (its pages' versions move on).
   Vector2 Layout(std::string_view text, const TextLayout& layout,
                  std::vector<GlyphQuad>& out) const;
+  // A page of the shared atlas, as GlyphQuad::atlas names it.
   const std::shared_ptr<Texture2D>& Atlas(int index) const;
-  int AtlasCount() const;
   // Height of one line of text at `fontSize` pixels.
   float LineHeight(float fontSize) const;
   // Whether the font or one of its fallbacks has a glyph for `codepoint`.

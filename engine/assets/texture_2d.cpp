@@ -47,7 +47,8 @@ Texture2D::Texture2D(const Texture2D& other)
       _height(other._height),
       _name(other._name),
       _pixels(other._pixels),
-      _id(g_nextTextureId++) {}
+      _id(g_nextTextureId++),
+      _mipmapped(other._mipmapped) {}
 
 std::shared_ptr<const Texture2D> Texture2D::Load(std::string_view resourcePath) {
   return Resources::Load<Texture2D>(resourcePath);
@@ -120,6 +121,26 @@ void Texture2D::Resize(int width, int height, bool bilinear) {
   _width = width;
   _height = height;
   Apply();
+}
+
+void Texture2D::Apply(PixelRect area) {
+  ++_version;
+  _changes[_version % kRememberedChanges] = {_version, area};
+}
+
+bool Texture2D::ChangesSince(std::uint64_t version, std::vector<PixelRect>& out) const {
+  if (version >= _version) return true;
+  // Version 1 is the picture as made; a change older than those remembered is unknown.
+  if (version == 0 || _version - version > kRememberedChanges) return false;
+  for (std::uint64_t v = version + 1; v <= _version; ++v) {
+    const Change& c = _changes[v % kRememberedChanges];
+    if (c.version != v) return false;
+    const int x0 = std::max(0, c.area.x), y0 = std::max(0, c.area.y);
+    const int x1 = std::min(_width, c.area.x + c.area.width);
+    const int y1 = std::min(_height, c.area.y + c.area.height);
+    if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  return true;
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {

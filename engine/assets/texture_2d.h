@@ -3,6 +3,7 @@
 // the bottom-left corner, as the screen's). Loaded from PNG files by resource path
 // or made at run time; the renderer uploads it when its version changes.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,13 @@
 #include "engine/math/math_types.h"
 
 namespace Engine {
+
+// A rectangle of a picture's pixels, from its bottom-left corner.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const PixelRect&) const = default;
+};
 
 class Texture2D {
  public:
@@ -43,7 +51,17 @@ class Texture2D {
   const std::vector<std::uint8_t>& Data() const { return _pixels; }
   std::vector<std::uint8_t>& MutableData() { return _pixels; }
   // Marks the pixels changed so the renderer uploads them again.
-  void Apply() { ++_version; }
+  void Apply() { Apply({0, 0, _width, _height}); }
+  // Marks only `area` changed: a renderer that holds the picture as it was uploads
+  // just that part.
+  void Apply(PixelRect area);
+  // The parts changed since `version`, appended to `out` (nothing when nothing changed);
+  // false when more changed than is remembered: then all of it counts as changed.
+  bool ChangesSince(std::uint64_t version, std::vector<PixelRect>& out) const;
+  // Whether the renderer keeps smaller copies for drawing it shrunk (on by default);
+  // pictures drawn at their own size, such as atlases of glyphs, do without.
+  bool Mipmapped() const { return _mipmapped; }
+  void SetMipmapped(bool mipmapped) { _mipmapped = mipmapped; }
   // Copies a rectangle of the active render target (or the screen) to (destX, destY).
   // Parts outside either picture are left as they were. False when nothing was read.
   // (Defined with the renderer, in engine/render/texture_read_pixels.cpp.)
@@ -65,6 +83,14 @@ class Texture2D {
   std::vector<std::uint8_t> _pixels;
   std::uint64_t _id;
   std::uint64_t _version = 1;
+  bool _mipmapped = true;
+  // The last changes, each with the version it made, oldest overwritten first.
+  struct Change {
+    std::uint64_t version = 0;
+    PixelRect area;
+  };
+  static constexpr std::size_t kRememberedChanges = 32;
+  std::array<Change, kRememberedChanges> _changes{};
 };
 
 }  // namespace Engine

@@ -12,6 +12,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
+#include "engine/assets/texture_atlas.h"
 #include "engine/core/game_object.h"
 #include "engine/core/insertion_sort.h"
 #include "engine/core/log.h"
@@ -258,6 +259,10 @@ bool GlRenderer::Init() {
       _dot->SetPixel(x, y, {1, 1, 1, std::clamp(1.0f - d * d, 0.0f, 1.0f)});
     }
   _dot->Apply();
+  _dot->SetName("particle dot");
+  _plain = std::make_shared<Texture2D>(1, 1);
+  _plain->SetPixel(0, 0, Color::White());
+  _plain->SetName("plain white");
   const std::uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &_white);
   glBindTexture(GL_TEXTURE_2D, _white);
@@ -415,6 +420,9 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
   if (!texture) return _white;
   GpuTexture& t = _textures[texture->Id()];
   if (t.texture && t.version == texture->Version()) return t.texture;
+  const int width = texture->Width(), height = texture->Height();
+  _changes.clear();
+  bool whole = true;
   if (!t.texture) {
     t.owner = texture;
     glGenTextures(1, &t.texture);
@@ -422,27 +430,66 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
     SetSampling(GL_LINEAR);
     // Mipmapped: a building's windows or the road's lines seen far away average out
     // instead of shimmering.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (texture->Mipmapped())
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else if (t.width == width && t.height == height) {
+    whole = !texture->ChangesSince(t.version, _changes);
   }
   glBindTexture(GL_TEXTURE_2D, t.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, texture->Data().data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  ++_stats.bufferUploads;
-  _stats.uploadBytes += texture->Data().size();
+  std::size_t bytes = 0;
+  if (whole) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->Data().data());
+    bytes = texture->Data().size();
+  } else {
+    // Only the changed parts (an atlas's new glyphs), from rows of the whole width.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width);
+    for (const PixelRect& r : _changes) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture->Data().data() +
+                          (static_cast<std::size_t>(r.y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(r.x)) *
+                              4);
+      bytes += static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) * 4;
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+  if (texture->Mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
+  _stats.bufferUploads += whole ? 1 : static_cast<int>(_changes.size());
+  _stats.uploadBytes += bytes;
+  _stats.textureBytes += bytes;
   t.version = texture->Version();
+  t.width = width;
+  t.height = height;
   return t.texture;
 }
 
-GLuint GlRenderer::SpriteTexture(const std::string& path) {
-  if (path.empty()) return _white;
+GlRenderer::BatchImage GlRenderer::ImageFor(const std::shared_ptr<const Texture2D>& picture,
+                                            bool alone, float scale) {
+  const Texture2D& shown = picture ? *picture : *_plain;
+  if (!alone) {
+    // Small pictures share the atlas with the glyphs, so the batch runs on through them;
+    // drawn shrunk, they are read from a copy of about the size drawn.
+    TextureAtlas& atlas = TextureAtlas::Shared();
+    if (const TextureAtlas::Picture& placed = atlas.Place(shown); placed.Valid()) {
+      const TextureAtlas::Region& region = placed.ForScale(scale);
+      return {TextureFor(atlas.Page(region.page)), atlas.Uv(region, {0, 0}),
+              atlas.Uv(region, {1, 1})};
+    }
+  }
+  return {picture ? TextureFor(picture) : _white, {0, 0}, {1, 1}};
+}
+
+GlRenderer::BatchImage GlRenderer::SpriteImage(const std::string& path, bool alone,
+                                               const std::function<float(const Texture2D&)>& scale) {
+  if (path.empty()) return ImageFor(nullptr, alone);
   auto it = _sprites.find(path);
   if (it == _sprites.end()) {
     // A missing sprite is reported once by the store and then drawn white.
     it = _sprites.emplace(path, Texture2D::Load(path)).first;
   }
-  return TextureFor(it->second);
+  return ImageFor(it->second, alone, it->second ? scale(*it->second) : 1.0f);
 }
 
 void GlRenderer::CollectGarbage() {
@@ -499,38 +546,32 @@ void GlRenderer::RenderCamera(const Camera& camera) {
 }
 
 template <class Place>
-void GlRenderer::BatchText(const Font& font, std::string_view text, const TextLayout& layout,
-                           Color tint, Place&& place, bool solid) {
+void GlRenderer::BatchText(const Font& font, std::string_view text, TextLayout layout, Color tint,
+                           Color rim, Place&& place) {
+  // The rim keeps its proportion at every label size.
+  constexpr float kRimShare = 0.06f;
+  if (rim.a > 0) {
+    layout.outline = layout.fontSize * kRimShare;
+    layout.outlineOpacity = rim.a;  // in the glyphs' pictures
+  }
   _glyphs.clear();
   font.Layout(text, layout, _glyphs);
   for (const GlyphQuad& g : _glyphs) {
     _batch.SetTexture(TextureFor(font.Atlas(g.atlas)));
-    // A colour glyph (emoji) keeps its own colours; only its rim takes the rim's.
-    const Vector4 color = solid       ? Vector4{tint.r, tint.g, tint.b, g.color.a * tint.a}
-                          : g.colored ? Vector4{1, 1, 1, g.color.a * tint.a}
-                                      : Vector4{g.color.r * tint.r, g.color.g * tint.g,
-                                                g.color.b * tint.b, g.color.a * tint.a};
+    // A colour glyph (emoji) keeps its own colours.
+    const Vector4 color = g.colored ? Vector4{1, 1, 1, g.color.a * tint.a}
+                                    : Vector4{g.color.r * tint.r, g.color.g * tint.g,
+                                              g.color.b * tint.b, g.color.a * tint.a};
+    const Vector4 edge = g.part == GlyphPart::Fill
+                             ? Vector4{0, 0, 0, color.w}
+                             : Vector4{rim.r, rim.g, rim.b, g.color.a * tint.a};
     const auto corner = [&](float x, float y, float u, float v) {
-      return SpriteVertex{place(Vector2(x, y)), {u, v}, color};
+      return SpriteVertex{place(Vector2(x, y)), {u, v}, color, edge};
     };
     _batch.Quad(corner(g.min.x, g.min.y, g.uvMin.x, g.uvMin.y),
                 corner(g.max.x, g.min.y, g.uvMax.x, g.uvMin.y),
                 corner(g.max.x, g.max.y, g.uvMax.x, g.uvMax.y),
                 corner(g.min.x, g.max.y, g.uvMin.x, g.uvMax.y));
-  }
-}
-
-template <class Place>
-void GlRenderer::BatchOutline(const Font& font, std::string_view text, const TextLayout& layout,
-                              Color rim, Place&& place) {
-  // Eight copies shifted round the glyphs by a fixed share of the font size, so the rim
-  // keeps its proportion at every label size.
-  const float r = layout.fontSize * 0.06f;
-  for (int i = 0; i < 8; ++i) {
-    const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
-    const Vector2 shift{std::cos(angle) * r, std::sin(angle) * r};
-    BatchText(
-        font, text, layout, rim, [&place, shift](Vector2 p) { return place(p + shift); }, true);
   }
 }
 
@@ -578,10 +619,7 @@ void GlRenderer::DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewPr
     layout.tagScale = detail;
     layout.lineSpacing = label->LineSpacing();
     // Placed in the world here, so every label joins one batch.
-    if (const Color rim = label->OutlineColor(); rim.a > 0)
-      BatchOutline(*font, label->GetText(), layout, rim,
-                   [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
-    BatchText(*font, label->GetText(), layout, label->GetColor(),
+    BatchText(*font, label->GetText(), layout, label->GetColor(), label->OutlineColor(),
               [&model](Vector2 p) { return Vector3(model * Vector4(p, 0, 1)); });
   }
   _labels.clear();
@@ -599,9 +637,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
     if (!system || system->Particles().empty()) continue;
     const Material* material = r->SharedMaterial().get();
     const Color tint = material ? material->GetColor() : Color::White();
-    _batch.SetTexture(TextureFor(material && material->MainTexture()
-                                     ? material->MainTexture()
-                                     : std::shared_ptr<const Texture2D>(_dot)));
+    const BatchImage image = ImageFor(material && material->MainTexture()
+                                          ? material->MainTexture()
+                                          : std::shared_ptr<const Texture2D>(_dot));
+    _batch.SetTexture(image.texture);
+    const Vector2 uv0 = image.Uv({0, 0}), uv1 = image.Uv({1, 1});
     const Matrix4x4 toWorld = system->SimulationToWorld();
     for (const Particle& p : system->Particles()) {
       const Vector3 centre = Vector3(toWorld * Vector4(p.position, 1.0f));
@@ -611,11 +651,11 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
       const Vector3 dy = (up * c - right * s) * (p.size.y * 0.5f);
       const Vector4 color{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
                           p.color.a * tint.a};
-      _batch.Quad({centre - dx - dy, {0, 0}, color}, {centre + dx - dy, {1, 0}, color},
-                  {centre + dx + dy, {1, 1}, color}, {centre - dx + dy, {0, 1}, color});
+      _batch.Quad({centre - dx - dy, uv0, color}, {centre + dx - dy, {uv1.x, uv0.y}, color},
+                  {centre + dx + dy, uv1, color}, {centre - dx + dy, {uv0.x, uv1.y}, color});
     }
   }
-  _batch.Flush();
+  // Not drawn yet: the labels after them join the same draw.
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
@@ -876,24 +916,34 @@ void GlRenderer::DrawTextItem(const UIDrawItem& item) {
   const float angle = glm::radians(item.rotation);
   const Vector2 ex{std::cos(angle), std::sin(angle)}, ey{-ex.y, ex.x};
   const Vector2 origin = item.corners[0];
-  if (item.outlineColor.a > 0)
-    BatchOutline(*font, item.text, layout, item.outlineColor,
-                 [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
-  BatchText(*font, item.text, layout, item.color,
+  BatchText(*font, item.text, layout, item.color, item.outlineColor,
             [&](Vector2 p) { return Vector3(origin + ex * p.x + ey * p.y, 0); });
 }
 
 void GlRenderer::DrawQuadItem(const UIDrawItem& item) {
   if (item.color.a <= 0) return;
-  _batch.SetTexture(SpriteTexture(item.sprite));
-  const Vector4 color = Linear(item.color);
+  // Coordinates past the sprite's edges repeat its edge pixels: that needs a texture of
+  // its own.
+  const bool alone = std::min({item.uv.x, item.uv.y, item.uv.z, item.uv.w}) < 0 ||
+                     std::max({item.uv.x, item.uv.y, item.uv.z, item.uv.w}) > 1;
   const Vector2* c = item.corners;
+  // Screen pixels per pixel of the sprite, along its more shrunk side.
+  const auto scale = [&](const Texture2D& sprite) {
+    const float across = glm::length(c[1] - c[0]) /
+                         std::max(1e-6f, std::abs(item.uv.z - item.uv.x) * sprite.Width());
+    const float up = glm::length(c[3] - c[0]) /
+                     std::max(1e-6f, std::abs(item.uv.w - item.uv.y) * sprite.Height());
+    return std::min(across, up);
+  };
+  const BatchImage image = SpriteImage(item.sprite, alone, scale);
+  _batch.SetTexture(image.texture);
+  const Vector4 color = Linear(item.color);
   // A point of the quad by its place in it (0 … 1 from corners[0]); the sprite shows
   // the item's part of its texture across the quad.
   const Vector2 uvMin{item.uv.x, item.uv.y}, uvMax{item.uv.z, item.uv.w};
   const auto at = [&](Vector2 local) {
     const Vector2 p = c[0] + (c[1] - c[0]) * local.x + (c[3] - c[0]) * local.y;
-    return SpriteVertex{{p, 0}, uvMin + (uvMax - uvMin) * local, color};
+    return SpriteVertex{{p, 0}, image.Uv(uvMin + (uvMax - uvMin) * local), color};
   };
   if (!item.radialFill || item.fillAmount >= 1) {
     _batch.Quad(at({0, 0}), at({1, 0}), at({1, 1}), at({0, 1}));
@@ -948,7 +998,7 @@ void GlRenderer::DrawGuiLabels(std::span<const GuiLabel> labels) {
     layout.alignment = static_cast<TextAlignment>(static_cast<int>(label.style.alignment) % 3);
     layout.fontSize = static_cast<float>(label.style.fontSize);
     layout.wrap = label.style.wordWrap;
-    BatchText(*font, label.text, layout, label.style.textColor,
+    BatchText(*font, label.text, layout, label.style.textColor, Color::Clear(),
               [](Vector2 p) { return Vector3(p, 0); });
   }
   _batch.End();

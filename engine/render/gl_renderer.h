@@ -53,6 +53,7 @@ class GlRenderer final : public Renderer {
     std::weak_ptr<const Texture2D> owner;
     GLuint texture = 0;
     std::uint64_t version = 0;
+    int width = 0, height = 0;
   };
   struct GpuTarget {
     std::weak_ptr<const RenderTexture> owner;
@@ -73,7 +74,19 @@ class GlRenderer final : public Renderer {
   // The vertex array and buffers the surfaces of every camera are written into.
   void MakeSurfaceStream();
   GLuint TextureFor(const std::shared_ptr<const Texture2D>& texture);
-  GLuint SpriteTexture(const std::string& path);
+  // Where the sprite batch reads a picture: a texture and the part of it the picture
+  // covers (a place in the shared atlas, unless `alone` or too large for it).
+  struct BatchImage {
+    GLuint texture;
+    Vector2 uvMin, uvMax;
+    Vector2 Uv(Vector2 local) const { return uvMin + (uvMax - uvMin) * local; }
+  };
+  // Null: plain white. `scale`: screen pixels per pixel of the picture where it is drawn.
+  BatchImage ImageFor(const std::shared_ptr<const Texture2D>& picture, bool alone = false,
+                      float scale = 1);
+  // The sprite at a resource path; `scale` tells how large the loaded sprite is drawn.
+  BatchImage SpriteImage(const std::string& path, bool alone,
+                         const std::function<float(const Texture2D&)>& scale);
   void DrawSky(const Camera& camera, const Material& sky);
   // The scene's mesh surfaces, in steps: the program and this camera's light and fog;
   // the visible surfaces at their detail, opaque and blended apart; their drawing
@@ -106,15 +119,11 @@ class GlRenderer final : public Renderer {
   // Text meshes and particles, after the blended surfaces.
   void DrawWorldOverlays(const Camera& camera, const Matrix4x4& viewProjection);
   void DrawParticles(const Camera& camera, const Matrix4x4& viewProjection);
-  // Lays out `text` and batches its glyphs, each corner mapped by `place`; `solid` draws
-  // every glyph in `tint` alone, whatever colour tags say (an outline).
+  // Lays out `text` and batches its glyphs, each corner mapped by `place`, with a rim of
+  // colour `rim` round them when it is not transparent.
   template <class Place>
-  void BatchText(const Font& font, std::string_view text, const TextLayout& layout, Color tint,
-                 Place&& place, bool solid = false);
-  // Batches a rim of colour `rim` round the glyphs that BatchText would draw.
-  template <class Place>
-  void BatchOutline(const Font& font, std::string_view text, const TextLayout& layout, Color rim,
-                    Place&& place);
+  void BatchText(const Font& font, std::string_view text, TextLayout layout, Color tint,
+                 Color rim, Place&& place);
   void CollectGarbage();
 
   Options _options;
@@ -124,8 +133,10 @@ class GlRenderer final : public Renderer {
   GLuint _surfaceVao = 0, _surfaceVbo = 0, _surfaceIbo = 0;           // this camera's surfaces
   std::size_t _surfaceVertexCapacity = 0, _surfaceIndexCapacity = 0;  // bytes
   GLuint _white = 0;
-  std::shared_ptr<Texture2D> _dot;  // the default particle
+  std::shared_ptr<Texture2D> _dot;    // the default particle
+  std::shared_ptr<Texture2D> _plain;  // one white pixel, for the batch's untextured quads
   std::vector<GlyphQuad> _glyphs;   // reused by every text
+  std::vector<PixelRect> _changes;  // reused by every texture sent in parts
   GpuTarget _screen;                // offscreen only
   GpuTarget _scene;                 // a render scale below 1 only
   bool _sceneDrawn = false;         // a camera drew into _scene since it was last shown

@@ -1,5 +1,6 @@
 #include "engine/render/gl_sprite_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -10,12 +11,15 @@ constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aRim;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vRim;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vRim = aRim;
   gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
@@ -23,16 +27,31 @@ void main() {
 constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vRim;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  fragColor = vColor * texture(uTexture, vUv);
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vec4(mix(vRim.rgb, vColor.rgb, t.rgb), t.a * mix(vRim.a, vColor.a, t.r));
 }
 )";
 
+std::uint8_t Byte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
 }  // namespace
 
+SpriteColor::SpriteColor(Vector4 c) : r(Byte(c.x)), g(Byte(c.y)), b(Byte(c.z)), a(Byte(c.w)) {}
+
+SpriteVertex::SpriteVertex(Vector3 position_, Vector2 uv_, Vector4 color_)
+    : SpriteVertex(position_, uv_, color_, {0, 0, 0, color_.w}) {}
+
+SpriteVertex::SpriteVertex(Vector3 position_, Vector2 uv_, Vector4 color_, Vector4 rim_)
+    : position(position_), uv(uv_), color(color_), rim(rim_) {}
+
 GlSpriteBatch::~GlSpriteBatch() {
+  if (_ibo) glDeleteBuffers(1, &_ibo);
   if (_vbo) glDeleteBuffers(1, &_vbo);
   if (_vao) glDeleteVertexArrays(1, &_vao);
 }
@@ -54,17 +73,31 @@ bool GlSpriteBatch::Init(bool es) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<const void*>(offsetof(SpriteVertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                         reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(SpriteVertex, rim)));
+  // Every quad's two triangles, once: corners 0 1 2 and 0 2 3.
+  std::vector<std::uint16_t> indices;
+  indices.reserve(6 * kMostQuads);
+  for (std::size_t q = 0; q < kMostQuads; ++q)
+    for (const std::size_t corner : {0, 1, 2, 0, 2, 3})
+      indices.push_back(static_cast<std::uint16_t>(4 * q + corner));
+  glGenBuffers(1, &_ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
-  _vertices.reserve(6 * 1024);
+  _vertices.reserve(4 * 1024);
   return true;
 }
 
 void GlSpriteBatch::Begin(const Matrix4x4& matrix) {
-  Flush();
-  glUseProgram(_program.Id());
-  glUniformMatrix4fv(_matrixLocation, 1, GL_FALSE, &matrix[0][0]);
+  // Runs drawn with one matrix (particles, then the world's labels) share a draw.
+  if (matrix != _matrix) Flush();
+  _matrix = matrix;
 }
 
 void GlSpriteBatch::SetTexture(GLuint texture) {
@@ -81,15 +114,16 @@ void GlSpriteBatch::SetClip(bool clip, Rect rect) {
 }
 
 void GlSpriteBatch::Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c) {
-  _vertices.push_back(a);
-  _vertices.push_back(b);
-  _vertices.push_back(c);
+  Quad(a, b, c, c);  // the second triangle has no area
 }
 
 void GlSpriteBatch::Quad(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c,
                          const SpriteVertex& d) {
-  Triangle(a, b, c);
-  Triangle(a, c, d);
+  if (_vertices.size() >= 4 * kMostQuads) Flush();
+  _vertices.push_back(a);
+  _vertices.push_back(b);
+  _vertices.push_back(c);
+  _vertices.push_back(d);
 }
 
 void GlSpriteBatch::Flush() {
@@ -103,6 +137,8 @@ void GlSpriteBatch::Flush() {
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
+  glUseProgram(_program.Id());
+  glUniformMatrix4fv(_matrixLocation, 1, GL_FALSE, &_matrix[0][0]);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _texture);
   glBindVertexArray(_vao);
@@ -110,7 +146,8 @@ void GlSpriteBatch::Flush() {
   // A fresh store each time, so the driver need not wait for the last draw.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(SpriteVertex)),
                _vertices.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                 nullptr);
   glBindVertexArray(0);
   ++_stats.drawCalls;
   ++_stats.textureBinds;

@@ -204,6 +204,67 @@ TEST_F(FontTest, PairsAreKernedAndOtherScriptsAndEmojiComeFromTheFallbackFaces) 
     }
 }
 
+// An outlined text comes as one picture per glyph holding glyph and rim, unless rims
+// would reach into neighbouring glyphs (or a glyph is in colour): then every rim first,
+// then the glyphs, so no rim covers a glyph.
+TEST_F(FontTest, OutlinedGlyphsCarryTheirRimOrDrawEveryRimFirst) {
+  using Engine::GlyphPart;
+  struct Case {
+    const char* text;
+    float outline;  // pixels, at font size 40
+    bool onePicture;
+  } cases[] = {
+      {"88", 2.4f, true},
+      {"88", 12, false},  // rims wider than the gap between the eights
+      {"8\xF0\x9F\x98\x80", 2.4f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " " << c.outline);
+    TextLayout layout;
+    layout.fontSize = 40;
+    std::vector<GlyphQuad> plain, outlined;
+    font->Layout(c.text, layout, plain);
+    layout.outline = c.outline;
+    font->Layout(c.text, layout, outlined);
+    ASSERT_EQ(plain.size(), 2u);
+    if (c.onePicture) {
+      ASSERT_EQ(outlined.size(), 2u);
+      for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(outlined[i].part, GlyphPart::Outlined);
+        // The picture reaches past the glyph by the rim's width (and a pixel or two).
+        EXPECT_LE(outlined[i].min.x, plain[i].min.x - c.outline);
+        EXPECT_GE(outlined[i].min.x, plain[i].min.x - c.outline - 2);
+        EXPECT_GE(outlined[i].max.y, plain[i].max.y + c.outline);
+        EXPECT_LE(outlined[i].max.y, plain[i].max.y + c.outline + 2);
+      }
+      // In the glyph's middle the glyph's own colour; beyond its ink only rim.
+      const auto& page = font->Atlas(outlined[0].atlas);
+      const auto texel = [&](const GlyphQuad& g, float u, float v) {
+        const int x = static_cast<int>((g.uvMin.x + (g.uvMax.x - g.uvMin.x) * u) * page->Width());
+        const int y = static_cast<int>((g.uvMin.y + (g.uvMax.y - g.uvMin.y) * v) * page->Height());
+        return page->GetPixel(x, y);
+      };
+      const GlyphQuad& eight = outlined[0];
+      // The left edge of the eight's lower bowl, in its stroke and just outside it.
+      float strokeU = 0;
+      for (float u = 0; u < 0.5f && strokeU == 0; u += 0.01f)
+        if (texel(eight, u, 0.3f).r > 0.95f) strokeU = u;
+      ASSERT_GT(strokeU, 0) << "the glyph's own colour inside its stroke";
+      EXPECT_GT(texel(eight, strokeU + 0.02f, 0.3f).a, 0.95f);
+      const Engine::Color rim = texel(eight, strokeU - 0.05f, 0.3f);
+      EXPECT_LT(rim.r, 0.5f) << "rim beside the stroke";
+      EXPECT_GT(rim.a, 0.5f);
+    } else {
+      ASSERT_EQ(outlined.size(), 4u);
+      EXPECT_EQ(outlined[0].part, GlyphPart::Rim);
+      EXPECT_EQ(outlined[1].part, GlyphPart::Rim);
+      EXPECT_EQ(outlined[2].part, GlyphPart::Fill);
+      EXPECT_EQ(outlined[3].part, GlyphPart::Fill);
+      EXPECT_EQ(outlined[2].min, plain[0].min) << "the glyphs where they stand unoutlined";
+    }
+  }
+}
+
 TEST_F(FontTest, AFileThatIsNotAFontIsRefusedNamingIt) {
   const auto file = std::filesystem::temp_directory_path() / "runner_not_a_font.ttf";
   {

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/texture_2d.h"
+#include "engine/assets/texture_atlas.h"
 #include "engine/core/game_object.h"
 #include "engine/core/paths.h"
 #include "engine/render/camera.h"
@@ -113,6 +115,16 @@ class RenderTest : public Testing::EngineTest {
   Color PixelAt(const Engine::Texture2D& picture, Vector3 world) const {
     const Vector3 s = camera->WorldToScreenPoint(world);
     return picture.GetPixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+  // A fresh asset folder holding the sprite "halves": a red pixel left of a green one.
+  static std::string HalvesFolder(const std::string& name) {
+    const std::string root = Testing::FreshFolder(name);
+    Engine::Texture2D halves(2, 1);
+    halves.SetPixel(0, 0, {1, 0, 0});
+    halves.SetPixel(1, 0, {0, 1, 0});
+    const auto png = halves.EncodeToPNG();
+    Testing::WriteText(root + "/halves.png", std::string(png.begin(), png.end()));
+    return root;
   }
   // The sky's colour for a view direction, by the gradient's definition.
   static Color SkyFor(Vector3 direction) {
@@ -393,13 +405,7 @@ TEST_F(RenderTest, CanvasQuadsWithRadialFillsAndText) {
 
   // A sprite shows the part of its texture the item names: the right half of a
   // red | green picture covers the whole square in green.
-  const std::string root = Testing::FreshFolder("sprites");
-  Engine::Texture2D halves(2, 1);
-  halves.SetPixel(0, 0, {1, 0, 0});
-  halves.SetPixel(1, 0, {0, 1, 0});
-  const auto png = halves.EncodeToPNG();
-  Testing::WriteText(root + "/halves.png", std::string(png.begin(), png.end()));
-  Engine::Paths::SetAssetRoot(root);
+  Engine::Paths::SetAssetRoot(HalvesFolder("sprites"));
   square(1);
   list.items[0].sprite = "halves";
   list.items[0].uv = {0.5f, 0, 1, 1};
@@ -412,6 +418,85 @@ TEST_F(RenderTest, CanvasQuadsWithRadialFillsAndText) {
   EXPECT_THAT(picture.GetPixel(60, 25), ColorNear(Color(0, 1, 0), 2 / 255.0f));
   EXPECT_THAT(picture.GetPixel(70, 75), ColorNear(Color(0, 1, 0), 2 / 255.0f));
   EXPECT_LT(picture.GetPixel(17, 50).r, 0.5f) << "the red half is not shown";
+}
+
+// Text in two fonts and a sprite share the atlas: one draw, each showing its own pixels.
+// A glyph met in a later frame is sent alone, not its whole atlas page again.
+TEST_F(RenderTest, TwoFontsAndASpriteDrawInOneRunAndANewGlyphSendsOnlyItself) {
+  RUNNER_NEEDS_DISPLAY();
+  const std::string plain = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(plain)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  if (!OpenWindow()) return;
+  camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor(Color::Black());
+  // Whatever ran before, the atlas starts empty: one page holds all.
+  Engine::TextureAtlas::Shared().Clear();
+  // A font of its own name, so its glyphs are new to the atlas whatever ran before.
+  static int runs = 0;
+  const std::string root = HalvesFolder("atlas");
+  const std::string second = "Second" + std::to_string(++runs);
+  std::filesystem::copy_file(plain, root + "/" + second + ".ttf");
+  Engine::Paths::SetAssetRoot(root);
+
+  Engine::UIDrawList list;
+  const auto place = [](Engine::UIDrawItem& item, float x0, float y0, float x1, float y1) {
+    item.position = {(x0 + x1) / 2, (y0 + y1) / 2};
+    item.size = {x1 - x0, y1 - y0};
+    item.corners[0] = {x0, y0};
+    item.corners[1] = {x1, y0};
+    item.corners[2] = {x1, y1};
+    item.corners[3] = {x0, y1};
+  };
+  Engine::UIDrawItem& sprite = list.Add(Engine::UIDrawKind::Quad);
+  sprite.sprite = "halves";
+  place(sprite, 10, 10, 80, 40);
+  const auto text = [&](const std::string& font, float y0) -> Engine::UIDrawItem& {
+    Engine::UIDrawItem& item = list.Add(Engine::UIDrawKind::Text);
+    item.text = "88";
+    item.font = font;
+    item.fontSize = 30;
+    item.alignment = Engine::TextAnchor::MiddleCenter;
+    item.color = {0, 0, 1, 1};
+    place(item, 5, y0, 85, y0 + 40);
+    return item;
+  };
+  text(Engine::Text::kDefaultFont, 60);
+  Engine::UIDrawItem& later = text(second, 110);
+  const auto draw = [&] {
+    camera->Render();
+    Engine::Graphics::Current().DrawUI(list);
+    Engine::Texture2D picture(kWidth, kHeight);
+    EXPECT_TRUE(picture.ReadPixels({0, 0, kWidth, kHeight}, 0, 0));
+    Engine::Graphics::Current().Present();
+    return picture;
+  };
+  const auto blue = [](const Engine::Texture2D& picture, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const Color c = picture.GetPixel(x, y);
+        if (c.b > 0.5f && c.r < 0.2f && c.g < 0.2f) ++n;
+      }
+    return n;
+  };
+  const Engine::Texture2D first = draw();
+  EXPECT_EQ(Engine::Graphics::Current().LastFrameStats().drawCalls, 1);
+  EXPECT_THAT(first.GetPixel(20, 25), ColorNear(Color(1, 0, 0), 2 / 255.0f));
+  EXPECT_THAT(first.GetPixel(70, 25), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_GT(blue(first, 60, 100), 40) << "the default font's text";
+  EXPECT_GT(blue(first, 110, 150), 40) << "the second font's text";
+  EXPECT_EQ(blue(first, 0, 50), 0) << "no glyph in the sprite";
+
+  later.text = "8\xD0\x96";  // a glyph this font has not drawn yet
+  const int before = blue(first, 110, 150);
+  const Engine::Texture2D second_ = draw();
+  Engine::Paths::SetAssetRoot({});
+  const Engine::RenderStats stats = Engine::Graphics::Current().LastFrameStats();
+  EXPECT_EQ(stats.drawCalls, 1);
+  const std::size_t page = Engine::TextureAtlas::Shared().Page(0)->Data().size();
+  EXPECT_GT(stats.textureBytes, 0u) << "the new glyph is sent";
+  EXPECT_LT(stats.textureBytes, page / 16) << "alone, not the page it joined";
+  EXPECT_GT(blue(second_, 110, 150), before + 20) << "and drawn";
 }
 
 }  // namespace
