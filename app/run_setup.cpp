@@ -84,10 +84,8 @@ std::optional<std::string> DataFolderFault() {
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec))
     return "the data folder " + folder.string() + " cannot be made";
-  const std::filesystem::path probe = folder / ".runner-write-check";
-  if (!Engine::Files::WriteAtomic(probe, std::string_view()))
+  if (!Engine::Files::CanWrite(folder / ".runner-write-check"))
     return "the data folder " + folder.string() + " cannot be written";
-  std::filesystem::remove(probe, ec);
   for (const std::filesystem::path& file :
        {Quillfen::Core::FileSaveUtil::FilePath("UserData"), Engine::PlayerPrefs::FilePath()}) {
     if (std::filesystem::is_directory(file, ec))

@@ -42,11 +42,18 @@ void StopAudio() {
   Engine::AudioDevice::Close();
 }
 
-// PlaySFX by a cached path against SetClip + Play on a source of its own, timed
-// alternately; each play is stopped untimed, so channels never run out. At most 2×.
+// PlaySFX by a cached path against the engine calls it comes down to, made on a source
+// of its own placed as a channel is (two levels below a root): the clip, volume, pitch,
+// loop, the default 3D settings and position, then Play. So the ratio is the manager's
+// own work (the path's cache, finding a free channel, the play registry), whatever the
+// audio output costs. Timed alternately; each play is stopped untimed, so channels never
+// run out. At most 2×.
 void BM_PlaySFXRatio(benchmark::State& state) {
   StartAudio();
-  auto* bare = Engine::GameObject::Create("Bare")->AddComponent<Engine::AudioSource>();
+  Engine::GameObject* root = Engine::GameObject::Create("BareRoot");
+  Engine::GameObject* pool = Engine::GameObject::Create("BarePool", root->GetTransform());
+  auto* bare =
+      Engine::GameObject::Create("Bare", pool->GetTransform())->AddComponent<Engine::AudioSource>();
   bare->SetPlayOnAwake(false);
   const auto clip = Engine::AudioClip::Load(kEffect);
   const auto other = Engine::AudioClip::Load("sounds/gate_up");
@@ -56,6 +63,16 @@ void BM_PlaySFXRatio(benchmark::State& state) {
     const AudioPlayInfo info = AudioManager::PlaySFX(kEffect);
     const auto t1 = Clock::now();
     bare->SetClip(clip);
+    bare->SetVolume(1);
+    bare->SetPitch(1);
+    bare->SetLoop(false);
+    bare->GetTransform()->SetPosition({0, 0, 0});
+    bare->SetSpatialBlend(0);
+    bare->SetDopplerLevel(1);
+    bare->SetSpread(0);
+    bare->SetRolloffMode(Engine::AudioRolloffMode::Logarithmic);
+    bare->SetMinDistance(1);
+    bare->SetMaxDistance(500);
     bare->Play();
     const auto t2 = Clock::now();
     manager += Seconds(t1 - t0);

@@ -96,18 +96,41 @@ void SweepDeadWritersTemporaries(const std::filesystem::path& target) {
 
 }  // namespace
 
-bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data) {
-  if (path.empty() || !path.has_filename()) {
-    LogFailure("WriteAtomic", path, "not a file path", 0);
-    return false;
-  }
+namespace {
+
+// The first step of a write of `path`: its temporary file, created; -1 when it cannot be,
+// logged.
+int CreateTemporary(const std::filesystem::path& path, const std::filesystem::path& temporary) {
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) LogFailure("WriteAtomic", path, "cannot create the temporary file", errno);
+  return fd;
+}
+
+bool IsFilePath(const std::filesystem::path& path) {
+  if (!path.empty() && path.has_filename()) return true;
+  LogFailure("WriteAtomic", path, "not a file path", 0);
+  return false;
+}
+
+}  // namespace
+
+bool Files::CanWrite(const std::filesystem::path& path) {
+  if (!IsFilePath(path)) return false;
   SweepDeadWritersTemporaries(path);
   const std::filesystem::path temporary = TemporaryPath(path);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    LogFailure("WriteAtomic", path, "cannot create the temporary file", errno);
-    return false;
-  }
+  const int fd = CreateTemporary(path, temporary);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(temporary.c_str());
+  return true;
+}
+
+bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data) {
+  if (!IsFilePath(path)) return false;
+  SweepDeadWritersTemporaries(path);
+  const std::filesystem::path temporary = TemporaryPath(path);
+  const int fd = CreateTemporary(path, temporary);
+  if (fd < 0) return false;
 
   const char* failedStep = nullptr;
   int error = 0;

@@ -18,6 +18,9 @@ class Files {
   // The first write of a path also removes temporaries that killed writers left.
   static bool WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data);
   static bool WriteAtomic(const std::filesystem::path& path, std::string_view text);
+  // Whether `path` could be written: its temporary file is created and removed again,
+  // nothing flushed and nothing replaced. On failure logs the error WriteAtomic would.
+  static bool CanWrite(const std::filesystem::path& path);
   static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
   // The whole of a regular file of at most `limit` bytes; nothing when it does not exist
   // (silently), or when it is not a regular file (a folder, a FIFO, a device), is larger

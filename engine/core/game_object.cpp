@@ -68,4 +68,10 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   return raw;
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer == _layer) return;
+  _layer = layer;
+  _transform->NoteChange();
+}
+
 }  // namespace Engine

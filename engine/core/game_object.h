@@ -26,7 +26,7 @@ class GameObject final : public Object {
   const std::string& Name() const override { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
   int Layer() const { return _layer; }
-  void SetLayer(int layer) { _layer = layer; }
+  void SetLayer(int layer);
   Scene* GetScene() const;
 
   // ---- activity ----

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,10 +22,47 @@ constexpr const char* FILE_NAME = "prefs.json";
 using PrefValue = std::variant<int, float, std::string>;
 using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
+// The file as this process last read or wrote it: a save that would write the same
+// text over it changes nothing and is left out (a flush to disk is slow). No file at
+// all reads as no preferences.
+struct OnDisk {
+  std::string text;
+  bool exists = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+};
+
 struct PrefsState {
   bool loaded = false;
   PrefMap values;
+  std::optional<OnDisk> onDisk;  // unknown: the next save writes
 };
+
+// How `file` is now, as holding `text`; unknown when it is neither absent nor a
+// regular file.
+std::optional<OnDisk> Mark(const std::filesystem::path& file, std::string text) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return OnDisk{};
+  if (error || status.type() != std::filesystem::file_type::regular) return std::nullopt;
+  OnDisk mark{std::move(text), true, std::filesystem::file_size(file, error), {}};
+  if (error) return std::nullopt;
+  mark.time = std::filesystem::last_write_time(file, error);
+  if (error) return std::nullopt;
+  return mark;
+}
+
+// Whether `file` still holds `text` as this process left it (or is still absent with
+// nothing to keep).
+bool Unchanged(const std::optional<OnDisk>& known, const std::filesystem::path& file,
+               const std::string& text, bool empty) {
+  if (!known) return false;
+  if (!known->exists && !empty) return false;
+  if (known->exists && known->text != text) return false;
+  const std::optional<OnDisk> now = Mark(file, {});
+  return now && now->exists == known->exists &&
+         (!known->exists || (now->size == known->size && now->time == known->time));
+}
 
 PrefsState& State() {
   static PrefsState state;
@@ -143,14 +181,20 @@ void PlayerPrefs::EnsureLoaded() {
   // looked at sees an empty store rather than starting a second load.
   state.loaded = true;
   state.values.clear();
+  state.onDisk.reset();
 
   const std::filesystem::path file = FilePath();
   const std::optional<std::string> text = Files::ReadAll(file);
-  if (!text) return;
+  if (!text) {
+    if (const std::optional<OnDisk> mark = Mark(file, {}); mark && !mark->exists)
+      state.onDisk = mark;
+    return;
+  }
   std::string fault;
   std::optional<PrefMap> values = Parse(*text, fault);
   if (values) {
     state.values = std::move(*values);
+    state.onDisk = Mark(file, *text);
     return;
   }
 
@@ -240,14 +284,20 @@ bool PlayerPrefs::Save() {
   std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   text += '\n';
   const std::filesystem::path file = FilePath();
+  PrefsState& state = State();
+  if (Unchanged(state.onDisk, file, text, state.values.empty())) return true;
+  state.onDisk.reset();
   if (!Files::EnsureDirectory(file.parent_path())) return false;
-  return Files::WriteAtomic(file, text);
+  if (!Files::WriteAtomic(file, text)) return false;
+  state.onDisk = Mark(file, std::move(text));
+  return true;
 }
 
 void PlayerPrefs::Reload() {
   PrefsState& state = State();
   state.loaded = false;
   state.values.clear();
+  state.onDisk.reset();
 }
 
 std::filesystem::path PlayerPrefs::FilePath() {

@@ -17,66 +17,74 @@ namespace Engine {
 
 namespace {
 
-// Free lists of frames by size class (multiples of 64 bytes up to 1 KiB); larger frames
-// and sanitizer builds use the general heap, so that use-after-free is still caught.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolFrames = false;
 #else
 constexpr bool kPoolFrames = true;
 #endif
-constexpr std::size_t kClassBytes = 64;
-constexpr std::size_t kClasses = 16;
-constexpr std::size_t kFramesPerChunk = 64;
 
-struct FreeFrame {
-  FreeFrame* next;
-};
-
-struct FramePool {
-  FreeFrame* free[kClasses] = {};
-  std::vector<std::unique_ptr<std::byte[]>> chunks;
-
-  void* Take(std::size_t sizeClass) {
-    if (!free[sizeClass]) Grow(sizeClass);
-    FreeFrame* frame = free[sizeClass];
-    free[sizeClass] = frame->next;
-    return frame;
-  }
-  void Give(void* frame, std::size_t sizeClass) {
-    auto* node = static_cast<FreeFrame*>(frame);
-    node->next = free[sizeClass];
-    free[sizeClass] = node;
-  }
-  void Grow(std::size_t sizeClass) {
-    const std::size_t bytes = (sizeClass + 1) * kClassBytes;
-    auto chunk = std::make_unique<std::byte[]>(bytes * kFramesPerChunk);
-    // Linked so that frames are handed out in address order.
-    for (std::size_t i = kFramesPerChunk; i-- > 0;)
-      Give(chunk.get() + i * bytes, sizeClass);
-    chunks.push_back(std::move(chunk));
-  }
-};
-
-// Never destroyed: frames may outlive static destruction order at exit.
-FramePool& Pool() {
-  static FramePool* pool = new FramePool();
-  return *pool;
-}
-
-std::size_t SizeClass(std::size_t size) {
-  return (size + kClassBytes - 1) / kClassBytes - 1;
-}
+// A chunk's header sits in front of its frames, padded to keep them aligned as the
+// general heap would.
+constexpr std::size_t kChunkHeader = alignof(std::max_align_t);
 
 }  // namespace
 
+bool Routines::FramePool::Pools(std::size_t size) {
+  return kPoolFrames && size <= kClasses * kClassBytes;
+}
+
+void* Routines::FramePool::Take(std::size_t size) {
+  const std::size_t sizeClass = SizeClass(size);
+  if (!free[sizeClass]) Grow(sizeClass);
+  FreeFrame* frame = free[sizeClass];
+  free[sizeClass] = frame->next;
+  ++out;
+  return frame;
+}
+
+void Routines::FramePool::Give(void* frame, std::size_t size) noexcept {
+  const std::size_t sizeClass = SizeClass(size);
+  auto* node = static_cast<FreeFrame*>(frame);
+  node->next = free[sizeClass];
+  free[sizeClass] = node;
+  --out;
+}
+
+void Routines::FramePool::Grow(std::size_t sizeClass) {
+  static_assert(sizeof(Chunk) <= kChunkHeader);
+  const std::size_t bytes = (sizeClass + 1) * kClassBytes;
+  auto* chunk = static_cast<std::byte*>(::operator new(kChunkHeader + bytes * kFramesPerChunk));
+  auto* header = reinterpret_cast<Chunk*>(chunk);
+  header->next = chunks;
+  chunks = header;
+  // Linked so that frames are handed out in address order.
+  std::byte* first = chunk + kChunkHeader;
+  for (std::size_t i = kFramesPerChunk; i-- > 0;) {
+    auto* node = reinterpret_cast<FreeFrame*>(first + i * bytes);
+    node->next = free[sizeClass];
+    free[sizeClass] = node;
+  }
+}
+
+void Routines::FramePool::ReleaseIfIdle() noexcept {
+  if (out != 0) return;
+  while (chunks) {
+    Chunk* next = chunks->next;
+    ::operator delete(chunks);
+    chunks = next;
+  }
+  for (FreeFrame*& list : free)
+    list = nullptr;
+}
+
 void* Routine::promise_type::operator new(std::size_t size) {
-  if (!kPoolFrames || size > kClasses * kClassBytes) return ::operator new(size);
-  return Pool().Take(SizeClass(size));
+  if (!Routines::FramePool::Pools(size)) return ::operator new(size);
+  return Routines::_frames.Take(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-  if (!kPoolFrames || size > kClasses * kClassBytes) return ::operator delete(frame, size);
-  Pool().Give(frame, SizeClass(size));
+  if (!Routines::FramePool::Pools(size)) return ::operator delete(frame, size);
+  Routines::_frames.Give(frame, size);
 }
 
 // ---- promise ------------------------------------------------------------------
@@ -109,6 +117,7 @@ std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Hand
   promise_type& childPromise = child._handle.promise();
   childPromise.parent = self;
   childPromise.record = self.promise().record;
+  childPromise.generation = self.promise().generation;
   if (childPromise.record != kNoRecord)
     Routines::_records[childPromise.record].current = child._handle;
   return child._handle;
@@ -129,6 +138,7 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
   Record& record = _records[index];
   record.top = routine.Release();
   record.top.promise().record = index;
+  record.top.promise().generation = record.generation;
   record.current = record.top;
   record.owner = owner;
   record.running = record.done = record.stopRequested = false;
@@ -229,6 +239,7 @@ void Routines::Clear() {
     list.clear();
   for (auto& list : _ready)
     list.clear();
+  _frames.ReleaseIfIdle();
 }
 
 }  // namespace Engine

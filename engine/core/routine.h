@@ -79,11 +79,12 @@ class Routine {
 struct Routine::promise_type {
   static constexpr std::uint32_t kNoRecord = 0xffffffffu;
   std::uint32_t record = kNoRecord;  // the scheduler's record of the outermost routine
+  std::uint32_t generation = 0;      // that record's generation when the chain started
   Handle parent;                     // the routine awaiting this one, if nested
   bool failed = false;               // ended by an exception: the whole chain stops
 
-  // Frames come from the routine frame pool: the frames a frame loop resumes lie close
-  // together in memory, and starting a routine seldom reaches the general heap.
+  // Frames come from the scheduler's frame pool: the frames a frame loop resumes lie
+  // close together in memory, and starting a routine in steady play allocates nothing.
   static void* operator new(std::size_t size);
   static void operator delete(void* frame, std::size_t size) noexcept;
 
@@ -142,7 +143,8 @@ class Routines {
   static void BeginFrame() { TakeWaiting(1); }
   // Marks the end of a physics step: what waits for it now resumes after it.
   static void NotePhysicsStep() { TakeWaiting(3); }
-  // Stops everything (used when the runtime is reset).
+  // Stops everything (used when the runtime is reset); the frame pool's memory goes
+  // back to the heap once no frame is out.
   static void Clear();
 
  private:
@@ -161,20 +163,23 @@ class Routines {
     std::uint32_t index, generation;
   };
 
-  // Queues the chain of `record` to resume at the phase `kind` (a token's number).
-  static void Queue(Routine::Handle self, std::uint32_t record, std::uint8_t kind) {
-    if (record == Routine::promise_type::kNoRecord) return;
-    _waiting[kind].push_back({self, record, _records[record].generation});
+  // Queues the chain of `self` (its innermost routine) to resume at the phase `kind` (a
+  // token's number).
+  static void Queue(Routine::Handle self, std::uint8_t kind) noexcept {
+    const Routine::promise_type& promise = self.promise();
+    if (promise.record == Routine::promise_type::kNoRecord) return;
+    _waiting[kind].push_back({self, promise.record, promise.generation});
   }
   // What waits for phase `kind` now is what its next pass resumes; later waits go to the
   // other buffer, for the pass after.
   static void TakeWaiting(std::uint8_t kind) {
     std::vector<Waiting>& ready = _ready[kind];
+    std::vector<Waiting>& waiting = _waiting[kind];
     if (ready.empty()) {
-      ready.swap(_waiting[kind]);
+      ready.swap(waiting);
     } else {
-      ready.insert(ready.end(), _waiting[kind].begin(), _waiting[kind].end());
-      _waiting[kind].clear();
+      ready.insert(ready.end(), waiting.begin(), waiting.end());
+      waiting.clear();
     }
   }
 
@@ -182,6 +187,38 @@ class Routines {
   static void Step(std::uint32_t index);
   static void Free(std::uint32_t index);
 
+  // Coroutine frames by size class (multiples of 64 bytes up to 1 KiB), handed out from
+  // chunks and recycled on free lists, so that frames a pass resumes lie close together
+  // and starting a routine in steady play allocates nothing. Larger frames, and every
+  // frame in sanitizer builds (so use-after-free is still caught), use the general heap.
+  // Plain data: a frame freed during the program's exit still finds its pool.
+  struct FramePool {
+    static constexpr std::size_t kClassBytes = 64;
+    static constexpr std::size_t kClasses = 16;
+    static constexpr std::size_t kFramesPerChunk = 64;
+    struct FreeFrame {
+      FreeFrame* next;
+    };
+    struct Chunk {
+      Chunk* next;
+    };
+    FreeFrame* free[kClasses];
+    Chunk* chunks;
+    std::size_t out;  // frames handed out and not yet given back
+
+    // Whether a frame of `size` bytes comes from the pool.
+    static bool Pools(std::size_t size);
+    void* Take(std::size_t size);
+    void Give(void* frame, std::size_t size) noexcept;
+    // Gives every chunk back to the heap when no frame is out.
+    void ReleaseIfIdle() noexcept;
+
+   private:
+    static std::size_t SizeClass(std::size_t size) { return (size + kClassBytes - 1) / kClassBytes - 1; }
+    void Grow(std::size_t sizeClass);
+  };
+
+  static inline FramePool _frames{};
   static inline std::vector<Record> _records;
   static inline std::vector<std::uint32_t> _free;
   // Two buffers per phase: what the phase's next pass resumes, and what waits for the
@@ -192,7 +229,7 @@ class Routines {
 };
 
 inline void Routine::promise_type::TokenAwaiter::await_suspend(Handle self) noexcept {
-  Routines::Queue(self, self.promise().record, kind);
+  Routines::Queue(self, kind);
 }
 
 }  // namespace Engine

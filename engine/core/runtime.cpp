@@ -14,6 +14,8 @@
 namespace Engine {
 namespace {
 
+constexpr std::size_t kPrefetchAhead = 4;
+
 template <class T>
 T* Resolve(std::uint32_t slot, std::uint32_t generation) {
   return static_cast<T*>(ObjectRegistry::Lookup(slot, generation));
@@ -135,8 +137,12 @@ void Runtime::Dispatch(Detail::HookList& list) {
   // Components that start meanwhile wait for the next pass; one enabled again during
   // the pass is called in it when its place comes after the one being called.
   list.inPass = true;
-  for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor)
+  for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+    // Components lie apart in memory: fetch one a few places ahead while this one runs.
+    if (list.cursor + kPrefetchAhead < list.entries.size())
+      __builtin_prefetch(list.entries[list.cursor + kPrefetchAhead].component);
     if (Component* c = list.entries[list.cursor].component) (c->*Hook)();
+  }
   list.inPass = false;
 }
 

@@ -13,6 +13,23 @@ namespace Engine {
 
 Transform::~Transform() = default;
 
+void Transform::BeginWatch() {
+  ++_watchRound;
+  ++_listNumber;
+  _watchedChanges.clear();
+}
+
+void Transform::TakeWatchedChanges(std::vector<Ref<Transform>>& out) {
+  out.swap(_watchedChanges);
+  ++_listNumber;
+}
+
+void Transform::ListChange() {
+  if (_listedIn == _listNumber) return;
+  _listedIn = _listNumber;
+  _watchedChanges.emplace_back(this);
+}
+
 void Transform::SetLocalRotation(Quaternion q) {
   _localRotation = glm::normalize(q);
   Touch();
@@ -49,7 +66,15 @@ Matrix4x4 Transform::LocalToWorldMatrix() const {
   return _localToWorld;
 }
 
-Matrix4x4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4x4 Transform::WorldToLocalMatrix() const {
+  const std::uint64_t stamp = HierarchyStamp();
+  if (_inverseStamp != stamp) {
+    if (_worldStamp != stamp) RefreshWorld(stamp);
+    _worldToLocal = glm::inverse(_localToWorld);
+    _inverseStamp = stamp;
+  }
+  return _worldToLocal;
+}
 
 Vector3 Transform::Position() const {
   RefreshWorld();

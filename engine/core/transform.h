@@ -95,6 +95,16 @@ class Transform final : public Component {
   // Counts the moves of objects to another parent anywhere.
   static std::uint64_t ParentChanges() { return _parentChanges; }
 
+  // ---- watching for changes (for an engine system that follows transforms) ----
+  // Starts a new round of watching: no transform is watched and none is listed.
+  static void BeginWatch();
+  // Watches this transform: from now on a change to it, or to its object's layer, lists
+  // it once until the list is next taken.
+  void Watch() const { _watchedIn = _watchRound; }
+  // Hands over the transforms listed since the last take (into `out`, which must be
+  // empty; its room is kept for the next list).
+  static void TakeWatchedChanges(std::vector<Ref<Transform>>& out);
+
  private:
   friend class GameObject;
   friend class Runtime;
@@ -102,16 +112,28 @@ class Transform final : public Component {
   friend class TemplateBuilder;
   friend class Template;
 
-  void Touch() { _changeStamp = ++_changeClock; }
+  void Touch() {
+    _changeStamp = ++_changeClock;
+    NoteChange();
+  }
+  void NoteChange() {
+    if (_watchedIn == _watchRound) [[unlikely]]
+      ListChange();
+  }
+  void ListChange();
   // Sets the parent pointer of an object being built or placed, without the moves of
-  // SetParent; the stamp change tells caches below that their world pose is stale.
+  // SetParent; the stamp change tells caches below that their world pose is stale, and
+  // the count of parent changes those that follow the hierarchy.
   void AttachTo(Transform* parent) {
     _parent = parent;
     Touch();
+    ++_parentChanges;
   }
 
   static inline std::uint64_t _changeClock = 0;
   static inline std::uint64_t _parentChanges = 0;
+  static inline std::uint64_t _watchRound = 1, _listNumber = 1;
+  static inline std::vector<Ref<Transform>> _watchedChanges;
 
   Transform* _parent = nullptr;  // the owner of this object, or null at a scene root
   std::vector<std::unique_ptr<GameObject>> _children;
@@ -134,6 +156,12 @@ class Transform final : public Component {
   mutable Vector3 _worldPosition{0, 0, 0};
   mutable Vector3 _lossyScale{1, 1, 1};
   mutable std::uint64_t _worldStamp = 0;
+  // The inverse of the world matrix, worked out when first asked for at a stamp: setting
+  // a child's world position goes through it, and parents seldom move.
+  mutable Matrix4x4 _worldToLocal{1.0f};
+  mutable std::uint64_t _inverseStamp = 0;
+  mutable std::uint64_t _watchedIn = 0;  // the watch round it is watched in
+  std::uint64_t _listedIn = 0;           // the change list it was last put on
 };
 
 }  // namespace Engine

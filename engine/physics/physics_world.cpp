@@ -248,6 +248,7 @@ void PhysicsWorld::Enable(Collider& collider) {
   c.listIndex = _colliders.size();
   _colliders.push_back(&c);
   _structureDirty = true;
+  ForgetWatch();
 }
 
 void PhysicsWorld::Disable(Collider& collider) {
@@ -256,17 +257,21 @@ void PhysicsWorld::Disable(Collider& collider) {
   Detach(c);
   SwapRemove(_colliders, c);
   c.registered = false;
+  ForgetWatch();
   NoteEmptied();
 }
 
 void PhysicsWorld::ShapeChanged(Collider& collider) {
-  if (collider._record) collider._record->shapeDirty = true;
+  if (!collider._record) return;
+  collider._record->shapeDirty = true;
+  ForgetWatch();
 }
 
 void PhysicsWorld::PlacementChanged(Collider& collider) {
   if (!collider._record || !collider._record->registered) return;
   collider._record->poseDirty = true;
   _structureDirty = true;  // a trigger flag or a body's direct shape may change
+  ForgetWatch();
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
@@ -385,6 +390,7 @@ void PhysicsWorld::ApplyStructure() {
   for (BodyRecord* b : _bodies)
     if (b->shapeDirty) RebuildBody(*b);
   _structureDirty = false;
+  ForgetWatch();
 }
 
 bool PhysicsWorld::BuildShape(ColliderRecord& c, Vector3 scale) {
@@ -753,23 +759,10 @@ void PhysicsWorld::FixedStep() {
   if (_structureDirty) ApplyStructure();
   if (_pairsDirty) ReAddAll();
 
-  for (ColliderRecord* c : _colliders) {
-    const int layer = c->go->Layer();
-    if (layer != c->layer) {
-      // Pairs are filtered as they form: put what it is part of back into the world.
-      c->layer = layer;
-      if (c->object) {
-        RemoveFromWorld(*c);
-        RefreshTag(*c);
-        AddToWorld(*c);
-      } else if (c->body) {
-        RemoveFromWorld(*c->body);
-        RefreshTag(*c->body);
-        AddToWorld(*c->body);
-      }
-    }
-    const std::uint64_t stamp = c->transform->HierarchyStamp();
-    if (stamp > c->syncedStamp || c->shapeDirty || c->poseDirty) SyncCollider(*c, stamp);
+  if (_watchValid) {
+    FollowChangedColliders();
+  } else {
+    FollowAllColliders();
   }
   for (BodyRecord* b : _bodies)
     SyncBody(*b);
@@ -778,6 +771,89 @@ void PhysicsWorld::FixedStep() {
   WriteBack();
   CollectContacts();
   Deliver();
+}
+
+namespace {
+
+// Orders the watch by transform (by address: any fixed order will do).
+struct WatchedBefore {
+  using Entry = std::pair<const Transform*, ColliderRecord*>;
+  bool operator()(const Entry& a, const Entry& b) const {
+    return std::less<const Transform*>{}(a.first, b.first);
+  }
+  bool operator()(const Entry& a, const Transform* t) const {
+    return std::less<const Transform*>{}(a.first, t);
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::FollowCollider(ColliderRecord& c) {
+  const int layer = c.go->Layer();
+  if (layer != c.layer) {
+    // Pairs are filtered as they form: put what it is part of back into the world.
+    c.layer = layer;
+    if (c.object) {
+      RemoveFromWorld(c);
+      RefreshTag(c);
+      AddToWorld(c);
+    } else if (c.body) {
+      RemoveFromWorld(*c.body);
+      RefreshTag(*c.body);
+      AddToWorld(*c.body);
+    }
+  }
+  const std::uint64_t stamp = c.transform->HierarchyStamp();
+  if (stamp > c.syncedStamp || c.shapeDirty || c.poseDirty) SyncCollider(c, stamp);
+}
+
+void PhysicsWorld::FollowAllColliders() {
+  for (ColliderRecord* c : _colliders)
+    FollowCollider(*c);
+  // Every collider is up to date: from here on only a change below a watched transform
+  // (or of a layer) can make one stale.
+  Transform::BeginWatch();
+  _watch.clear();
+  for (ColliderRecord* c : _colliders)
+    for (const Transform* t = c->transform; t; t = t->Parent()) {
+      _watch.emplace_back(t, c);
+      t->Watch();
+    }
+  std::sort(_watch.begin(), _watch.end(), WatchedBefore{});
+  _watchValid = true;
+}
+
+void PhysicsWorld::FollowChangedColliders() {
+  Transform::TakeWatchedChanges(_changedTransforms);
+  for (const Ref<Transform>& changed : _changedTransforms) {
+    const Transform* t = changed.Get();
+    if (!t) continue;
+    const auto first = std::lower_bound(_watch.begin(), _watch.end(), t, WatchedBefore{});
+    for (auto it = first; it != _watch.end() && it->first == t; ++it) {
+      ColliderRecord* c = it->second;
+      if (c->changeListed) continue;
+      c->changeListed = true;
+      _changedColliders.push_back(c);
+    }
+  }
+  _changedTransforms.clear();
+  // In the order of the collider list, as a walk over all of them would go, so that
+  // Bullet meets every change in the same order.
+  std::sort(_changedColliders.begin(), _changedColliders.end(),
+            [](const ColliderRecord* a, const ColliderRecord* b) {
+              return a->listIndex < b->listIndex;
+            });
+  for (ColliderRecord* c : _changedColliders) {
+    c->changeListed = false;
+    FollowCollider(*c);
+  }
+  _changedColliders.clear();
+}
+
+void PhysicsWorld::ForgetWatch() {
+  if (!_watchValid) return;
+  _watchValid = false;
+  Transform::BeginWatch();
 }
 
 void PhysicsWorld::CollectContacts() {

@@ -79,6 +79,7 @@ struct ColliderRecord {
   bool trigger = false;    // as placed
   bool shapeDirty = true;  // size or kind changed
   bool poseDirty = true;   // centre changed
+  bool changeListed = false;  // on this step's list of colliders to look at
 };
 
 struct BodyRecord {
@@ -108,6 +109,14 @@ class PhysicsWorld final : public RuntimeSystem {
   static PhysicsWorld& Instance();
 
   void FixedStep() override;
+  // Brings a collider up to date with its object's layer and transform.
+  void FollowCollider(ColliderRecord& c);
+  // Every collider followed, and the transforms they hang from watched from now on.
+  void FollowAllColliders();
+  // Only the colliders below a watched transform that changed (or whose layer did).
+  void FollowChangedColliders();
+  // The watch no longer matches the colliders: the next step follows them all.
+  void ForgetWatch();
 
   // ---- settings (Physics forwards here) ----
   Vector3 Gravity() const { return _gravity; }
@@ -196,6 +205,13 @@ class PhysicsWorld final : public RuntimeSystem {
   std::unique_ptr<Bullet> _bullet;
   std::vector<ColliderRecord*> _colliders;
   std::vector<BodyRecord*> _bodies;
+  // Each collider under its transform and under each one above it, sorted by transform:
+  // a watched transform that changed names the colliders to look at. Valid from one
+  // follow of every collider until the colliders or their hierarchy change.
+  std::vector<std::pair<const Transform*, ColliderRecord*>> _watch;
+  std::vector<Ref<Transform>> _changedTransforms;
+  std::vector<ColliderRecord*> _changedColliders;
+  bool _watchValid = false;
   std::unordered_map<const GameObject*, BodyRecord*> _bodyOf;  // registered bodies
   // Pairs touching after the last step and this one, sorted: a pair that is in this
   // step's and not in the last began. Kept vectors, so a steady step allocates nothing.

@@ -17,9 +17,13 @@ CacheAudio::CacheAudio(int autoClearCondition, int autoClearTargetCount)
 }
 
 bool CacheAudio::Cache(std::string_view resourcePath, bool preloadData) {
+  return Entry(resourcePath, preloadData) != nullptr;
+}
+
+ClipInfo* CacheAudio::Entry(std::string_view resourcePath, bool preloadData) {
   if (const auto it = _dict.find(resourcePath); it != _dict.end()) {
     if (preloadData && it->second.Clip()) it->second.Clip()->LoadAudioData();
-    return true;
+    return &it->second;
   }
   // A missing clip is the caller's to report, in the cache's words; a clip file that
   // exists but cannot be read is still an error of the engine's.
@@ -29,17 +33,16 @@ bool CacheAudio::Cache(std::string_view resourcePath, bool preloadData) {
   if (!clip) {
     Engine::Debug::LogWarning("[CacheAudio - OnPreloadAudio] Clip(" + std::string(resourcePath) +
                               ") is null !");
-    return false;
+    return nullptr;
   }
   if (preloadData) clip->LoadAudioData();
   if (Count() >= _autoClearCondition - 1) ClearAudio_BasedOnPriority(_autoClearTargetCount - 1);
   std::string path(resourcePath);
-  _dict.insert_or_assign(path, ClipInfo(path, std::move(clip)));
-  return true;
+  return &_dict.insert_or_assign(path, ClipInfo(path, std::move(clip))).first->second;
 }
 
 ClipInfo* CacheAudio::GetClipInfo(std::string_view resourcePath, bool preloadData) {
-  if (Cache(resourcePath, preloadData)) return &_dict.find(resourcePath)->second;
+  if (ClipInfo* info = Entry(resourcePath, preloadData)) return info;
   Engine::Debug::LogWarning("[CacheAudio - GetClipInfo] Clip(" + std::string(resourcePath) +
                             ") is null !");
   return nullptr;

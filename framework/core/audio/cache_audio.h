@@ -40,6 +40,10 @@ class CacheAudio {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  // The path's entry, cached first (one look-up for a cached path); null, with a
+  // warning, when there is no such clip.
+  ClipInfo* Entry(std::string_view resourcePath, bool preloadData);
+
   std::unordered_map<std::string, ClipInfo, PathHash, std::equal_to<>> _dict;
   int _autoClearCondition;
   int _autoClearTargetCount;

@@ -141,6 +141,22 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndReportsThePath) {
   EXPECT_EQ(ReadPlain(locked / "prefs.json"), "old prefs");
 }
 
+TEST_F(FilesTest, CanWriteLeavesNothingBehindAndFailsAsAWriteWould) {
+  EXPECT_TRUE(Files::CanWrite(dir / "probe"));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(Entries(dir).empty());
+
+  for (const std::filesystem::path& target : {dir / "missing" / "probe", dir / ""}) {
+    SCOPED_TRACE(target.string());
+    errors.clear();
+    EXPECT_FALSE(Files::CanWrite(target));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("[Files.WriteAtomic] " + target.string() + ": ", 0), 0u)
+        << errors[0];
+  }
+  EXPECT_TRUE(Entries(dir).empty());
+}
+
 TEST_F(FilesTest, ReadAllIsSilentOnlyForAMissingFile) {
   EXPECT_EQ(Files::ReadAll(dir / "absent.json"), std::nullopt);
   EXPECT_TRUE(errors.empty());

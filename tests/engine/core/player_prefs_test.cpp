@@ -1,6 +1,7 @@
 #include "engine/core/player_prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -232,6 +233,42 @@ TEST_F(PlayerPrefsTest, NonFiniteFloatIsRefused) {
   EXPECT_FALSE(PlayerPrefs::HasKey("other"));
   ASSERT_EQ(errors.size(), 3u);
   EXPECT_EQ(errors[0].rfind("[PlayerPrefs.SetFloat] speed", 0), 0u) << errors[0];
+}
+
+// A save writes only when the file would read back differently from the store; each
+// write replaces the file (a new inode), so the inode shows whether one happened.
+TEST_F(PlayerPrefsTest, ASaveThatChangesNothingWritesNothing) {
+  const auto inode = [this] {
+    struct stat info {};
+    return ::stat(PrefsFile().c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_FALSE(std::filesystem::exists(PrefsFile())) << "no preferences, no file";
+
+  PlayerPrefs::SetInt("IsMuteBGM", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const ino_t written = inode();
+  ASSERT_NE(written, 0u);
+  PlayerPrefs::SetInt("IsMuteBGM", 1);  // the same value again
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(inode(), written);
+
+  PlayerPrefs::Reload();  // read back: the file is what the store holds
+  EXPECT_EQ(PlayerPrefs::GetInt("IsMuteBGM"), 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(inode(), written);
+
+  PlayerPrefs::SetInt("IsMuteBGM", 0);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_NE(inode(), written);
+
+  // Taken away or changed behind the store's back: written again.
+  std::filesystem::remove(PrefsFile());
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(ReadPlain(PrefsFile()), "{\n  \"IsMuteBGM\": 0\n}\n");
+  WritePrefsFile("{\"IsMuteBGM\": 7}");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(ReadPlain(PrefsFile()), "{\n  \"IsMuteBGM\": 0\n}\n");
 }
 
 TEST_F(PlayerPrefsTest, SaveFailureIsReportedAndKeepsTheValues) {

@@ -1,4 +1,5 @@
-// A frame in which nothing is made, destroyed or started allocates nothing.
+// A frame in which nothing is made, destroyed or started allocates nothing; nor does one
+// that starts routines once their frames have been used before.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,20 @@ struct Busy : Engine::Component {
   }
 };
 
+// Starts a short routine every frame, which runs a nested one and ends a frame later.
+struct Starter : Engine::Component {
+  int ended = 0;
+  Engine::Routine Co_Inner() {
+    co_await Engine::WaitForEndOfFrame{};
+  }
+  Engine::Routine Co_Short() {
+    co_await Co_Inner();
+    co_await Engine::NextFrame{};
+    ++ended;
+  }
+  void Update() override { StartCoroutine(Co_Short()); }
+};
+
 class SteadyFrameTest : public Testing::EngineTest {};
 
 TEST_F(SteadyFrameTest, MakesNoHeapAllocation) {
@@ -43,6 +58,23 @@ TEST_F(SteadyFrameTest, MakesNoHeapAllocation) {
   Testing::countAllocations = false;
   EXPECT_EQ(Testing::allocations.load(), 0u);
   EXPECT_GT(busy[1]->ticks, 30);
+}
+
+TEST_F(SteadyFrameTest, StartingRoutinesReusesTheirFrames) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer builds give every routine frame its own heap block";
+#endif
+  std::vector<Starter*> starters;
+  for (int i = 0; i < 50; ++i)
+    starters.push_back(Engine::GameObject::Create("Starter")->AddComponent<Starter>());
+  Frames(10);  // frames and lists reach their size
+
+  Testing::allocations = 0;
+  Testing::countAllocations = true;
+  Frames(30);
+  Testing::countAllocations = false;
+  EXPECT_EQ(Testing::allocations.load(), 0u);
+  EXPECT_GE(starters[0]->ended, 30);
 }
 
 }  // namespace

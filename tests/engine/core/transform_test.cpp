@@ -159,6 +159,7 @@ TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveAfterBeingRead) {
     // Read first, so a stale world pose would be kept.
     const Vector3 before = leaf->Position();
     (void)middle->Position();
+    (void)leaf->InverseTransformPoint({0, 0, 0});
     c.apply(top, middle, leaf, other);
     const Engine::Matrix4x4 expected = ComposedWorld(leaf);
     EXPECT_THAT(leaf->Position(), Near(Vector3(expected[3])));

@@ -78,6 +78,58 @@ TEST_F(ContactTest, TriggersMeetOnlyBetweenLayersThatMeet) {
   }
 }
 
+// A static trigger left alone for many steps is followed again as soon as it, an object
+// above it or its layer changes, long after it was placed. The gate starts 8 from the
+// ball (top at x 4, middle 4 further, the gate at the middle's place) or on it on a
+// layer the ball's does not meet; each change makes them meet.
+TEST_F(ContactTest, AStillTriggerFollowsLateMovesAboveItAndLayerChanges) {
+  using Change = void (*)(GameObject* top, GameObject* middle, GameObject* gate);
+  struct Case {
+    const char* change;
+    Change apply;
+    bool onTheBallOnAnotherLayer;
+  } cases[] = {
+      {"the gate moved",
+       [](GameObject*, GameObject*, GameObject* gate) {
+         gate->GetTransform()->SetLocalPosition({-8, 0, 0});
+       },
+       false},
+      {"the object above it moved",
+       [](GameObject*, GameObject* middle, GameObject*) {
+         middle->GetTransform()->SetLocalPosition({-4, 0, 0});
+       },
+       false},
+      {"the top object turned half round",
+       [](GameObject* top, GameObject*, GameObject*) {
+         top->GetTransform()->SetLocalEulerAngles({0, 180, 0});
+       },
+       false},
+      {"the gate moved to a layer the ball's meets",
+       [](GameObject*, GameObject*, GameObject* gate) { gate->SetLayer(Layer("Default")); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Engine::Runtime::Reset();
+    Physics::ResetSettings();
+    Physics::IgnoreLayerCollision(Layer("Player"), Layer("Enemy"));
+    GameObject* top = GameObject::Create("Top");
+    top->GetTransform()->SetPosition({4, 0, 0});
+    GameObject* middle = GameObject::Create("Middle", top->GetTransform());
+    middle->GetTransform()->SetLocalPosition({4, 0, 0});
+    auto* gate = MakeBox("Gate", {0, 0, 0}, {1, 1, 1}, true,
+                         c.onTheBallOnAnotherLayer ? "Enemy" : "Default");
+    gate->GetTransform()->SetParent(middle->GetTransform(), false);
+    if (c.onTheBallOnAnotherLayer) gate->GetTransform()->SetLocalPosition({-8, 0, 0});
+    Rigidbody* ball = MakeBall("Ball", {0, 0, 0}, 0.25f, true, "Player");
+    Steps(20);
+    ASSERT_TRUE(Log(ball).triggers.empty());
+    c.apply(top, middle, gate->GetGameObject());
+    Steps(2);
+    EXPECT_EQ(Log(ball).triggers.size(), 1u);
+  }
+}
+
 TEST_F(ContactTest, LayerMatrixIsSymmetricAndChangesApplyToOverlapsThere) {
   const int player = Layer("Player"), map = Layer("Map");
   Physics::IgnoreLayerCollision(player, map);
