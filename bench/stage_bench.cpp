@@ -274,4 +274,48 @@ BENCHMARK(BM_SteadyPlayAllocations)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Heap allocations per frame of a won stage's success panel left on the screen, from the
+// frame after it paid the stage's coins, for 240 frames: the coins flying into the
+// counter, the counter counting up, the confetti. The goal is 0: a frame that allocates
+// fails the benchmark. The most coins in flight and confetti pieces alive in one frame
+// show the frames played both.
+void BM_SuccessPanelAllocations(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  constexpr int kFrames = 240;
+  std::size_t allocations = 0, frames = 0;
+  int coins = 0, confetti = 0;
+  std::string allocating;
+  for (auto _ : state) {
+    const Testing::SuccessPanelCount count = Testing::CountSuccessPanelAllocations(stage, kFrames);
+    if (!count.paid || count.framesCounted == 0) {
+      state.SkipWithError(("stage " + std::to_string(stage) + " showed no paying success panel")
+                              .c_str());
+      return;
+    }
+    allocations += count.allocations;
+    frames += static_cast<std::size_t>(count.framesCounted);
+    coins = std::max(coins, count.mostCoinsFlying);
+    confetti = std::max(confetti, count.mostConfetti);
+    for (const std::string& f : count.allocatingFrames)
+      allocating += " " + f;
+  }
+  state.counters["allocations_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters["most_coins_flying"] = coins;
+  state.counters["most_confetti"] = confetti;
+  if (allocations == 0) return;
+  const std::string message =
+      std::to_string(allocations) + " allocations in " + std::to_string(frames) +
+      " frames; frame:count" + allocating;
+  state.SetLabel(message);
+  state.SkipWithError(message.c_str());
+}
+BENCHMARK(BM_SuccessPanelAllocations)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgName("stage")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace

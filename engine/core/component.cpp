@@ -23,6 +23,7 @@ const std::string& Component::Name() const {
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
+  if (_gameObject) _gameObject->GetTransform()->MarkLayoutChanged();
   if (!_gameObject || !_gameObject->ActiveInHierarchy() || !_awoken) return;
   if (enabled) {
     Runtime::Enable(*this);

@@ -41,6 +41,9 @@ class Component : public Object {
   bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
+  // True while it is being torn down (its OnDisable and OnDestroy run), just before it
+  // goes: searches for components no longer find it.
+  bool IsDestroying() const { return _destroying; }
 
   // ---- lookups (forwarded to the owner) ----
   template <class T>

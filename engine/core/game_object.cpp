@@ -47,6 +47,8 @@ Scene* GameObject::GetScene() const {
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
+  // Shown again, the whole branch is laid out afresh; hidden, its parent's group closes up.
+  _transform->MarkLayout(Transform::kLayoutBranch);
   const Transform* parent = _transform->Parent();
   Runtime::RefreshActive(*this, parent ? parent->GetGameObject()->ActiveInHierarchy() : true);
 }
@@ -57,6 +59,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, const TypeInfo* ty
   c._gameObject = this;
   c._type = type;
   _components.push_back(std::move(component));
+  _transform->MarkLayout(Transform::kLayoutSelf);
   Runtime::OnComponentAdded(c, hooks);
 }
 

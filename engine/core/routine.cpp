@@ -127,6 +127,17 @@ std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Hand
 
 RoutineHandle Routines::Start(Component* owner, Routine routine) {
   if (!routine.Valid()) return {};
+  if (_records.capacity() == 0) {
+    // Room for more routines than a scene runs at once (a burst of coins starts one for
+    // each), so that starting, waiting and ending do not grow the tables mid-play.
+    constexpr std::size_t kRoom = 256;
+    _records.reserve(kRoom);
+    _free.reserve(kRoom);
+    for (auto& list : _waiting)
+      list.reserve(kRoom);
+    for (auto& list : _ready)
+      list.reserve(kRoom);
+  }
   std::uint32_t index;
   if (_free.empty()) {
     index = static_cast<std::uint32_t>(_records.size());

@@ -328,6 +328,7 @@ void Runtime::DestroyNow(Object& object) {
     return;
   }
   TearDown(*c);
+  c->GetGameObject()->_transform->MarkLayout(Transform::kLayoutSelf);
   auto& list = c->GetGameObject()->_components;
   auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
   if (it != list.end()) list.erase(it);
@@ -356,6 +357,7 @@ void Runtime::TearDown(GameObject& go) {
 void Runtime::FreeObject(GameObject& go) {
   std::unique_ptr<GameObject> owned;
   if (Transform* parent = go._transform->Parent()) {
+    parent->MarkLayout(Transform::kLayoutSelf);  // it has one child fewer
     auto& siblings = parent->_children;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [&go](const auto& p) { return p.get() == &go; });

@@ -204,7 +204,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     owned = scene->TakeRoot(self);
   }
   if (!owned) return;  // not in a scene: a document copy still being built
-  Touch();
+  Touch();  // still below the old parent, whose layout group closes up
   ++_parentChanges;
 
   if (parent) {
@@ -215,6 +215,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene* scene = self->_scene ? self->_scene : SceneManager::ActiveScene();
     scene->AddRoot(std::move(owned));
   }
+  MarkLayout(kLayoutSelf);  // and now below the new one
 
   if (worldPositionStays) {
     SetPosition(position);
@@ -255,6 +256,7 @@ void Transform::SetSiblingIndex(int index) {
   auto owned = std::move(siblings[static_cast<std::size_t>(from)]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + index, std::move(owned));
+  _parent->MarkLayout(kLayoutSelf);  // a layout group places its children in order
 }
 
 void Transform::SetAsLastSibling() {

@@ -105,16 +105,37 @@ class Transform final : public Component {
   // empty; its room is kept for the next list).
   static void TakeWatchedChanges(std::vector<Ref<Transform>>& out);
 
+  // ---- layout marks (read and cleared by the interface's layout pass) ----
+  // Marks this object as changed for the layout, and every object above it as having a
+  // change below; with `wholeBranch` everything below is laid out again too. Moves, new
+  // parents, new children, showing and hiding, and components added, enabled, disabled
+  // or destroyed mark by themselves; rectangles mark when their placement is set.
+  void MarkLayoutChanged(bool wholeBranch = false) {
+    MarkLayout(wholeBranch ? kLayoutBranch : kLayoutSelf);
+  }
+
  private:
   friend class GameObject;
   friend class Runtime;
   friend class Scene;
   friend class TemplateBuilder;
   friend class Template;
+  friend class CanvasLayout;
 
+  static constexpr std::uint8_t kLayoutSelf = 1;    // this object changed
+  static constexpr std::uint8_t kLayoutBelow = 2;   // something below changed
+  static constexpr std::uint8_t kLayoutBranch = 4;  // lay out everything below again
+  // Cheap when nothing is laid out here: objects outside the interface keep their marks
+  // (nothing clears them), so the walk up stops at once.
+  void MarkLayout(std::uint8_t bits) {
+    _layoutMarks |= bits;
+    for (Transform* t = _parent; t && !(t->_layoutMarks & kLayoutBelow); t = t->_parent)
+      t->_layoutMarks |= kLayoutBelow;
+  }
   void Touch() {
     _changeStamp = ++_changeClock;
     NoteChange();
+    MarkLayout(kLayoutSelf);
   }
   void NoteChange() {
     if (_watchedIn == _watchRound) [[unlikely]]
@@ -141,6 +162,7 @@ class Transform final : public Component {
   Quaternion _localRotation{1, 0, 0, 0};
   Vector3 _localScale{1, 1, 1};
   std::uint64_t _changeStamp = ++_changeClock;
+  std::uint8_t _layoutMarks = kLayoutSelf;
   // Brings the world pose below up to date with the hierarchy stamp.
   void RefreshWorld(std::uint64_t stamp) const;
   void RefreshWorld() const {

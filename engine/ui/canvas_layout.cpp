@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/content_size_fitter.h"
@@ -96,12 +97,29 @@ void WalkNode(const Transform& t, CanvasLayout::State state, CanvasLayout::Visit
     WalkNode(*t.GetChild(i), state, visit, context);
 }
 
+// Runs `place`, which puts a root canvas over the screen, and keeps the canvas's layout
+// marks as they were when it set the pose the canvas already had: placing is done every
+// pass, and an unmoved canvas is no change.
+template <class Place>
+void PlaceKeepingMarks(Transform& t, std::uint8_t& marks, Place&& place) {
+  const std::uint8_t before = marks;
+  const Vector3 position = t.LocalPosition(), scale = t.LocalScale();
+  const Quaternion rotation = t.LocalRotation();
+  place();
+  if (t.LocalPosition() == position && t.LocalScale() == scale && t.LocalRotation() == rotation)
+    marks = before;
+}
+
 }  // namespace
 
-void CanvasLayout::LayoutNode(Transform& t, bool isRoot) {
+void CanvasLayout::LayoutNode(Transform& t, bool isRoot, bool now, bool whole) {
+  const std::uint8_t marks = t._layoutMarks;
+  t._layoutMarks = 0;
+  whole = whole || (marks & Transform::kLayoutBranch);
+  if (!whole && !now && !marks) return;  // nothing here or below changed
+  ++_elementsLaidOut;
   GameObject& go = *t.GetGameObject();
-  // One look over the components, by registered type: this runs for every element
-  // every frame.
+  // One look over the components, by registered type.
   RectTransform* rt = nullptr;
   SafeArea* safe = nullptr;
   ContentSizeFitter* fitter = nullptr;
@@ -118,32 +136,56 @@ void CanvasLayout::LayoutNode(Transform& t, bool isRoot) {
     else if (type == TypeRegistry::Of<HorizontalLayoutGroup>())
       group = static_cast<HorizontalLayoutGroup*>(c.get());
   }
+  // The children are placed from this rectangle: when it changes, they are laid out too.
+  bool rectChanged = false;
   if (rt) {
     if (safe) safe->Apply();
     if (fitter) fitter->Apply();
-    rt->Sync(isRoot);
+    if (isRoot)
+      PlaceKeepingMarks(t, t._layoutMarks, [rt] { rt->Sync(true); });
+    else
+      rt->Sync(false);
     if (group) group->Arrange();
+    const Rect rect = rt->Rect();
+    rectChanged = rect != rt->_laidOutRect;
+    rt->_laidOutRect = rect;
   }
   for (int i = 0; i < t.ChildCount(); ++i) {
     Transform* child = t.GetChild(i);
-    if (child->GetGameObject()->ActiveSelf()) LayoutNode(*child, false);
+    if (child->GetGameObject()->ActiveSelf()) LayoutNode(*child, false, rectChanged, whole);
   }
 }
 
 void CanvasLayout::Run() {
   // Whatever moved since the last pass (a new parent, say) is measured afresh.
-  RectTransform::InvalidateLayout();
-  for (Canvas* canvas : Roots()) {
-    canvas->ApplyPose();
-    LayoutNode(*canvas->GetTransform(), true);
+  ++RectTransform::_layoutGeneration;
+  std::vector<Canvas*>& roots = Roots();
+  // What every element depends on: the screen, and which canvases are roots.
+  static Vector2Int lastScreen{-1, -1};
+  static Rect lastSafeArea;
+  static std::vector<Ref<Canvas>> lastRoots;
+  const Vector2Int screen(Screen::Width(), Screen::Height());
+  bool everything = _everythingNext || screen != lastScreen || Screen::SafeArea() != lastSafeArea ||
+                    roots.size() != lastRoots.size();
+  for (std::size_t i = 0; i < roots.size() && !everything; ++i)
+    everything = lastRoots[i] != roots[i];
+  _everythingNext = false;
+  lastScreen = screen;
+  lastSafeArea = Screen::SafeArea();
+  lastRoots.assign(roots.begin(), roots.end());
+  _elementsLaidOut = 0;
+  for (Canvas* canvas : roots) {
+    Transform& t = *canvas->GetTransform();
+    PlaceKeepingMarks(t, t._layoutMarks, [canvas] { canvas->ApplyPose(); });
+    LayoutNode(t, true, everything, everything);
   }
 }
 
 void CanvasLayout::RunBranch(Transform& root) {
   if (!root.GetGameObject()->ActiveInHierarchy()) return;
-  RectTransform::InvalidateLayout();
+  ++RectTransform::_layoutGeneration;
   if (auto* rt = CanvasLayout::Find<RectTransform>(*root.GetGameObject())) rt->ForceUpdate();
-  LayoutNode(root, true);
+  LayoutNode(root, true, true, true);
 }
 
 void CanvasLayout::Walk(Visitor visit, void* context) {

@@ -1,8 +1,13 @@
 #pragma once
 // The layout pass and the walk over the canvases that drawing and pointer hits share.
-// The event system and the draw list run the pass every frame; RunBranch rebuilds one
-// branch at once (a scroll view's content after its items changed).
+// The event system and the draw list run the pass every frame; it lays out only what
+// changed since the last pass (see Transform::MarkLayoutChanged): the marked elements,
+// the elements above them (whose fitters and layout groups depend on their children),
+// and below an element whose rectangle changed, its children. A frame in which nothing
+// changed lays out nothing. RunBranch rebuilds one branch at once (a scroll view's
+// content after its items changed).
 
+#include <cstdint>
 #include <type_traits>
 
 #include "engine/core/game_object.h"
@@ -26,11 +31,18 @@ class CanvasLayout {
     return nullptr;
   }
 
-  // Fits safe areas and content sizes, places every element and arranges layout groups,
-  // for every root canvas, parents before children.
+  // Fits safe areas and content sizes, places elements and arranges layout groups, for
+  // every root canvas, parents before children: the elements that changed and what
+  // depends on them; every element after a change of the screen's size or safe area,
+  // of the set of root canvases, or LayOutEverythingNext.
   static void Run();
-  // Lays out the branch below `root` only.
+  // Lays out the whole branch below `root` only.
   static void RunBranch(Transform& root);
+  // The next pass lays out every element (after a change the marks do not see, such as
+  // a canvas's scaling).
+  static void LayOutEverythingNext() { _everythingNext = true; }
+  // How many objects the last pass laid out.
+  static int ElementsLaidOut() { return _elementsLaidOut; }
 
   // The state of the walk at one graphic: the draw state plus whether pointer hits
   // can reach it.
@@ -43,7 +55,12 @@ class CanvasLayout {
   static void Walk(Visitor visit, void* context);
 
  private:
-  static void LayoutNode(Transform& t, bool isRoot);
+  // Lays out `t` if it or something below it is marked or `now`, and below it what is
+  // marked, or everything with `whole`.
+  static void LayoutNode(Transform& t, bool isRoot, bool now, bool whole);
+
+  static inline bool _everythingNext = true;
+  static inline int _elementsLaidOut = 0;
 };
 
 }  // namespace Engine

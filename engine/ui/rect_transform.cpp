@@ -31,6 +31,12 @@ const Canvas* OwnRootCanvas(const RectTransform& rt) {
 
 void RectTransform::InvalidateLayout() {
   ++_layoutGeneration;
+  CanvasLayout::LayOutEverythingNext();
+}
+
+void RectTransform::PlacementChanged() {
+  ++_layoutGeneration;
+  GetTransform()->MarkLayoutChanged();
 }
 
 Engine::Rect RectTransform::Rect() const {
@@ -118,25 +124,25 @@ void RectTransform::ForceUpdate() {
 void RectTransform::SetAnchorMin(Vector2 v) {
   AdoptTransform();
   _anchorMin = v;
-  InvalidateLayout();
+  PlacementChanged();
   WriteTransform();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
   AdoptTransform();
   _anchorMax = v;
-  InvalidateLayout();
+  PlacementChanged();
   WriteTransform();
 }
 void RectTransform::SetPivot(Vector2 v) {
   AdoptTransform();
   _pivot = v;
-  InvalidateLayout();
+  PlacementChanged();
   WriteTransform();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
   AdoptTransform();
   _sizeDelta = v;
-  InvalidateLayout();
+  PlacementChanged();
   WriteTransform();
 }
 Vector2 RectTransform::AnchoredPosition() const {
@@ -168,13 +174,13 @@ Vector2 RectTransform::OffsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 v) {
   const Vector2 offset = v - OffsetMin();
   _sizeDelta -= offset;
-  InvalidateLayout();
+  PlacementChanged();
   SetAnchoredPosition(_anchoredPosition + offset * (Vector2(1, 1) - _pivot));
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
   const Vector2 offset = v - OffsetMax();
   _sizeDelta += offset;
-  InvalidateLayout();
+  PlacementChanged();
   SetAnchoredPosition(_anchoredPosition + offset * _pivot);
 }
 

@@ -69,11 +69,12 @@ class RectTransform final : public Component {
 
   // Rectangles are cached until a placement or canvas setting changes, the screen is
   // resized, the element changes parent, or a layout pass starts; call this after
-  // changing what a rectangle depends on in another way (a parent's parent, say).
+  // changing what a rectangle depends on in another way (a parent's parent, say): the
+  // next layout pass then lays out every element, not only what changed.
   static void InvalidateLayout();
 
   // Brings the Transform up to date with the placement of this element and of every
-  // element above it (layout passes do this for whole canvases each frame).
+  // element above it (the layout pass does this for what changed, each frame).
   void ForceUpdate();
 
  private:
@@ -87,6 +88,9 @@ class RectTransform final : public Component {
   void Sync(bool mayBeRootCanvas = true);
   void AdoptTransform() const;
   void WriteTransform(bool mayBeRootCanvas = true);
+  // After a placement setting changed: cached rectangles are stale, and this element is
+  // laid out at the next pass.
+  void PlacementChanged();
 
   Vector2 _anchorMin{0.5f, 0.5f};
   Vector2 _anchorMax{0.5f, 0.5f};
@@ -101,6 +105,9 @@ class RectTransform final : public Component {
   mutable std::uint64_t _rectGeneration = 0;
   mutable Vector2Int _rectScreen{0, 0};
   mutable Ref<Transform> _rectParent;
+  // The rectangle when the layout pass last laid this element out: the elements below
+  // are laid out again when it changes.
+  Engine::Rect _laidOutRect{0, 0, -1, -1};
 };
 
 }  // namespace Engine

@@ -1,12 +1,13 @@
 #pragma once
 // Fits its element's anchors to the screen's safe area on the chosen edges (all four
 // unless set), so a full-screen panel keeps clear of notches and rounded corners. The
-// element should sit directly under a full-screen canvas; it is refitted at every
-// layout pass, so it follows screen and safe-area changes.
+// element should sit directly under a full-screen canvas; it is refitted whenever the
+// screen or its safe area changes.
 
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/transform.h"
 #include "engine/core/type_info.h"
 
 namespace Engine {
@@ -25,7 +26,10 @@ class SafeArea final : public Component {
   static void Reflect(TypeBuilder<SafeArea>& t);
 
   int Edges() const { return _edges; }
-  void SetEdges(int edges) { _edges = edges; }
+  void SetEdges(int edges) {
+    _edges = edges;
+    GetTransform()->MarkLayoutChanged();
+  }
   // Sets the anchors from Screen::SafeArea(); the layout calls it.
   void Apply();
 

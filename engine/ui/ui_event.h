@@ -38,6 +38,9 @@ class UIEvent {
   // Adds a listener; the id removes it again.
   int AddListener(Listener listener) {
     _listeners.emplace_back(++_nextId, std::move(listener));
+    // Room for the copy that calls walk, made now: an event first raised in the middle
+    // of play (a coin landing) then allocates nothing either.
+    _snapshot.reserve(_listeners.size());
     return _nextId;
   }
   void RemoveListener(int id) {

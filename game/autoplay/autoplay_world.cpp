@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
@@ -42,13 +43,24 @@ int AutoplayWorld::StageCount() {
 
 namespace {
 
-// What the live stage holds, read in one walk of the whole stage and kept for a few
-// frames: the walk is most of what the player costs, and a stage's things are built with
-// it. Handles, so a thing destroyed or hidden meanwhile reads as gone; a thing made
-// meanwhile (a drop) is seen at the next walk, a quarter of a second later at most. The
-// lists keep their room from walk to walk, so reading the stage allocates nothing once
-// they have grown to it.
+// What the live stage holds, gathered every few frames from the lists the watched kinds
+// keep of themselves (Engine::InstanceList) and kept meanwhile: a thing made meanwhile
+// (a drop) is seen at the next census, a quarter of a second later at most. The census
+// holds what a walk of the stage would find at that frame (what is below the stage and
+// active, not being torn down) in the order the walk would find it (parents before
+// children, siblings in order, an object's components in order), so the player's
+// tie-breaks are those of a walk; it costs a look at each watched thing instead of
+// one at every object of the stage. Handles, so a thing destroyed or hidden meanwhile
+// reads as gone. The lists keep their room from census to census, so it allocates
+// nothing once they have grown to it.
 constexpr long long kCensusFrames = 15;
+
+template <class T>
+void Gather(const Engine::GameObject& root, std::vector<Engine::Ref<T>>& kept,
+            std::vector<T*>& found) {
+  Engine::InstanceList<T>::FindBelow(root, found);
+  kept.assign(found.begin(), found.end());
+}
 
 struct StageCensus {
   long long frame = -1;
@@ -62,7 +74,7 @@ struct StageCensus {
   std::vector<Engine::Ref<InGame::Item::ScaleUpItem>> items;
   std::vector<Engine::Ref<InGame::UI::StageUI>> uis;
   std::vector<Engine::Ref<InGame::EndLevel::EndLevelController>> endZones;
-  // What one walk finds, before it is kept as handles.
+  // What one census finds, before it is kept as handles.
   struct Found {
     std::vector<InGame::Player::PlayerController*> runners;
     std::vector<InGame::Enemy::EnemyController*> enemies;
@@ -87,12 +99,6 @@ struct StageCensus {
   }
 };
 
-template <class T>
-void Keep(std::vector<Engine::Ref<T>>& kept, std::vector<T*>& found) {
-  kept.assign(found.begin(), found.end());
-  found.clear();
-}
-
 const StageCensus& Census(Stage& stage) {
   static StageCensus census;
   Engine::GameObject* root = stage.GetGameObject();
@@ -102,19 +108,18 @@ const StageCensus& Census(Stage& stage) {
     return census;
   StageCensus::Found& f = census.found;
   if (census.frame < 0) census.Reserve();
-  root->GetComponentsInChildren(false, f.runners, f.enemies, f.gates, f.hurdles, f.bars,
-                                f.bridges, f.items, f.uis, f.endZones);
   census.frame = frame;
   census.root = root;
-  Keep(census.runners, f.runners);
-  Keep(census.enemies, f.enemies);
-  Keep(census.gates, f.gates);
-  Keep(census.hurdles, f.hurdles);
-  Keep(census.bars, f.bars);
-  Keep(census.bridges, f.bridges);
-  Keep(census.items, f.items);
-  Keep(census.uis, f.uis);
-  Keep(census.endZones, f.endZones);
+  const Engine::GameObject& top = *root;
+  Gather(top, census.runners, f.runners);
+  Gather(top, census.enemies, f.enemies);
+  Gather(top, census.gates, f.gates);
+  Gather(top, census.hurdles, f.hurdles);
+  Gather(top, census.bars, f.bars);
+  Gather(top, census.bridges, f.bridges);
+  Gather(top, census.items, f.items);
+  Gather(top, census.uis, f.uis);
+  Gather(top, census.endZones, f.endZones);
   return census;
 }
 
@@ -253,6 +258,22 @@ void AutoplayWorld::Read(AutoplayBrain::View& view) {
   });
 }
 
+namespace {
+
+// The rectangle of the first button on an active object at or below `t`, in the order of
+// a walk of the tree; no list is made, as this is asked every frame the panel shows.
+const Engine::RectTransform* FirstButton(const Engine::Transform& t) {
+  const Engine::GameObject& go = *t.GetGameObject();
+  if (!go.ActiveInHierarchy()) return nullptr;
+  if (go.GetComponent<Engine::Button>())
+    if (const auto* rect = go.GetComponent<Engine::RectTransform>()) return rect;
+  for (int i = 0; i < t.ChildCount(); ++i)
+    if (const Engine::RectTransform* rect = FirstButton(*t.GetChild(i))) return rect;
+  return nullptr;
+}
+
+}  // namespace
+
 bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
   Stage* stage = LiveStage();
   if (!stage) return false;
@@ -260,14 +281,9 @@ bool AutoplayWorld::SuccessButton(Engine::Vector2& screenPoint) {
   ForEachLive(Census(*stage).uis, [&](const InGame::UI::StageUI& ui) {
     const Engine::RectTransform* panel = ui.SucceedPanel();
     if (found || !panel || !panel->GetGameObject()->ActiveInHierarchy()) return;
-    std::vector<Engine::Button*> buttons;
-    panel->GetGameObject()->GetComponentsInChildren(buttons, false);
-    for (const Engine::Button* button : buttons) {
-      const auto* rect = button->GetGameObject()->GetComponent<Engine::RectTransform>();
-      if (!rect) continue;
+    if (const Engine::RectTransform* rect = FirstButton(*panel->GetTransform())) {
       screenPoint = rect->ScreenRect().Center();
       found = true;
-      return;
     }
   });
   return found;

@@ -4,8 +4,9 @@
 // What the built-in player sees: the live stage and, through the game's components,
 // the runner, its held head and what stands on the track ahead, as an AutoplayBrain
 // view. Parts of the game that are not in the scene simply leave their part of the
-// view empty. What the stage holds is read in one walk a frame: something made later in
-// the same frame is seen in the next one.
+// view empty. Which things the stage holds is taken stock of every quarter of a second
+// from the lists those kinds keep of themselves, in the order a walk of the stage would
+// find them; what they show (places, levels) is read each frame.
 
 #include "game/autoplay/autoplay_brain.h"
 

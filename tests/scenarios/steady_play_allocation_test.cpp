@@ -1,8 +1,9 @@
 // Real stages played in this process by the built-in player: once a stage is under way
 // (from frame 600, before its finish), no frame makes an object — the heads, drops and
 // level texts come from those the stage made when it was built — and the player's own
-// work (reading the stage, deciding, moving its finger) allocates nothing in any frame.
-// What each frame allocates in all is counted by bench/stage_bench.cpp.
+// work (reading the stage, deciding, moving its finger) allocates nothing in any frame;
+// after a win, the success panel's coins and confetti allocate nothing per frame. What
+// each frame of play allocates in all is counted by bench/stage_bench.cpp.
 
 #include <gtest/gtest.h>
 
@@ -30,5 +31,28 @@ TEST_P(SteadyPlayAllocationTest, NoObjectIsMadeAndThePlayerAllocatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest,
                          ::testing::Values(1, 2, 3, 4, 8, 9, 10));
+
+// A won stage's success panel left on the screen: once it has paid the stage's coins,
+// the coins flying into the counter, the counter counting up and the confetti falling
+// allocate nothing per frame.
+class SuccessPanelAllocationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SuccessPanelAllocationTest, CoinsAndConfettiAllocateNothingPerFrame) {
+  const Testing::SuccessPanelCount count = Testing::CountSuccessPanelAllocations(GetParam(), 240);
+  ASSERT_TRUE(count.paid) << "stage " << GetParam() << " showed no success panel that paid";
+  EXPECT_EQ(count.framesCounted, 240);
+  EXPECT_GT(count.mostCoinsFlying, 0);
+  EXPECT_GT(count.mostConfetti, 0);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build takes routine frames from the general heap, so that a use after
+  // free is caught, and each coin waits in a routine of its own.
+  GTEST_SKIP() << "routine frames are not pooled in the sanitizer build";
+#endif
+  std::string frames;
+  for (const std::string& f : count.allocatingFrames) frames += " " + f;
+  EXPECT_EQ(count.allocations, 0u) << "allocated in frame:count" << frames;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, SuccessPanelAllocationTest, ::testing::Values(1, 10));
 
 }  // namespace

@@ -4,6 +4,7 @@
 // allocations of each frame counted (through tests/support/alloc_counter.cpp).
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,29 @@ struct SteadyPlayCount {
 // in which a stage is built or released and those after the stage's finish (the end
 // blocks, the success panel). The engine is reset before and after.
 SteadyPlayCount CountSteadyPlayAllocations(int stage, int fromFrame, int untilFrame);
+
+// Plays stage `stage` from the scene's start with the built-in player for `frames`
+// frames, then calls `then` with the stage still up; the engine is reset after.
+void PlayStageThen(int stage, int frames, const std::function<void()>& then);
+
+struct SuccessPanelCount {
+  // False when the stage's success panel never showed or paid no coins.
+  bool paid = false;
+  int framesCounted = 0;
+  std::size_t allocations = 0;
+  // The frames that allocated, "frame:allocations", the first few.
+  std::vector<std::string> allocatingFrames;
+  // The most coins in flight, and the most confetti pieces alive, in one counted frame:
+  // what shows the counted frames played both.
+  int mostCoinsFlying = 0;
+  int mostConfetti = 0;
+};
+
+// Plays stage `stage` from the scene's start with the built-in player until its success
+// panel shows, then leaves the panel on the screen (the player no longer taps its
+// button) and counts the heap allocations of each of the `frames` frames that follow
+// the frame in which the panel paid the stage's coins: the coins fly from the panel into
+// the counter, the counter counts up and the confetti falls.
+SuccessPanelCount CountSuccessPanelAllocations(int stage, int frames);
 
 }  // namespace Testing

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/core/instance_list.h"
 #include "engine/core/type_info.h"
 #include "game/common/behaviour_base.h"
 #include "game/common/stage_parts.h"
@@ -18,6 +19,8 @@ namespace Zephlor::InGame::EndLevel {
 
 class EndLevelController : public Common::BehaviourBase, public Common::IStageEndLevel {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  EndLevelController() { Engine::InstanceList<EndLevelController>::Add(this); }
   static void Reflect(Engine::TypeBuilder<EndLevelController>& t);
 
   // Looks the runner's layer up and sets up every block, in list order.

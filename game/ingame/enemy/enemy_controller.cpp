@@ -83,7 +83,7 @@ void EnemyController::Reflect(Engine::TypeBuilder<EnemyController>& t) {
 }
 ENGINE_REGISTER_COMPONENT(EnemyController);
 
-EnemyController::EnemyController() = default;
+EnemyController::EnemyController() { Engine::InstanceList<EnemyController>::Add(this); }
 EnemyController::~EnemyController() = default;
 
 void EnemyController::Init() {

@@ -11,6 +11,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/material.h"
 #include "engine/assets/template.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/routine.h"
 #include "engine/core/type_info.h"
 #include "engine/math/animation_curve.h"
@@ -48,6 +49,7 @@ class EnemyController : public Common::BehaviourBase,
   static inline const int ANIM_DEATH = Engine::Animator::StringToHash("DoDeath");
 
   static void Reflect(Engine::TypeBuilder<EnemyController>& t);
+  // Listed, so that what watches the stage finds it without walking the stage.
   EnemyController();
   ~EnemyController() override;
 

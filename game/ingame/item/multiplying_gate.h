@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/assets/material.h"
+#include "engine/core/instance_list.h"
 #include "engine/math/math_types.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text_mesh.h"
@@ -16,6 +17,8 @@ namespace Zephlor::InGame::Item {
 
 class MultiplyingGate : public ItemBase {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  MultiplyingGate() { Engine::InstanceList<MultiplyingGate>::Add(this); }
   using GateType = Item::GateType;
 
   static void Reflect(Engine::TypeBuilder<MultiplyingGate>& t);

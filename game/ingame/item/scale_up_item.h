@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/instance_list.h"
 #include "engine/render/text_mesh.h"
 #include "game/ingame/item/item_base.h"
 
@@ -12,6 +13,8 @@ namespace Zephlor::InGame::Item {
 
 class ScaleUpItem : public ItemBase {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  ScaleUpItem() { Engine::InstanceList<ScaleUpItem>::Add(this); }
   static void Reflect(Engine::TypeBuilder<ScaleUpItem>& t);
 
   int ScaleUpValue() const { return _scaleUpValue; }

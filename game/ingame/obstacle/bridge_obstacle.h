@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/assets/template.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/routine.h"
 #include "engine/render/text_mesh.h"
 #include "game/ingame/item/item_base.h"
@@ -19,6 +20,8 @@ namespace Zephlor::InGame::Obstacle {
 
 class BridgeObstacle : public Item::ItemBase {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  BridgeObstacle() { Engine::InstanceList<BridgeObstacle>::Add(this); }
   static inline const Engine::Vector3 CREATE_OFFSET_VEC{0, 2.4f, 1.5f};
   static constexpr float HEAD_SET_TIME = 0.3f;
   // How far above the marker of the needed head's size the needed level stands.

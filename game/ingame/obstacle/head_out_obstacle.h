@@ -3,6 +3,7 @@
 // runner that walks into it. It is never used up.
 
 #include "engine/anim/animator.h"
+#include "engine/core/instance_list.h"
 #include "game/ingame/item/item_base.h"
 #include "game/ingame/obstacle/head_out_type.h"
 
@@ -10,6 +11,8 @@ namespace Zephlor::InGame::Obstacle {
 
 class HeadOutObstacle : public Item::ItemBase {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  HeadOutObstacle() { Engine::InstanceList<HeadOutObstacle>::Add(this); }
   using HeadOutType = Obstacle::HeadOutType;
 
   static inline const int ANIM_LEFTSWING = Engine::Animator::StringToHash("DoLeftSwing");

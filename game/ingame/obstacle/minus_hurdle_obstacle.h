@@ -3,6 +3,7 @@
 // it. It takes its cost once; a thrown head that flies into it is knocked away instead.
 
 #include "engine/anim/particle_system.h"
+#include "engine/core/instance_list.h"
 #include "engine/render/text_mesh.h"
 #include "game/ingame/item/item_base.h"
 
@@ -10,6 +11,8 @@ namespace Zephlor::InGame::Obstacle {
 
 class MinusHurdleObstacle : public Item::ItemBase {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  MinusHurdleObstacle() { Engine::InstanceList<MinusHurdleObstacle>::Add(this); }
   static void Reflect(Engine::TypeBuilder<MinusHurdleObstacle>& t);
 
   int LevelNum() const { return _levelNum; }

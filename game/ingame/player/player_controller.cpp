@@ -76,7 +76,7 @@ ENGINE_REGISTER_COMPONENT(PlayerController);
 
 // ---- stage ----
 
-PlayerController::PlayerController() = default;
+PlayerController::PlayerController() { Engine::InstanceList<PlayerController>::Add(this); }
 PlayerController::~PlayerController() = default;
 
 void PlayerController::Init(Common::Stage* stage) {

@@ -10,6 +10,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/routine.h"
 #include "engine/core/type_info.h"
 #include "engine/physics/capsule_collider.h"
@@ -56,6 +57,7 @@ class PlayerController : public Common::BehaviourBase,
   static inline const int ANIM_FINISH = Engine::Animator::StringToHash("DoFinish");
 
   static void Reflect(Engine::TypeBuilder<PlayerController>& t);
+  // Listed, so that what watches the stage finds it without walking the stage.
   PlayerController();
   ~PlayerController() override;
 

@@ -12,6 +12,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/template.h"
 #include "engine/core/component.h"
+#include "engine/core/instance_list.h"
 #include "engine/core/type_info.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -29,6 +30,8 @@ namespace Zephlor::InGame::UI {
 
 class StageUI : public Engine::Component, public Common::IStageUI {
  public:
+  // Listed, so that what watches the stage finds it without walking the stage.
+  StageUI() { Engine::InstanceList<StageUI>::Add(this); }
   static void Reflect(Engine::TypeBuilder<StageUI>& t);
 
   // After the player's set-up: the canvas's camera, then the cheat panel, the score and
