@@ -4,13 +4,15 @@
 // from their start to their picture shown (goal: 95 %), the percentiles of that time and
 // of the time between frame starts, the draw calls, texture binds and uploads per frame
 // (goal: under 25 draw calls; the uploads' bytes with the part that was texture pixels),
-// heap allocations per frame, counted at the C library, so the driver's count too (goal:
-// under 20; the run is labelled when above it), split by the module that asked (the
-// program, the driver, other libraries), the processor time per frame of all the
-// program's threads and of all but the main one (the software renderer's rasteriser
-// threads; these move less with the machine's load than the frame times do; the main
-// thread's includes the pacing's last moments, spent yielding), and the window's
-// start-up, from the call that opens it to its shaders built (goal: under 200 ms).
+// the triangle corners of mesh surfaces drawn (the software renderer allocates once per
+// few hundred of them), heap allocations per frame, counted at the C library, so the
+// driver's count too (goal: under 20; the run is labelled when above it), split by the
+// module that asked (the program, the driver, other libraries), the processor time per
+// frame of all the program's threads and of all but the main one (the software
+// renderer's rasteriser threads; these move less with the machine's load than the frame
+// times do; the main thread's includes the pacing's last moments, spent yielding), and
+// the window's start-up, from the call that opens it to its shaders built (goal: under
+// 200 ms).
 //
 // It needs an X server at least 1080 x 1920 and a software renderer, for example
 //   xvfb-run -a -s "-screen 0 1200x2000x24" taskset -c 0-3
@@ -55,6 +57,7 @@ struct WindowRun {
   double cpuPerFrame = 0;              // seconds of processor time, every thread of the program
   double otherThreadsCpuPerFrame = 0;  // the same, of all but the main thread (the driver's)
   double drawCalls = 0, textureBinds = 0, uploads = 0, uploadBytes = 0, textureBytes = 0;
+  double meshIndices = 0;
   double allocations = 0, driverAllocations = 0, programAllocations = 0, libraryAllocations = 0;
 };
 
@@ -148,6 +151,7 @@ WindowRun Play(int width, int height, const std::string& folder) {
   run.uploads = stats.bufferUploads / n;
   run.uploadBytes = static_cast<double>(stats.uploadBytes) / n;
   run.textureBytes = static_cast<double>(stats.textureBytes) / n;
+  run.meshIndices = static_cast<double>(stats.meshIndices) / n;
   // The run's end (saving, closing) comes after the last frame: counted up to it only.
   run.allocations = static_cast<double>(allocations) / n;
   run.driverAllocations = static_cast<double>(sources.driver - sourcesAtStart.driver) / n;
@@ -207,6 +211,7 @@ void BM_WindowStage10(benchmark::State& state) {
   state.counters["uploads"] = run.uploads;
   state.counters["upload_KB"] = run.uploadBytes / 1024;
   state.counters["texture_upload_KB"] = run.textureBytes / 1024;
+  state.counters["mesh_indices"] = run.meshIndices;
   state.counters["allocations"] = run.allocations;
   state.counters["allocations_driver"] = run.driverAllocations;
   state.counters["allocations_program"] = run.programAllocations;

@@ -539,6 +539,9 @@ void GlRenderer::RenderCamera(const Camera& camera) {
   }
   const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
   DrawMeshes(camera, viewProjection, sky);
+  // Hands the surfaces to the driver now: a software renderer rasterises them on its
+  // threads while this one lays out and batches the labels and the interface.
+  glFlush();
   DrawWorldOverlays(camera, viewProjection);
 }
 
@@ -740,7 +743,6 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
       static_cast<float>(camera.PixelHeight()) * 0.5f /
       (camera.Orthographic() ? camera.OrthographicSize()
                              : std::tan(glm::radians(camera.FieldOfView()) * 0.5f));
-  constexpr float kLowDetailPixels = 40;  // radius on screen below which the coarse mesh serves
   for (const Ref<MeshRenderer>& ref : MeshRenderer::Enabled()) {
     const MeshRenderer* r = ref.Get();
     if (!r || !r->SharedMaterial()) continue;
@@ -755,11 +757,10 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
     if (!frustum.Touches(centre, radius)) continue;
     if (glm::length(centre - eye) - radius > fogEnd) continue;
     const float depth = glm::dot(centre - eye, forward);
-    if (mesh->LowDetail()) {
-      const float onScreen =
-          radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
-      if (onScreen < kLowDetailPixels) mesh = mesh->LowDetail();
-    }
+    const float onScreen =
+        radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
+    while (mesh->LowDetail() && onScreen < mesh->LowDetailBelow())
+      mesh = mesh->LowDetail();
     const Material* material = r->SharedMaterial().get();
     (material->IsTransparent() ? _transparent : _opaque)
         .push_back({material, material->MainTexture().get(), std::move(mesh), depth, model});
@@ -822,6 +823,7 @@ void GlRenderer::UploadSurfaces() {
     }
   Upload(GL_ARRAY_BUFFER, _surfaceVbo, _surfaceVertexCapacity, _surfaceVertices);
   Upload(GL_ELEMENT_ARRAY_BUFFER, _surfaceIbo, _surfaceIndexCapacity, _surfaceIndices);
+  _stats.meshIndices += _surfaceIndices.size();
 }
 
 template <class T>
@@ -878,6 +880,8 @@ void GlRenderer::DrawRun(const Run& run) {
 
 void GlRenderer::DrawUI(const UIDrawList& list) {
   ShowScene();
+  // Likewise the world's labels and particles, while the interface is batched.
+  glFlush();
   glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
   glViewport(0, 0, Screen::Width(), Screen::Height());
   glDisable(GL_DEPTH_TEST);

@@ -94,8 +94,7 @@ std::vector<Builder::Ring> Hemisphere(float radius, float yCentre, bool top, int
   return rings;
 }
 
-// Round shapes come in two levels of detail: `segments` round the axis, `steps`
-// rings per quarter turn of a cap.
+// Round shapes: `segments` round the axis, `steps` rings per quarter turn of a cap.
 std::shared_ptr<Mesh> MakeSphere(int segments, int steps) {
   Builder b;
   auto rings = Hemisphere(0.5f, 0, false, steps, 0, 0.5f);
@@ -122,9 +121,13 @@ std::shared_ptr<Mesh> MakeCylinder(int segments) {
   return b.Build();
 }
 
-template <class Make>
-std::shared_ptr<const Mesh> WithLowDetail(std::shared_ptr<Mesh> fine, Make&& coarse) {
-  fine->SetLowDetail(coarse());
+// Round shapes come in three levels of detail, each serving while its outline stays
+// within about 1.4 pixels of the true curve: 24 or 32 segments round the axis, then 12
+// below a radius of 40 pixels on the screen, then 8 below 18.
+std::shared_ptr<const Mesh> WithLowDetail(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse,
+                                          std::shared_ptr<Mesh> coarsest) {
+  coarse->SetLowDetail(std::move(coarsest), 18);
+  fine->SetLowDetail(std::move(coarse), 40);
   return fine;
 }
 
@@ -189,9 +192,9 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
 
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
   static const std::array<std::shared_ptr<const Mesh>, 6> meshes{
-      WithLowDetail(MakeSphere(24, 8), [] { return MakeSphere(12, 4); }),
-      WithLowDetail(MakeCapsule(24, 6), [] { return MakeCapsule(12, 3); }),
-      WithLowDetail(MakeCylinder(32), [] { return MakeCylinder(12); }),
+      WithLowDetail(MakeSphere(24, 8), MakeSphere(12, 4), MakeSphere(8, 3)),
+      WithLowDetail(MakeCapsule(24, 6), MakeCapsule(12, 3), MakeCapsule(8, 2)),
+      WithLowDetail(MakeCylinder(32), MakeCylinder(12), MakeCylinder(8)),
       MakeCube(),
       MakeFlat(10, true),
       MakeFlat(1, false)};

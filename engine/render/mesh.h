@@ -41,9 +41,14 @@ class Mesh {
   Vector3 BoundsCenter() const { return _boundsCenter; }
   Vector3 BoundsExtents() const { return _boundsExtents; }
   std::uint64_t Id() const { return _id; }
-  // A coarser version for when the mesh covers few pixels, or null.
+  // A coarser version for when the mesh covers few pixels, or null, and the radius on
+  // the screen (of the bounds, in pixels) below which it serves instead of this one.
   const std::shared_ptr<const Mesh>& LowDetail() const { return _lowDetail; }
-  void SetLowDetail(std::shared_ptr<const Mesh> mesh) { _lowDetail = std::move(mesh); }
+  float LowDetailBelow() const { return _lowDetailBelow; }
+  void SetLowDetail(std::shared_ptr<const Mesh> mesh, float belowPixels) {
+    _lowDetail = std::move(mesh);
+    _lowDetailBelow = belowPixels;
+  }
 
  private:
   std::vector<MeshVertex> _vertices;
@@ -51,6 +56,7 @@ class Mesh {
   Vector3 _boundsCenter{0, 0, 0}, _boundsExtents{0, 0, 0};
   std::uint64_t _id;
   std::shared_ptr<const Mesh> _lowDetail;
+  float _lowDetailBelow = 0;
 };
 
 }  // namespace Engine

@@ -21,6 +21,7 @@ struct RenderStats {
   int bufferUploads = 0;  // vertex, index and texture data sent, in calls
   std::size_t uploadBytes = 0;
   std::size_t textureBytes = 0;  // the part of uploadBytes that was texture pixels
+  std::size_t meshIndices = 0;   // triangle corners of the mesh surfaces drawn
 
   RenderStats& operator+=(const RenderStats& other) {
     drawCalls += other.drawCalls;
@@ -28,6 +29,7 @@ struct RenderStats {
     bufferUploads += other.bufferUploads;
     uploadBytes += other.uploadBytes;
     textureBytes += other.textureBytes;
+    meshIndices += other.meshIndices;
     return *this;
   }
 };

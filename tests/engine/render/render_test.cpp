@@ -303,6 +303,33 @@ TEST_F(RenderTest, OneDrawPerTextureTheFogsEndAndTheRenderScale) {
   }
 }
 
+// A round mesh is drawn at the detail its size on the screen asks for: the fine sphere
+// near, the coarse one from 40 pixels of radius down, the coarsest below 18.
+TEST_F(RenderTest, RoundMeshesLoseDetailAsTheyShrinkOnTheScreen) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  camera->SetFieldOfView(60);
+  // A ball of diameter 1 has bounds of radius 0.87: 0.87 x 80 / tan(30 degrees) / depth,
+  // about 120 / depth pixels on this 160-pixel-high screen.
+  const std::shared_ptr<const Engine::Mesh> fine =
+      Engine::Mesh::Primitive(Engine::PrimitiveType::Sphere);
+  ASSERT_TRUE(fine->LowDetail() && fine->LowDetail()->LowDetail());
+  const struct {
+    float depth;
+    const Engine::Mesh* drawn;
+  } cases[] = {{2, fine.get()},                              // 60 pixels
+               {4.5f, fine->LowDetail().get()},              // 27 pixels
+               {12, fine->LowDetail()->LowDetail().get()}};  // 10 pixels
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    GameObject* ball = Ball({0, 0, c.depth}, 1, {1, 0, 0})->GetGameObject();
+    system.Draw();
+    system.EndFrame();
+    EXPECT_EQ(Engine::Graphics::Current().LastFrameStats().meshIndices, c.drawn->Indices().size());
+    Engine::DestroyImmediate(ball);
+  }
+}
+
 TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
   RUNNER_NEEDS_DISPLAY();
   if (!OpenWindow()) return;
