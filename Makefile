@@ -63,8 +63,13 @@ run: build-game
 test-normal: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# intercept_tls_get_addr=0: the sanitizer runtimes of GCC 12 and clang 16 can misread a
+# thread's dynamic TLS block (the GL driver's) as an old glibc header, and the leak check
+# at exit then crashes in its tracer ("Tracer caught signal 11") after a passing test.
+SANITIZER_OPTIONS := detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
+
 test-asan: build-asan
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=$(SANITIZER_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test-fuzz: build-fuzz

@@ -13,7 +13,8 @@ set -euo pipefail
 build=$1 mode=$2 seconds=$3
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=${FUZZ_TARGETS:-"player_data template script prefs font"}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# intercept_tls_get_addr=0: see the Makefile's SANITIZER_OPTIONS.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=0
 for t in $targets; do

@@ -7,7 +7,8 @@ set -euo pipefail
 
 build=$1 stages=$2
 folder=$(mktemp -d "${TMPDIR:-/tmp}/runner-soak-XXXXXX")
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# intercept_tls_get_addr=0: see the Makefile's SANITIZER_OPTIONS.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 start=$(date +%s)
 status=0
