@@ -183,7 +183,7 @@ void PhysicsWorld::EnsureBullet() {
   // matrix made while there was none needs no re-adding, which would reorder Bullet's
   // tree and make this run differ from one after a clean start.
   _pairsDirty = false;
-  _touching.clear();
+  _touching.Clear();
   _events.clear();
 }
 
@@ -871,11 +871,42 @@ void PhysicsWorld::ForgetWatch() {
   Transform::BeginWatch();
 }
 
+namespace {
+
+// The collider a contact point on this object is on; `index` is the point's part.
+ColliderRecord* PartOf(const ObjectTag& tag, int index) {
+  if (tag.collider) return tag.collider;
+  const auto& solids = tag.body->solids;
+  if (index >= 0 && static_cast<std::size_t>(index) < solids.size() &&
+      solids[static_cast<std::size_t>(index)]->childIndex == index)
+    return solids[static_cast<std::size_t>(index)];
+  return solids.size() == 1 ? solids[0] : nullptr;
+}
+
+// The collider every contact point on this object is on, or null when that depends on
+// the point (a body of several solid colliders).
+ColliderRecord* OnlyPartOf(const ObjectTag& tag) {
+  if (tag.collider) return tag.collider;
+  const auto& solids = tag.body->solids;
+  return solids.size() == 1 ? solids[0] : nullptr;
+}
+
+// Whether a contact point counts as touching: solid pairs from a little before the
+// surfaces meet, trigger pairs once the shapes overlap.
+bool Touches(const btManifoldPoint& point, bool trigger) {
+  return !(point.getDistance() >= (trigger ? 0.0f : kContactOffset));
+}
+
+}  // namespace
+
 void PhysicsWorld::CollectContacts() {
   _events.clear();
   _eventKeys.clear();
   _points.clear();
-  _touchingNow.clear();
+  // Every touching pair is noted; the points are kept only of pairs that were not
+  // touching after the last step, since only those are told.
+  const std::uint64_t step = ++_contactStep;
+  const auto began = [this, step](std::uint64_t key) { return _touching.Began(key, step); };
   btDispatcher& dispatcher = _bullet->dispatcher;
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
@@ -885,33 +916,36 @@ void PhysicsWorld::CollectContacts() {
     const ObjectTag* t0 = TagOf(manifold->getBody0());
     const ObjectTag* t1 = TagOf(manifold->getBody1());
     if (!t0 || !t1) continue;
+    ColliderRecord* only0 = OnlyPartOf(*t0);
+    ColliderRecord* only1 = OnlyPartOf(*t1);
+    if (only0 && only1) {
+      // One pair of colliders: it touches when any point does.
+      const bool trigger = only0->trigger || only1->trigger;
+      int p = 0;
+      while (p < points && !Touches(manifold->getContactPoint(p), trigger))
+        ++p;
+      if (p == points) continue;
+      const std::uint64_t key = PairKey(only0->serial, only1->serial);
+      if (!began(key)) continue;
+      for (; p < points; ++p) {
+        const btManifoldPoint& point = manifold->getContactPoint(p);
+        if (Touches(point, trigger)) _points.push_back({key, only0, only1, &point, trigger});
+      }
+      continue;
+    }
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
-      if (point.getDistance() >= kContactOffset) continue;  // not touching either way
-      const auto resolve = [](const ObjectTag& tag, int index) -> ColliderRecord* {
-        if (tag.collider) return tag.collider;
-        const auto& solids = tag.body->solids;
-        if (index >= 0 && static_cast<std::size_t>(index) < solids.size() &&
-            solids[static_cast<std::size_t>(index)]->childIndex == index)
-          return solids[static_cast<std::size_t>(index)];
-        return solids.size() == 1 ? solids[0] : nullptr;
-      };
-      ColliderRecord* c0 = resolve(*t0, point.m_index0);
-      ColliderRecord* c1 = resolve(*t1, point.m_index1);
+      ColliderRecord* c0 = PartOf(*t0, point.m_index0);
+      ColliderRecord* c1 = PartOf(*t1, point.m_index1);
       if (!c0 || !c1) continue;
       const bool trigger = c0->trigger || c1->trigger;
-      if (point.getDistance() >= (trigger ? 0.0f : kContactOffset)) continue;
+      if (!Touches(point, trigger)) continue;
       const std::uint64_t key = PairKey(c0->serial, c1->serial);
-      _points.push_back({key, c0, c1, &point, trigger});
-      _touchingNow.push_back(key);
+      if (began(key)) _points.push_back({key, c0, c1, &point, trigger});
     }
   }
-  std::sort(_touchingNow.begin(), _touchingNow.end());
-  _touchingNow.erase(std::unique(_touchingNow.begin(), _touchingNow.end()), _touchingNow.end());
-
   // Contacts that began, in the order Bullet found them.
   for (const TouchPoint& tp : _points) {
-    if (std::binary_search(_touching.begin(), _touching.end(), tp.key)) continue;
     auto found = std::find(_eventKeys.begin(), _eventKeys.end(), tp.key);
     // Side a is the lower serial, so that each pair is told in one fixed order.
     const bool aIsBody0 = tp.c0->serial < tp.c1->serial;
@@ -938,7 +972,52 @@ void PhysicsWorld::CollectContacts() {
     cp.normal = ToVector(aIsBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB);
     cp.separation = point.getDistance();
   }
-  _touching.swap(_touchingNow);
+}
+
+// ---- touching pairs -------------------------------------------------------------
+
+TouchingPairs::Slot* TouchingPairs::Find(std::vector<Slot>& slots, std::uint64_t key) {
+  // Fibonacci hashing: the serials in a key are small and close together.
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> 40) & mask;
+  while (slots[i].key != key && slots[i].key != 0)
+    i = (i + 1) & mask;
+  return &slots[i];
+}
+
+bool TouchingPairs::Began(std::uint64_t key, std::uint64_t step) {
+  if ((_used + 1) * 2 > _slots.size()) Rebuild(step);
+  Slot* slot = Find(_slots, key);
+  if (slot->key == 0) {
+    ++_used;
+    *slot = {key, step, step};
+    return true;
+  }
+  if (slot->seen != step) {
+    if (slot->seen + 1 != step) slot->began = step;
+    slot->seen = step;
+  }
+  return slot->began == step;
+}
+
+void TouchingPairs::Rebuild(std::uint64_t step) {
+  // Only pairs that touched in the last step or this one still matter.
+  std::size_t live = 0;
+  for (const Slot& s : _slots)
+    if (s.key != 0 && s.seen + 1 >= step) ++live;
+  std::size_t size = 16;
+  while (size < (live + 1) * 4)
+    size *= 2;
+  _spare.assign(size, Slot{});
+  for (const Slot& s : _slots)
+    if (s.key != 0 && s.seen + 1 >= step) *Find(_spare, s.key) = s;
+  _slots.swap(_spare);
+  _used = live;
+}
+
+void TouchingPairs::Clear() {
+  _slots.clear();
+  _used = 0;
 }
 
 // ---- notifications ------------------------------------------------------------

@@ -103,6 +103,30 @@ struct BodyRecord {
   bool triggersDirty = true;
 };
 
+// The pairs of colliders touching after each step, by pair key: telling whether a pair
+// touched after the last step is one look-up. Open addressing; a pair that stopped
+// touching stays until the table is next rebuilt, which keeps only the pairs of the last
+// two steps. Kept tables, so steady steps allocate nothing.
+class TouchingPairs {
+ public:
+  // Notes that the pair touches in step `step` (steps count up by one); true when it did
+  // not touch after step - 1, for every point of it noted in this step.
+  bool Began(std::uint64_t key, std::uint64_t step);
+  void Clear();
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;  // 0: free (no pair has key 0)
+    std::uint64_t seen = 0;   // the last step it touched in
+    std::uint64_t began = 0;  // the step it began in
+  };
+  Slot* Find(std::vector<Slot>& slots, std::uint64_t key);
+  void Rebuild(std::uint64_t step);
+
+  std::vector<Slot> _slots, _spare;
+  std::size_t _used = 0;
+};
+
 class PhysicsWorld final : public RuntimeSystem {
  public:
   // The one world; made and registered with the runtime on first use.
@@ -216,9 +240,9 @@ class PhysicsWorld final : public RuntimeSystem {
   // Entries of bodies that left, kept for the next body that registers, so that waking a
   // body made earlier allocates nothing. Room for every entry ever made.
   std::vector<std::unordered_map<const GameObject*, BodyRecord*>::node_type> _spareBodyEntries;
-  // Pairs touching after the last step and this one, sorted: a pair that is in this
-  // step's and not in the last began. Kept vectors, so a steady step allocates nothing.
-  std::vector<std::uint64_t> _touching, _touchingNow;
+  // Pairs touching: a pair that touches in this step and did not after the last began.
+  TouchingPairs _touching;
+  std::uint64_t _contactStep = 0;
   std::vector<TouchPoint> _points;
   std::vector<std::uint64_t> _eventKeys;
   std::vector<Event> _events;

@@ -48,6 +48,31 @@ TEST_F(ContactTest, TriggerEnterArrivesOncePerEntry) {
   EXPECT_TRUE(Log(gate).collisions.empty());
 }
 
+// A long overlap stays one entry while many other pairs begin and end beside it; a gate
+// passed long ago is entered anew when the ball comes back to it.
+TEST_F(ContactTest, ALongOverlapIsToldOnceWhileManyPairsComeAndGo) {
+  constexpr int kGates = 40;
+  auto* zone = MakeBox("Zone", {30, 0, 0}, {80, 4, 4}, true);
+  std::vector<Engine::BoxCollider*> gates;
+  for (int i = 0; i < kGates; ++i)
+    gates.push_back(MakeBox("Gate", {1.5f * static_cast<float>(i), 0, 0}, {0.5f, 2, 2}, true));
+  Rigidbody* ball = MakeBall("Ball", {-1, 0, 0}, 0.25f, true);
+  Engine::Transform* t = ball->GetTransform();
+  for (int i = 0; i < 4 * 1.5f * kGates; ++i) {
+    t->Translate({0.25f, 0, 0});
+    Steps(1);
+  }
+  EXPECT_EQ(Log(zone).triggers.size(), 1u);
+  for (int i = 0; i < kGates; ++i)
+    EXPECT_EQ(Log(gates[static_cast<std::size_t>(i)]).triggers.size(), 1u) << "gate " << i;
+  EXPECT_EQ(Log(ball).triggers.size(), static_cast<std::size_t>(kGates) + 1);
+
+  t->SetPosition({0, 0, 0});  // back on the first gate, still in the zone
+  Steps(1);
+  EXPECT_EQ(Log(gates[0]).triggers.size(), 2u);
+  EXPECT_EQ(Log(zone).triggers.size(), 1u);
+}
+
 struct LayerCase {
   const char* ballLayer;
   const char* gateLayer;
