@@ -44,6 +44,8 @@ class Component : public Object {
   // True while it is being torn down (its OnDisable and OnDestroy run), just before it
   // goes: searches for components no longer find it.
   bool IsDestroying() const { return _destroying; }
+  // The per-frame and contact hooks its type overrides (HookBits, type_info.h).
+  std::uint8_t Hooks() const { return _hooks; }
 
   // ---- lookups (forwarded to the owner) ----
   template <class T>
@@ -95,7 +97,7 @@ class Component : public Object {
   std::uint32_t _routineCount = 0;
   std::uint32_t _castNumber = 0;  // the concrete type's number, learnt on the first cast
   std::uint64_t _order = 0;       // when it was added: its place in the update lists
-  std::uint8_t _hooks = 0;        // the per-frame hooks its type overrides
+  std::uint8_t _hooks = 0;        // the hooks its type overrides
   bool _listed = false;           // in the update lists of its hooks: it can run
   bool _enabled = true;
   bool _awoken = false;

@@ -24,10 +24,16 @@ class GameObject;
 using Json = nlohmann::json;
 
 // ---- hooks ----
-enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4 };
+enum HookBits : std::uint8_t {
+  kHookUpdate = 1,
+  kHookFixedUpdate = 2,
+  kHookLateUpdate = 4,
+  kHookTriggerEnter = 8,
+  kHookCollisionEnter = 16,
+};
 
-// Which per-frame hooks T overrides: a member pointer to a hook that T does not
-// override has Component's type.
+// Which per-frame and contact hooks T overrides: a member pointer to a hook that T does
+// not override has Component's type.
 template <class T>
 constexpr std::uint8_t HookMaskOf() {
   std::uint8_t mask = 0;
@@ -36,6 +42,11 @@ constexpr std::uint8_t HookMaskOf() {
     mask |= kHookFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
     mask |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+    mask |= kHookTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter),
+                                void (Component::*)(const Collision&)>)
+    mask |= kHookCollisionEnter;
   return mask;
 }
 

@@ -990,29 +990,27 @@ bool TouchingPairs::Began(std::uint64_t key, std::uint64_t step) {
   Slot* slot = Find(_slots, key);
   if (slot->key == 0) {
     ++_used;
-    *slot = {key, step, step};
+    *slot = {key, step * 2 + 1};
     return true;
   }
-  if (slot->seen != step) {
-    if (slot->seen + 1 != step) slot->began = step;
-    slot->seen = step;
-  }
-  return slot->began == step;
+  const std::uint64_t last = slot->seen / 2;
+  if (last != step) slot->seen = step * 2 + (last + 1 != step ? 1 : 0);
+  return slot->seen % 2 == 1;
 }
 
 void TouchingPairs::Rebuild(std::uint64_t step) {
   // Only pairs that touched in the last step or this one still matter.
-  std::size_t live = 0;
-  for (const Slot& s : _slots)
-    if (s.key != 0 && s.seen + 1 >= step) ++live;
+  const auto live = [step](const Slot& s) { return s.key != 0 && s.seen / 2 + 1 >= step; };
+  const std::size_t count =
+      static_cast<std::size_t>(std::count_if(_slots.begin(), _slots.end(), live));
   std::size_t size = 16;
-  while (size < (live + 1) * 4)
+  while (size < (count + 1) * 3)
     size *= 2;
   _spare.assign(size, Slot{});
   for (const Slot& s : _slots)
-    if (s.key != 0 && s.seen + 1 >= step) *Find(_spare, s.key) = s;
+    if (live(s)) *Find(_spare, s.key) = s;
   _slots.swap(_spare);
-  _used = live;
+  _used = count;
 }
 
 void TouchingPairs::Clear() {
@@ -1046,7 +1044,21 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA) {
   const Ref<Collider>& selfRef = sideA ? e.a : e.b;
   const Ref<Collider>& otherRef = sideA ? e.b : e.a;
   const Ref<Rigidbody>& selfBody = sideA ? e.bodyA : e.bodyB;
-  if (!Usable(selfRef.Get()) || !Usable(otherRef.Get())) return;
+  const Collider* collider = selfRef.Get();
+  if (!collider) return;
+
+  // The components that may hear of it: those of the collider's own object, then of its
+  // body's object when that is another one, whose type has the hook. Whether the
+  // colliders still take part is asked before each call.
+  const std::uint8_t hook = e.trigger ? kHookTriggerEnter : kHookCollisionEnter;
+  _receivers.clear();
+  GameObject* own = collider->GetGameObject();
+  for (const auto& c : own->Components())
+    if (c->Hooks() & hook) _receivers.emplace_back(c.get());
+  if (const Rigidbody* body = selfBody.Get(); body && body->GetGameObject() != own)
+    for (const auto& c : body->GetGameObject()->Components())
+      if (c->Hooks() & hook) _receivers.emplace_back(c.get());
+  if (_receivers.empty()) return;
 
   Collision collision;
   if (!e.trigger) {
@@ -1060,15 +1072,6 @@ void PhysicsWorld::DeliverSide(const Event& e, bool sideA) {
       collision._contacts[static_cast<std::size_t>(i)] = cp;
     }
   }
-
-  // The collider's own object, then its body's object when that is another one.
-  _receivers.clear();
-  GameObject* own = selfRef->GetGameObject();
-  for (const auto& c : own->Components())
-    _receivers.emplace_back(c.get());
-  if (const Rigidbody* body = selfBody.Get(); body && body->GetGameObject() != own)
-    for (const auto& c : body->GetGameObject()->Components())
-      _receivers.emplace_back(c.get());
 
   for (std::size_t i = 0; i < _receivers.size(); ++i) {
     Component* receiver = _receivers[i].Get();

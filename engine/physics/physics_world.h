@@ -116,9 +116,8 @@ class TouchingPairs {
 
  private:
   struct Slot {
-    std::uint64_t key = 0;  // 0: free (no pair has key 0)
-    std::uint64_t seen = 0;   // the last step it touched in
-    std::uint64_t began = 0;  // the step it began in
+    std::uint64_t key = 0;   // 0: free (no pair has key 0)
+    std::uint64_t seen = 0;  // twice the last step it touched in, plus 1 if it began then
   };
   Slot* Find(std::vector<Slot>& slots, std::uint64_t key);
   void Rebuild(std::uint64_t step);

@@ -320,6 +320,25 @@ TEST_F(ContactTest, ColliderGoneEarlierInTheDeliveryHearsNoMore) {
   }
 }
 
+// A handler a component's type inherits from a base it derives from is its own.
+struct InheritedLog : ContactLog {};
+
+TEST_F(ContactTest, ComponentsWithInheritedHandlersAreTold) {
+  auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  auto* ground = MakeBox("Ground", {0, -3.5f, 0}, {4, 1, 4});
+  Rigidbody* ball = MakeBall("Ball", {0, -2.5f, 0}, 0.5f);
+  gate->GetGameObject()->AddComponent<InheritedLog>();
+  ground->GetGameObject()->AddComponent<InheritedLog>();
+  Steps(2);
+  EXPECT_EQ(gate->GetComponent<InheritedLog>()->triggers.size(), 0u);  // the ball is below
+  ASSERT_EQ(ground->GetComponent<InheritedLog>()->collisions.size(), 1u);
+  ball->GetTransform()->SetPosition({0, 0, 0});
+  ball->SetUseGravity(false);
+  Steps(1);
+  ASSERT_EQ(gate->GetComponent<InheritedLog>()->triggers.size(), 1u);
+  EXPECT_EQ(gate->GetComponent<InheritedLog>()->triggers[0].Get(), ball->GetComponent<Collider>());
+}
+
 TEST_F(ContactTest, DisabledComponentsAreNotTold) {
   auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
   Log(gate).SetEnabled(false);
