@@ -47,7 +47,8 @@ void StopAudio() {
 // loop, the default 3D settings and position, then Play. So the ratio is the manager's
 // own work (the path's cache, finding a free channel, the play registry), whatever the
 // audio output costs. Timed alternately; each play is stopped untimed, so channels never
-// run out. At most 2×.
+// run out. A fixed count of plays: a failing ratio ends a run at its first, short trial.
+// At most 2×.
 void BM_PlaySFXRatio(benchmark::State& state) {
   StartAudio();
   Engine::GameObject* root = Engine::GameObject::Create("BareRoot");
@@ -88,7 +89,7 @@ void BM_PlaySFXRatio(benchmark::State& state) {
   if (ratio > 2) state.SkipWithError("PlaySFX costs more than twice the bare engine calls");
   StopAudio();
 }
-BENCHMARK(BM_PlaySFXRatio);
+BENCHMARK(BM_PlaySFXRatio)->Iterations(20000);
 
 // Heap allocations of steady effect plays (the path cached, the lists at their size): 0.
 void BM_PlaySFXAllocations(benchmark::State& state) {

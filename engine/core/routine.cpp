@@ -125,6 +125,20 @@ std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Hand
 
 // ---- scheduler ----------------------------------------------------------------
 
+void Routines::WaitList::Reserve(std::size_t entries) {
+  if (room.size() >= entries) return;
+  const std::size_t queued = static_cast<std::size_t>(next - room.data());
+  room.resize(entries);
+  next = room.data() + queued;
+  end = room.data() + room.size();
+}
+
+void Routines::WaitList::PushGrowing(Routine::Handle handle, std::uint32_t index,
+                                     std::uint32_t generation) noexcept {
+  Reserve(std::max<std::size_t>(16, room.size() * 2));
+  Push(handle, index, generation);
+}
+
 RoutineHandle Routines::Start(Component* owner, Routine routine) {
   if (!routine.Valid()) return {};
   if (_records.capacity() == 0) {
@@ -134,9 +148,9 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
     _records.reserve(kRoom);
     _free.reserve(kRoom);
     for (auto& list : _waiting)
-      list.reserve(kRoom);
+      list.Reserve(kRoom);
     for (auto& list : _ready)
-      list.reserve(kRoom);
+      list.Reserve(kRoom);
   }
   std::uint32_t index;
   if (_free.empty()) {
@@ -228,8 +242,9 @@ void Routines::Resume(Phase phase) {
   if (phase == Phase::EndOfFrame) TakeWaiting(kind);
   // Nothing else touches the ready buffer during the pass: routines that wait again
   // meanwhile join the waiting one.
-  std::vector<Waiting>& ready = _ready[kind];
-  for (Waiting& w : ready) {
+  WaitList& ready = _ready[kind];
+  for (const Waiting* entry = ready.begin(); entry != ready.next; ++entry) {
+    const Waiting& w = *entry;
     if (_records[w.index].generation != w.generation) continue;  // stopped meanwhile
     _records[w.index].running = true;
     w.handle.resume();

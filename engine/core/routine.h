@@ -163,22 +163,53 @@ class Routines {
     std::uint32_t index, generation;
   };
 
+  // The routines queued for a phase, in order. Queueing is inlined into every routine's
+  // wait, so it is a compare and three stores; making more room is out of line, which
+  // keeps the wait itself free of the registers and stack a call would need. (The two
+  // pointers point into the list's own room.)
+  struct WaitList {
+    std::vector<Waiting> room;
+    Waiting* next;  // where the next entry goes; the entries before it are queued
+    Waiting* end;   // the end of the room (the lists are static: both start null)
+
+    void Push(Routine::Handle handle, std::uint32_t index, std::uint32_t generation) noexcept {
+      if (next == end) [[unlikely]]
+        return PushGrowing(handle, index, generation);
+      next->handle = handle;
+      next->index = index;
+      next->generation = generation;
+      ++next;
+    }
+    [[gnu::noinline]] void PushGrowing(Routine::Handle handle, std::uint32_t index,
+                                       std::uint32_t generation) noexcept;
+    void Reserve(std::size_t entries);
+    Waiting* begin() { return room.data(); }
+    bool empty() const { return next == room.data(); }
+    void clear() { next = room.data(); }
+    void Swap(WaitList& other) noexcept {
+      room.swap(other.room);
+      std::swap(next, other.next);
+      std::swap(end, other.end);
+    }
+  };
+
   // Queues the chain of `self` (its innermost routine) to resume at the phase `kind` (a
   // token's number).
   static void Queue(Routine::Handle self, std::uint8_t kind) noexcept {
     const Routine::promise_type& promise = self.promise();
     if (promise.record == Routine::promise_type::kNoRecord) return;
-    _waiting[kind].push_back({self, promise.record, promise.generation});
+    _waiting[kind].Push(self, promise.record, promise.generation);
   }
   // What waits for phase `kind` now is what its next pass resumes; later waits go to the
   // other buffer, for the pass after.
   static void TakeWaiting(std::uint8_t kind) {
-    std::vector<Waiting>& ready = _ready[kind];
-    std::vector<Waiting>& waiting = _waiting[kind];
+    WaitList& ready = _ready[kind];
+    WaitList& waiting = _waiting[kind];
     if (ready.empty()) {
-      ready.swap(waiting);
+      ready.Swap(waiting);
     } else {
-      ready.insert(ready.end(), waiting.begin(), waiting.end());
+      for (const Waiting* entry = waiting.begin(); entry != waiting.next; ++entry)
+        ready.Push(entry->handle, entry->index, entry->generation);
       waiting.clear();
     }
   }
@@ -223,8 +254,8 @@ class Routines {
   static inline std::vector<std::uint32_t> _free;
   // Two buffers per phase: what the phase's next pass resumes, and what waits for the
   // pass after it. The end of the frame takes what waits when its pass begins.
-  static inline std::vector<Waiting> _waiting[4];
-  static inline std::vector<Waiting> _ready[4];
+  static inline WaitList _waiting[4];
+  static inline WaitList _ready[4];
   static inline std::size_t _live = 0;
 };
 

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -144,6 +146,35 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectFails) {
   EXPECT_FALSE(host->StartCoroutine(host->Co_Steps(1)));
   EXPECT_TRUE(host->log.empty());
   EXPECT_TRUE(Logged(Engine::LogType::Error, "inactive"));
+}
+
+// More routines wait for each kind of token than the scheduler first makes room for:
+// each resumes once per pass, in the order they began to wait.
+TEST_F(RoutineTest, ManyWaitingRoutinesResumeInTheirOrderEveryPass) {
+  struct Counter : Component {
+    std::vector<int> order;
+    Routine Co_Note(int id, int token) {
+      for (;;) {
+        if (token == 0) co_await Engine::NextFrame{};
+        if (token == 1) co_await Engine::WaitForEndOfFrame{};
+        if (token == 2) co_await Engine::WaitForFixedUpdate{};
+        order.push_back(id);
+      }
+    }
+  };
+  constexpr int kRoutines = 600;
+  for (int token = 0; token < 3; ++token) {
+    SCOPED_TRACE(token);
+    auto* counter = GameObject::Create("Counter")->AddComponent<Counter>();
+    for (int id = 0; id < kRoutines; ++id)
+      counter->StartCoroutine(counter->Co_Note(id, token));
+    Frames(4, 0.02);  // one physics step a frame
+    ASSERT_EQ(counter->order.size(), static_cast<std::size_t>(4 * kRoutines));
+    for (std::size_t i = 0; i < counter->order.size(); ++i)
+      ASSERT_EQ(counter->order[i], static_cast<int>(i % kRoutines)) << "at " << i;
+    Engine::Runtime::Destroy(counter->GetGameObject());
+    Frames(1);
+  }
 }
 
 TEST_F(RoutineTest, StopByHandleAndStopAll) {
