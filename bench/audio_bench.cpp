@@ -17,6 +17,7 @@
 #include "framework/core/analytics.h"
 #include "framework/core/audio/audio_manager.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -114,9 +115,7 @@ BENCHMARK(BM_PlaySFXAllocations);
 // 1,000 analytics events in one frame, recorded to a file by the background writer, as
 // a share of a 1/60 s frame: under 5 %.
 void BM_AnalyticsEventsShareOfAFrame(benchmark::State& state) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "runner-bench-analytics";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = Testing::FreshFolder("analytics-bench");
   Engine::Paths::SetPersistentDataPath(folder);
   Engine::PlayerPrefs::Reload();
   Engine::Runtime::Reset();
@@ -147,7 +146,6 @@ void BM_AnalyticsEventsShareOfAFrame(benchmark::State& state) {
   Analytics::Reset();
   Engine::Paths::SetPersistentDataPath({});
   Engine::PlayerPrefs::Reload();
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AnalyticsEventsShareOfAFrame);
 

@@ -14,6 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -137,6 +138,9 @@ BENCHMARK(BM_SteadyFrameAllocations);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: the scratch folders of every benchmark, and the temporary
+  // folder of the programs they start, live under one root, gone at the end.
+  Testing::ScratchRoot();
   Engine::Debug::SetEchoToStderr(false);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
