@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
@@ -89,7 +90,7 @@ void BM_UpdateDispatchRatio(benchmark::State& state) {
   });
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_UpdateDispatchRatio);
+RUNNER_BENCHMARK(BM_UpdateDispatchRatio);
 
 // A frame that resumes 1,000 waiting routines against 1,000 plain callback calls.
 void BM_RoutineResumeRatio(benchmark::State& state) {
@@ -107,7 +108,7 @@ void BM_RoutineResumeRatio(benchmark::State& state) {
   });
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_RoutineResumeRatio);
+RUNNER_BENCHMARK(BM_RoutineResumeRatio);
 
 // Heap allocations in a steady frame (nothing made, destroyed or started): must be 0.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
@@ -130,10 +131,10 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   Testing::countAllocations = false;
   state.counters["allocations_per_frame"] =
       static_cast<double>(Testing::allocations.load()) / static_cast<double>(frames);
-  if (Testing::allocations.load() != 0) state.SkipWithError("a steady frame allocated");
+  Bench::CheckGoal(state, Testing::allocations.load() == 0, "no allocation in a steady frame");
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_SteadyFrameAllocations);
+RUNNER_BENCHMARK(BM_SteadyFrameAllocations);
 
 }  // namespace
 
@@ -145,5 +146,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return Bench::ReportMissedGoals();
 }
