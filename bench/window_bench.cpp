@@ -35,8 +35,8 @@
 
 #include "app/run_options.h"
 #include "app/window_run.h"
-#include "bench/malloc_counter.h"
 #include "engine/render/graphics.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -99,7 +99,7 @@ WindowRun Play(int width, int height, const std::string& folder) {
   Engine::RenderStats stats;
   int frame = 0;
   std::size_t allocationsAtStart = 0;
-  Bench::MallocSources sourcesAtStart;
+  Testing::AllocationSources sourcesAtStart;
   double cpuAtStart = 0, mainCpuAtStart = 0;
   Clock::time_point lastDone;
   const Clock::time_point begin = Clock::now();
@@ -113,9 +113,9 @@ WindowRun Play(int width, int height, const std::string& folder) {
   hooks.frameDone = [&](double seconds) {
     const Clock::time_point now = Clock::now();
     if (++frame == kSettleFrames) {
-      Bench::AttributeMallocCalls();
-      sourcesAtStart = Bench::MallocCallsBySource();
-      allocationsAtStart = Bench::MallocCalls();
+      Testing::AttributeAllocations();
+      sourcesAtStart = Testing::AllocationsBySource();
+      allocationsAtStart = Testing::AllocationCalls();
       cpuAtStart = CpuSeconds(RUSAGE_SELF);
       mainCpuAtStart = CpuSeconds(RUSAGE_THREAD);
     }
@@ -127,8 +127,8 @@ WindowRun Play(int width, int height, const std::string& folder) {
     lastDone = now;
   };
   const int exitCode = Runner::RunWindowed(options, hooks);
-  const std::size_t allocations = Bench::MallocCalls() - allocationsAtStart;
-  const Bench::MallocSources sources = Bench::MallocCallsBySource();
+  const std::size_t allocations = Testing::AllocationCalls() - allocationsAtStart;
+  const Testing::AllocationSources sources = Testing::AllocationsBySource();
   const double cpu = CpuSeconds(RUSAGE_SELF) - cpuAtStart;
   const double mainCpu = CpuSeconds(RUSAGE_THREAD) - mainCpuAtStart;
   if (busy.size() != kMeasuredFrames || (exitCode != 0 && exitCode != 3)) return run;
