@@ -1,18 +1,22 @@
 // Templates and scenes: any document is built or refused with the file and place named,
 // never a crash or a hang, with every component type of the game registered (the game's
-// layer is linked whole). A built copy wakes, runs a frame and is destroyed.
+// layer is linked whole). A built copy wakes, runs a frame and is destroyed. Whatever
+// text the quick JSON reader takes, it reads exactly as the JSON library does.
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/application.h"
+#include "engine/core/json_text.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/json_same.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Fuzz::SetUpQuietEngine("template");
@@ -22,6 +26,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  if (nlohmann::json quick; Engine::JsonText::TryQuickParse(text, quick)) {
+    nlohmann::json library;
+    try {
+      library = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+      Fuzz::Broken("the quick JSON reader took a text the library refuses");
+    }
+    if (!Testing::SameJson(quick, library))
+      Fuzz::Broken("the quick JSON reader read a document otherwise than the library");
+  }
   Engine::Runtime::Reset();
   const auto document = Engine::Template::FromText("input.json", text);
   if (document) {

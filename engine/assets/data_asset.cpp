@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/file_util.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 
@@ -42,7 +43,7 @@ bool ReadDataDocument(void* object, const std::vector<FieldInfo>& fields,
     Debug::LogError("[Resources] " + file.string() + ": the file is missing");
     return false;
   }
-  const Json document = Json::parse(*text, nullptr, false);
+  const Json document = JsonText::ParseOrDiscarded(*text);
   if (document.is_discarded()) {
     Debug::LogError("[Resources] " + file.string() + ": not valid JSON");
     return false;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 
@@ -59,7 +60,7 @@ std::shared_ptr<Material> Material::Parse(const std::string& name, const std::st
     Debug::LogError("[Material] " + file + ": " + where + ": " + what);
     return nullptr;
   };
-  Json doc = Json::parse(text, nullptr, false);
+  Json doc = JsonText::ParseOrDiscarded(text);
   if (doc.is_discarded()) return fail("$", "not valid JSON");
   if (!doc.is_object()) return fail("$", "expected an object");
   auto material = std::make_shared<Material>();

@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_text.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -496,7 +497,7 @@ Template::~Template() = default;
 
 std::optional<Json> Template::Parse(const std::string& name, std::string_view text) {
   try {
-    return Json::parse(text);
+    return JsonText::Parse(text);
   } catch (const Json::parse_error& e) {
     Debug::LogError("[Template] " + name + ": not valid JSON at byte " + std::to_string(e.byte) +
                     ": " + e.what());

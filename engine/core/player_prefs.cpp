@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "engine/core/file_util.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -116,7 +117,7 @@ std::optional<PrefValue> ValueFromJson(const nlohmann::json& node) {
 std::optional<PrefMap> Parse(const std::string& text, std::string& fault) {
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(text);
+    document = JsonText::Parse(text);
   } catch (const nlohmann::json::exception& e) {
     fault = e.what();
     return std::nullopt;

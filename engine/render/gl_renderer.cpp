@@ -218,8 +218,6 @@ GlRenderer::~GlRenderer() {
   if (_white) glDeleteTextures(1, &_white);
   if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
   if (_surfaceVao) glDeleteVertexArrays(1, &_surfaceVao);
-  if (_surfaceVbo) glDeleteBuffers(1, &_surfaceVbo);
-  if (_surfaceIbo) glDeleteBuffers(1, &_surfaceIbo);
 }
 
 bool GlRenderer::Init() {
@@ -395,25 +393,27 @@ void GlRenderer::BindTarget(const std::shared_ptr<RenderTexture>& target, int& w
 
 void GlRenderer::MakeSurfaceStream() {
   glGenVertexArrays(1, &_surfaceVao);
-  glGenBuffers(1, &_surfaceVbo);
-  glGenBuffers(1, &_surfaceIbo);
+  _surfaceVertexStream.Create();
+  _surfaceIndexStream.Create();
   glBindVertexArray(_surfaceVao);
-  glBindBuffer(GL_ARRAY_BUFFER, _surfaceVbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _surfaceIbo);
+  for (GLuint attribute = 0; attribute < 5; ++attribute)
+    glEnableVertexAttribArray(attribute);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::PointSurfaceAttributes(std::size_t base) {
   static_assert(sizeof(SurfaceVertex) == (3 + 3 + 2 + 4 + 4) * sizeof(float),
                 "surface vertices are packed without padding");
-  const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
-    glEnableVertexAttribArray(location);
+  const auto attribute = [base](GLuint location, GLint size, std::size_t offset) {
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE,
                           static_cast<GLsizei>(sizeof(SurfaceVertex)),
-                          reinterpret_cast<const void*>(offset));
+                          reinterpret_cast<const void*>(base + offset));
   };
   attribute(0, 3, offsetof(SurfaceVertex, position));
   attribute(1, 3, offsetof(SurfaceVertex, normal));
   attribute(2, 2, offsetof(SurfaceVertex, uv));
   attribute(3, 4, offsetof(SurfaceVertex, color));
   attribute(4, 4, offsetof(SurfaceVertex, emission));
-  glBindVertexArray(0);
 }
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
@@ -821,28 +821,20 @@ void GlRenderer::UploadSurfaces() {
       for (const std::uint32_t index : e.mesh->Indices())
         _surfaceIndices.push_back(base + index);
     }
-  Upload(GL_ARRAY_BUFFER, _surfaceVbo, _surfaceVertexCapacity, _surfaceVertices);
-  Upload(GL_ELEMENT_ARRAY_BUFFER, _surfaceIbo, _surfaceIndexCapacity, _surfaceIndices);
+  if (_surfaceIndices.empty()) return;
+  glBindVertexArray(_surfaceVao);  // the index buffer's binding belongs to it
+  PointSurfaceAttributes(Upload(_surfaceVertexStream, GL_ARRAY_BUFFER, _surfaceVertices));
+  _surfaceIndexStart = Upload(_surfaceIndexStream, GL_ELEMENT_ARRAY_BUFFER, _surfaceIndices);
+  glBindVertexArray(0);
   _stats.meshIndices += _surfaceIndices.size();
 }
 
 template <class T>
-void GlRenderer::Upload(GLenum target, GLuint buffer, std::size_t& capacity,
-                        const std::vector<T>& data) {
-  if (data.empty()) return;
-  glBindVertexArray(_surfaceVao);  // the index buffer's binding belongs to it
-  glBindBuffer(target, buffer);
+std::size_t GlRenderer::Upload(GlStreamBuffer& stream, GLenum target, const std::vector<T>& data) {
   const std::size_t bytes = data.size() * sizeof(T);
-  // Sized once (grown by doubling), then written in place: a fresh store each time
-  // costs the driver two allocations, a write one.
-  if (bytes > capacity) {
-    capacity = std::max(bytes, 2 * capacity);
-    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data.data());
-  glBindVertexArray(0);
   ++_stats.bufferUploads;
   _stats.uploadBytes += bytes;
+  return stream.Write(target, data.data(), bytes, sizeof(float));
 }
 
 void GlRenderer::DrawOpaque() {
@@ -872,7 +864,8 @@ void GlRenderer::DrawRun(const Run& run) {
   ++_stats.textureBinds;
   glBindVertexArray(_surfaceVao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(run.firstIndex * sizeof(std::uint32_t)));
+                 reinterpret_cast<const void*>(_surfaceIndexStart +
+                                               run.firstIndex * sizeof(std::uint32_t)));
   ++_stats.drawCalls;
 }
 

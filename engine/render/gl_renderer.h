@@ -12,6 +12,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_sprite_batch.h"
+#include "engine/render/gl_stream_buffer.h"
 #include "engine/render/renderer.h"
 
 namespace Engine {
@@ -97,9 +98,11 @@ class GlRenderer final : public Renderer {
   void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
   void SortSurfaces();
   void UploadSurfaces();
-  // Writes `data` at the start of `buffer`, whose store holds `capacity` bytes.
+  // Writes `data` into `stream`, counted; returns the byte offset it was written at.
   template <class T>
-  void Upload(GLenum target, GLuint buffer, std::size_t& capacity, const std::vector<T>& data);
+  std::size_t Upload(GlStreamBuffer& stream, GLenum target, const std::vector<T>& data);
+  // Points the surface vertex array's attributes at vertices written at `base`.
+  static void PointSurfaceAttributes(std::size_t base);
   void DrawOpaque();
   void DrawTransparent();
   // Entries of one texture side by side in a list, drawn in one call.
@@ -130,8 +133,9 @@ class GlRenderer final : public Renderer {
   GlProgram _surface, _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
-  GLuint _surfaceVao = 0, _surfaceVbo = 0, _surfaceIbo = 0;           // this camera's surfaces
-  std::size_t _surfaceVertexCapacity = 0, _surfaceIndexCapacity = 0;  // bytes
+  GLuint _surfaceVao = 0;  // this camera's surfaces
+  GlStreamBuffer _surfaceVertexStream, _surfaceIndexStream;
+  std::size_t _surfaceIndexStart = 0;  // bytes into the index stream of this camera's indices
   GLuint _white = 0;
   std::shared_ptr<Texture2D> _dot;    // the default particle
   std::shared_ptr<Texture2D> _plain;  // one white pixel, for the batch's untextured quads

@@ -52,8 +52,18 @@ SpriteVertex::SpriteVertex(Vector3 position_, Vector2 uv_, Vector4 color_, Vecto
 
 GlSpriteBatch::~GlSpriteBatch() {
   if (_ibo) glDeleteBuffers(1, &_ibo);
-  if (_vbo) glDeleteBuffers(1, &_vbo);
   if (_vao) glDeleteVertexArrays(1, &_vao);
+}
+
+void GlSpriteBatch::PointAttributes(std::size_t base) {
+  const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+  const auto at = [base](std::size_t offset) {
+    return reinterpret_cast<const void*>(base + offset);
+  };
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, position)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SpriteVertex, color)));
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SpriteVertex, rim)));
 }
 
 bool GlSpriteBatch::Init(bool es) {
@@ -62,22 +72,10 @@ bool GlSpriteBatch::Init(bool es) {
   glUseProgram(_program.Id());
   glUniform1i(_program.Uniform("uTexture"), 0);
   glGenVertexArrays(1, &_vao);
-  glGenBuffers(1, &_vbo);
+  _vertexStream.Create();
   glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-  const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(SpriteVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(SpriteVertex, rim)));
+  for (GLuint attribute = 0; attribute < 4; ++attribute)
+    glEnableVertexAttribArray(attribute);
   // Every quad's two triangles, once: corners 0 1 2 and 0 2 3.
   std::vector<std::uint16_t> indices;
   indices.reserve(6 * kMostQuads);
@@ -142,10 +140,8 @@ void GlSpriteBatch::Flush() {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, _texture);
   glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-  // A fresh store each time, so the driver need not wait for the last draw.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(SpriteVertex)),
-               _vertices.data(), GL_STREAM_DRAW);
+  PointAttributes(_vertexStream.Write(GL_ARRAY_BUFFER, _vertices.data(),
+                                      _vertices.size() * sizeof(SpriteVertex), sizeof(float)));
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT,
                  nullptr);
   glBindVertexArray(0);

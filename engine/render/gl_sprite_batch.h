@@ -10,6 +10,7 @@
 #include "engine/math/math_types.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/gl_stream_buffer.h"
 #include "engine/render/renderer.h"
 
 namespace Engine {
@@ -65,7 +66,11 @@ class GlSpriteBatch {
  private:
   GlProgram _program;
   GLint _matrixLocation = -1;
-  GLuint _vao = 0, _vbo = 0, _ibo = 0;
+  // Points the corners' attributes at the corners written at `base` in the stream.
+  void PointAttributes(std::size_t base);
+
+  GLuint _vao = 0, _ibo = 0;
+  GlStreamBuffer _vertexStream;
   GLuint _texture = 0;
   Matrix4x4 _matrix{1.0f};
   bool _clip = false;

@@ -45,13 +45,17 @@ class Builder {
       }
     }
     const auto stride = static_cast<std::uint32_t>(segments + 1);
+    // A ring of no radius is a pole: the band next to it is a fan of triangles, one per
+    // segment (the quad's other half would have no area, yet cost a triangle to draw).
+    const auto pole = [&](std::size_t ring) { return std::abs(rings[ring].radius) < 1e-6f; };
     for (std::uint32_t i = 0; i + 1 < rings.size(); ++i) {
       for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
         const std::uint32_t a = base + i * stride + s, b = a + 1;
         const std::uint32_t d = a + stride, c = d + 1;
         // Rising angle turns from +z towards +x: seen from outside, b is right of a
         // and d above it.
-        Quad(a, b, c, d);
+        if (!pole(i)) Triangle(a, b, c);
+        if (!pole(i + 1)) Triangle(a, c, d);
       }
     }
   }

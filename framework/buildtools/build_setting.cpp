@@ -5,6 +5,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -31,7 +32,7 @@ nlohmann::json ReadDeployFile() {
   if (!std::filesystem::exists(path, ec)) return nlohmann::json::object();
   const std::optional<std::string> text = Engine::Files::ReadAll(path);
   nlohmann::json document =
-      text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nullptr);
+      text ? Engine::JsonText::ParseOrDiscarded(*text) : nlohmann::json(nullptr);
   if (!document.is_object()) {
     // The file's content is never echoed: it holds secrets.
     Engine::Debug::LogError("[BuildSetting] " + path.string() +
@@ -48,7 +49,7 @@ std::unique_ptr<BuildSetting> BuildSetting::Load() {
   const std::filesystem::path file = Engine::Resources::FileOf(RESOURCE_PATH, ".json");
   const std::optional<std::string> text = Engine::Files::ReadAll(file);
   const nlohmann::json document =
-      text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nullptr);
+      text ? Engine::JsonText::ParseOrDiscarded(*text) : nlohmann::json(nullptr);
   const auto fail = [&](const std::string& fault) {
     Engine::Debug::LogError("[BuildSetting] " + file.string() + ": " + fault +
                             "; the release defaults are used");

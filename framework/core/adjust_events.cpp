@@ -5,6 +5,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace Quillfen::Core {
@@ -21,7 +22,7 @@ std::shared_ptr<const AdjustEvents> AdjustEvents::FromFile(std::string /*resourc
   };
   const std::optional<std::string> text = Engine::Files::ReadAll(file);
   if (!text) return fail("cannot open the file");
-  const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+  const nlohmann::json document = Engine::JsonText::ParseOrDiscarded(*text);
   if (document.is_discarded()) return fail("not valid JSON");
   if (!document.is_object()) return fail("/: expected an object of milestone tokens");
   auto events = std::make_shared<AdjustEvents>();

@@ -32,7 +32,8 @@ TEST(MeshTest, PrimitivesHaveTheirSizesOutwardNormalsAndScreenWinding) {
     for (std::size_t i = 0; i < idx.size(); i += 3) {
       const Vector3 a = v[idx[i]].position, b = v[idx[i + 1]].position, d = v[idx[i + 2]].position;
       const Vector3 cross = glm::cross(b - a, d - a);
-      if (glm::length(cross) < 1e-7f) continue;  // the sliver at a pole
+      // None without area (at a pole): it would cost a triangle to draw and show nothing.
+      ASSERT_GT(glm::length(cross), 1e-7f) << "triangle " << i / 3;
       const Vector3 normal = v[idx[i]].normal + v[idx[i + 1]].normal + v[idx[i + 2]].normal;
       // Against the normal: counter-clockwise on the left-handed screen.
       ASSERT_LT(glm::dot(cross, normal), 0) << "triangle " << i / 3;

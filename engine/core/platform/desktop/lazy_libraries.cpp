@@ -1,7 +1,8 @@
-// The window, sound and web libraries are opened when the program first calls them, not
-// when it starts: together they pull in about eighty shared libraries (display servers,
-// sound servers, TLS, Kerberos …) that a headless run with the null output never uses,
-// and loading and relocating them was most of a headless start. The program is not
+// The window, drawing, sound, web, font and digest libraries are opened when the program
+// first calls them, not when it starts: together they pull in about ninety shared
+// libraries (display servers, sound servers, TLS, Kerberos, the font stack …) that a
+// headless run with the null output never uses (or, for the digest, uses late), and
+// loading and relocating them was most of a headless start. The program is not
 // linked against them; these definitions of the functions the engine calls open the
 // library on first use and hand each call to its own definition there. A function of
 // these libraries that the engine starts to call needs its definition here too (the
@@ -11,6 +12,14 @@
 #include <AL/alc.h>
 #include <SDL.h>
 #include <dlfcn.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+#include <openssl/evp.h>
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/glcorearb.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -49,8 +58,12 @@ class Library {
 };
 
 Library sdl("libSDL2-2.0.so.0");
+Library gl("libOpenGL.so.0");
 Library openal("libopenal.so.1");
 Library curl("libcurl.so.4");
+Library freetype("libfreetype.so.6");
+Library harfbuzz("libharfbuzz.so.0");
+Library crypto("libcrypto.so.3");
 
 // The library's own definition of `name`, of the type of the declaration `F`, looked
 // up once (function-local statics: safe from any thread).
@@ -128,6 +141,210 @@ int SDLCALL SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
 }
 void SDLCALL SDL_free(void* mem) {
   RUNNER_REAL(sdl, SDL_free)(mem);
+}
+
+// ---- OpenGL (called only once a window's context is current) ----------------------
+
+void APIENTRY glActiveTexture(GLenum texture) {
+  RUNNER_REAL(gl, glActiveTexture)(texture);
+}
+void APIENTRY glAttachShader(GLuint program, GLuint shader) {
+  RUNNER_REAL(gl, glAttachShader)(program, shader);
+}
+void APIENTRY glBindBuffer(GLenum target, GLuint buffer) {
+  RUNNER_REAL(gl, glBindBuffer)(target, buffer);
+}
+void APIENTRY glBindFramebuffer(GLenum target, GLuint framebuffer) {
+  RUNNER_REAL(gl, glBindFramebuffer)(target, framebuffer);
+}
+void APIENTRY glBindRenderbuffer(GLenum target, GLuint renderbuffer) {
+  RUNNER_REAL(gl, glBindRenderbuffer)(target, renderbuffer);
+}
+void APIENTRY glBindTexture(GLenum target, GLuint texture) {
+  RUNNER_REAL(gl, glBindTexture)(target, texture);
+}
+void APIENTRY glBindVertexArray(GLuint array) {
+  RUNNER_REAL(gl, glBindVertexArray)(array);
+}
+void APIENTRY glBlendFuncSeparate(GLenum sfactorRGB, GLenum dfactorRGB, GLenum sfactorAlpha, GLenum dfactorAlpha) {
+  RUNNER_REAL(gl, glBlendFuncSeparate)(sfactorRGB, dfactorRGB, sfactorAlpha, dfactorAlpha);
+}
+void APIENTRY glBlitFramebuffer(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter) {
+  RUNNER_REAL(gl, glBlitFramebuffer)(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
+}
+void APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void *data, GLenum usage) {
+  RUNNER_REAL(gl, glBufferData)(target, size, data, usage);
+}
+void APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void *data) {
+  RUNNER_REAL(gl, glBufferSubData)(target, offset, size, data);
+}
+GLenum APIENTRY glCheckFramebufferStatus(GLenum target) {
+  return RUNNER_REAL(gl, glCheckFramebufferStatus)(target);
+}
+void APIENTRY glClear(GLbitfield mask) {
+  RUNNER_REAL(gl, glClear)(mask);
+}
+void APIENTRY glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  RUNNER_REAL(gl, glClearColor)(red, green, blue, alpha);
+}
+void APIENTRY glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
+  RUNNER_REAL(gl, glColorMask)(red, green, blue, alpha);
+}
+void APIENTRY glCompileShader(GLuint shader) {
+  RUNNER_REAL(gl, glCompileShader)(shader);
+}
+GLuint APIENTRY glCreateProgram() {
+  return RUNNER_REAL(gl, glCreateProgram)();
+}
+GLuint APIENTRY glCreateShader(GLenum type) {
+  return RUNNER_REAL(gl, glCreateShader)(type);
+}
+void APIENTRY glCullFace(GLenum mode) {
+  RUNNER_REAL(gl, glCullFace)(mode);
+}
+void APIENTRY glDeleteBuffers(GLsizei n, const GLuint *buffers) {
+  RUNNER_REAL(gl, glDeleteBuffers)(n, buffers);
+}
+void APIENTRY glDeleteFramebuffers(GLsizei n, const GLuint *framebuffers) {
+  RUNNER_REAL(gl, glDeleteFramebuffers)(n, framebuffers);
+}
+void APIENTRY glDeleteProgram(GLuint program) {
+  RUNNER_REAL(gl, glDeleteProgram)(program);
+}
+void APIENTRY glDeleteRenderbuffers(GLsizei n, const GLuint *renderbuffers) {
+  RUNNER_REAL(gl, glDeleteRenderbuffers)(n, renderbuffers);
+}
+void APIENTRY glDeleteShader(GLuint shader) {
+  RUNNER_REAL(gl, glDeleteShader)(shader);
+}
+void APIENTRY glDeleteTextures(GLsizei n, const GLuint *textures) {
+  RUNNER_REAL(gl, glDeleteTextures)(n, textures);
+}
+void APIENTRY glDeleteVertexArrays(GLsizei n, const GLuint *arrays) {
+  RUNNER_REAL(gl, glDeleteVertexArrays)(n, arrays);
+}
+void APIENTRY glDepthFunc(GLenum func) {
+  RUNNER_REAL(gl, glDepthFunc)(func);
+}
+void APIENTRY glDepthMask(GLboolean flag) {
+  RUNNER_REAL(gl, glDepthMask)(flag);
+}
+void APIENTRY glDisable(GLenum cap) {
+  RUNNER_REAL(gl, glDisable)(cap);
+}
+void APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  RUNNER_REAL(gl, glDrawArrays)(mode, first, count);
+}
+void APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void *indices) {
+  RUNNER_REAL(gl, glDrawElements)(mode, count, type, indices);
+}
+void APIENTRY glEnable(GLenum cap) {
+  RUNNER_REAL(gl, glEnable)(cap);
+}
+void APIENTRY glEnableVertexAttribArray(GLuint index) {
+  RUNNER_REAL(gl, glEnableVertexAttribArray)(index);
+}
+void APIENTRY glFlush() {
+  RUNNER_REAL(gl, glFlush)();
+}
+void APIENTRY glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget, GLuint renderbuffer) {
+  RUNNER_REAL(gl, glFramebufferRenderbuffer)(target, attachment, renderbuffertarget, renderbuffer);
+}
+void APIENTRY glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level) {
+  RUNNER_REAL(gl, glFramebufferTexture2D)(target, attachment, textarget, texture, level);
+}
+void APIENTRY glFrontFace(GLenum mode) {
+  RUNNER_REAL(gl, glFrontFace)(mode);
+}
+void APIENTRY glGenBuffers(GLsizei n, GLuint *buffers) {
+  RUNNER_REAL(gl, glGenBuffers)(n, buffers);
+}
+void APIENTRY glGenFramebuffers(GLsizei n, GLuint *framebuffers) {
+  RUNNER_REAL(gl, glGenFramebuffers)(n, framebuffers);
+}
+void APIENTRY glGenRenderbuffers(GLsizei n, GLuint *renderbuffers) {
+  RUNNER_REAL(gl, glGenRenderbuffers)(n, renderbuffers);
+}
+void APIENTRY glGenTextures(GLsizei n, GLuint *textures) {
+  RUNNER_REAL(gl, glGenTextures)(n, textures);
+}
+void APIENTRY glGenVertexArrays(GLsizei n, GLuint *arrays) {
+  RUNNER_REAL(gl, glGenVertexArrays)(n, arrays);
+}
+void APIENTRY glGenerateMipmap(GLenum target) {
+  RUNNER_REAL(gl, glGenerateMipmap)(target);
+}
+GLenum APIENTRY glGetError() {
+  return RUNNER_REAL(gl, glGetError)();
+}
+void APIENTRY glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei *length, GLchar *infoLog) {
+  RUNNER_REAL(gl, glGetProgramInfoLog)(program, bufSize, length, infoLog);
+}
+void APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint *params) {
+  RUNNER_REAL(gl, glGetProgramiv)(program, pname, params);
+}
+void APIENTRY glGetShaderInfoLog(GLuint shader, GLsizei bufSize, GLsizei *length, GLchar *infoLog) {
+  RUNNER_REAL(gl, glGetShaderInfoLog)(shader, bufSize, length, infoLog);
+}
+void APIENTRY glGetShaderiv(GLuint shader, GLenum pname, GLint *params) {
+  RUNNER_REAL(gl, glGetShaderiv)(shader, pname, params);
+}
+GLint APIENTRY glGetUniformLocation(GLuint program, const GLchar *name) {
+  return RUNNER_REAL(gl, glGetUniformLocation)(program, name);
+}
+void APIENTRY glLinkProgram(GLuint program) {
+  RUNNER_REAL(gl, glLinkProgram)(program);
+}
+void APIENTRY glPixelStorei(GLenum pname, GLint param) {
+  RUNNER_REAL(gl, glPixelStorei)(pname, param);
+}
+void APIENTRY glReadBuffer(GLenum src) {
+  RUNNER_REAL(gl, glReadBuffer)(src);
+}
+void APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels) {
+  RUNNER_REAL(gl, glReadPixels)(x, y, width, height, format, type, pixels);
+}
+void APIENTRY glRenderbufferStorage(GLenum target, GLenum internalformat, GLsizei width, GLsizei height) {
+  RUNNER_REAL(gl, glRenderbufferStorage)(target, internalformat, width, height);
+}
+void APIENTRY glScissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  RUNNER_REAL(gl, glScissor)(x, y, width, height);
+}
+void APIENTRY glShaderSource(GLuint shader, GLsizei count, const GLchar *const*string, const GLint *length) {
+  RUNNER_REAL(gl, glShaderSource)(shader, count, string, length);
+}
+void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void *pixels) {
+  RUNNER_REAL(gl, glTexImage2D)(target, level, internalformat, width, height, border, format, type, pixels);
+}
+void APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
+  RUNNER_REAL(gl, glTexParameteri)(target, pname, param);
+}
+void APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels) {
+  RUNNER_REAL(gl, glTexSubImage2D)(target, level, xoffset, yoffset, width, height, format, type, pixels);
+}
+void APIENTRY glUniform1i(GLint location, GLint v0) {
+  RUNNER_REAL(gl, glUniform1i)(location, v0);
+}
+void APIENTRY glUniform2f(GLint location, GLfloat v0, GLfloat v1) {
+  RUNNER_REAL(gl, glUniform2f)(location, v0, v1);
+}
+void APIENTRY glUniform3f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2) {
+  RUNNER_REAL(gl, glUniform3f)(location, v0, v1, v2);
+}
+void APIENTRY glUniform4f(GLint location, GLfloat v0, GLfloat v1, GLfloat v2, GLfloat v3) {
+  RUNNER_REAL(gl, glUniform4f)(location, v0, v1, v2, v3);
+}
+void APIENTRY glUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat *value) {
+  RUNNER_REAL(gl, glUniformMatrix4fv)(location, count, transpose, value);
+}
+void APIENTRY glUseProgram(GLuint program) {
+  RUNNER_REAL(gl, glUseProgram)(program);
+}
+void APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void *pointer) {
+  RUNNER_REAL(gl, glVertexAttribPointer)(index, size, type, normalized, stride, pointer);
+}
+void APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  RUNNER_REAL(gl, glViewport)(x, y, width, height);
 }
 
 // ---- OpenAL -----------------------------------------------------------------------
@@ -304,6 +521,97 @@ CURLcode curl_easy_getinfo(CURL* handle, CURLINFO info, ...) {
   CURLcode result = f(handle, info, va_arg(args, void*));  // always where to write
   va_end(args);
   return result;
+}
+
+}  // extern "C"
+
+// ---- FreeType and HarfBuzz (fonts are read only to draw text) -----------------------
+
+extern "C" {
+
+FT_Error FT_Init_FreeType(FT_Library* alibrary) {
+  return RUNNER_REAL(freetype, FT_Init_FreeType)(alibrary);
+}
+FT_Error FT_New_Memory_Face(FT_Library library, const FT_Byte* file_base, FT_Long file_size,
+                            FT_Long face_index, FT_Face* aface) {
+  return RUNNER_REAL(freetype, FT_New_Memory_Face)(library, file_base, file_size, face_index,
+                                                   aface);
+}
+FT_Error FT_Done_Face(FT_Face face) {
+  return RUNNER_REAL(freetype, FT_Done_Face)(face);
+}
+FT_UInt FT_Get_Char_Index(FT_Face face, FT_ULong charcode) {
+  return RUNNER_REAL(freetype, FT_Get_Char_Index)(face, charcode);
+}
+FT_Error FT_Load_Glyph(FT_Face face, FT_UInt glyph_index, FT_Int32 load_flags) {
+  return RUNNER_REAL(freetype, FT_Load_Glyph)(face, glyph_index, load_flags);
+}
+FT_Error FT_Select_Size(FT_Face face, FT_Int strike_index) {
+  return RUNNER_REAL(freetype, FT_Select_Size)(face, strike_index);
+}
+FT_Error FT_Set_Pixel_Sizes(FT_Face face, FT_UInt pixel_width, FT_UInt pixel_height) {
+  return RUNNER_REAL(freetype, FT_Set_Pixel_Sizes)(face, pixel_width, pixel_height);
+}
+
+hb_blob_t* hb_blob_create(const char* data, unsigned int length, hb_memory_mode_t mode,
+                          void* user_data, hb_destroy_func_t destroy) {
+  return RUNNER_REAL(harfbuzz, hb_blob_create)(data, length, mode, user_data, destroy);
+}
+void hb_blob_destroy(hb_blob_t* blob) {
+  RUNNER_REAL(harfbuzz, hb_blob_destroy)(blob);
+}
+hb_face_t* hb_face_create(hb_blob_t* blob, unsigned int index) {
+  return RUNNER_REAL(harfbuzz, hb_face_create)(blob, index);
+}
+void hb_face_destroy(hb_face_t* face) {
+  RUNNER_REAL(harfbuzz, hb_face_destroy)(face);
+}
+hb_font_t* hb_font_create(hb_face_t* face) {
+  return RUNNER_REAL(harfbuzz, hb_font_create)(face);
+}
+void hb_font_destroy(hb_font_t* font) {
+  RUNNER_REAL(harfbuzz, hb_font_destroy)(font);
+}
+void hb_font_set_scale(hb_font_t* font, int x_scale, int y_scale) {
+  RUNNER_REAL(harfbuzz, hb_font_set_scale)(font, x_scale, y_scale);
+}
+hb_buffer_t* hb_buffer_create(void) {
+  return RUNNER_REAL(harfbuzz, hb_buffer_create)();
+}
+void hb_buffer_destroy(hb_buffer_t* buffer) {
+  RUNNER_REAL(harfbuzz, hb_buffer_destroy)(buffer);
+}
+void hb_buffer_clear_contents(hb_buffer_t* buffer) {
+  RUNNER_REAL(harfbuzz, hb_buffer_clear_contents)(buffer);
+}
+void hb_buffer_add(hb_buffer_t* buffer, hb_codepoint_t codepoint, unsigned int cluster) {
+  RUNNER_REAL(harfbuzz, hb_buffer_add)(buffer, codepoint, cluster);
+}
+void hb_buffer_set_content_type(hb_buffer_t* buffer, hb_buffer_content_type_t content_type) {
+  RUNNER_REAL(harfbuzz, hb_buffer_set_content_type)(buffer, content_type);
+}
+void hb_buffer_guess_segment_properties(hb_buffer_t* buffer) {
+  RUNNER_REAL(harfbuzz, hb_buffer_guess_segment_properties)(buffer);
+}
+void hb_shape(hb_font_t* font, hb_buffer_t* buffer, const hb_feature_t* features,
+              unsigned int num_features) {
+  RUNNER_REAL(harfbuzz, hb_shape)(font, buffer, features, num_features);
+}
+hb_glyph_info_t* hb_buffer_get_glyph_infos(hb_buffer_t* buffer, unsigned int* length) {
+  return RUNNER_REAL(harfbuzz, hb_buffer_get_glyph_infos)(buffer, length);
+}
+hb_glyph_position_t* hb_buffer_get_glyph_positions(hb_buffer_t* buffer, unsigned int* length) {
+  return RUNNER_REAL(harfbuzz, hb_buffer_get_glyph_positions)(buffer, length);
+}
+
+// ---- OpenSSL's digests (MD5 sums of texts) ------------------------------------------
+
+const EVP_MD* EVP_md5(void) {
+  return RUNNER_REAL(crypto, EVP_md5)();
+}
+int EVP_Digest(const void* data, size_t count, unsigned char* md, unsigned int* size,
+               const EVP_MD* type, ENGINE* impl) {
+  return RUNNER_REAL(crypto, EVP_Digest)(data, count, md, size, type, impl);
 }
 
 }  // extern "C"
