@@ -1,8 +1,10 @@
 #pragma once
 // The OpenGL 3.3 core renderer (its shaders also build as GLSL ES 3.00). Needs a
-// current context; keeps GPU copies of meshes, textures and render targets, keyed by
-// their ids and freed once their owners are gone. With `offscreen` the screen is a
-// framebuffer of the screen's size, so hidden windows can render and be captured.
+// current context; keeps GPU copies of textures and render targets, keyed by their ids
+// and freed once their owners are gone, and of the surfaces that stand still, placed in
+// the world (sent once, drawn from there while they stay as they are). With `offscreen`
+// the screen is a framebuffer of the screen's size, so hidden windows can render and be
+// captured.
 
 #include <functional>
 #include <map>
