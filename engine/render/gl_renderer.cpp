@@ -38,7 +38,9 @@ namespace {
 // camera, per fragment (a large plane's corners may all lie in the fog while its near
 // part does not). The vertices come already placed in the world, each with its
 // material's colour, emission and whether it is lit, so one draw serves every mesh and
-// material of a texture.
+// material of a texture. What the fragments need travels in three vectors (the light
+// already applied to the colour, the texture coordinates beside the world position and
+// the emission), as the rasteriser sets up and interpolates every vector a triangle has.
 constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;  // in the world
 layout(location = 1) in vec3 aNormal;    // in the world
@@ -49,31 +51,26 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vLight;
-out vec3 vWorld;
-out vec2 vUv;
-flat out vec4 vColor;
-flat out vec3 vEmission;
+out vec4 vShade;   // the colour, lit
+out vec4 vWorldU;  // xyz: the place in the world; w: the texture's u
+out vec4 vGlowV;   // rgb: the emission; w: the texture's v
 void main() {
-  vLight = vec3(1.0);
-  vColor = aColor;
-  vEmission = aEmission.rgb;
+  vec3 light = vec3(1.0);
   if (aEmission.w > 0.5) {
     float diffuse = max(dot(normalize(aNormal), -uLightDirection), 0.0);
-    vLight = uAmbient + uLightColor * diffuse;
+    light = uAmbient + uLightColor * diffuse;
   }
-  vWorld = aPosition;
-  vUv = aUv;
+  vShade = vec4(aColor.rgb * light, aColor.a);
+  vWorldU = vec4(aPosition, aUv.x);
+  vGlowV = vec4(aEmission.rgb, aUv.y);
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kSurfaceFragment = R"(
-in vec3 vLight;
-in vec3 vWorld;
-in vec2 vUv;
-flat in vec4 vColor;
-flat in vec3 vEmission;
+in vec4 vShade;
+in vec4 vWorldU;
+in vec4 vGlowV;
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec2 uFogRange;
@@ -82,11 +79,11 @@ uniform int uUseTexture;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  vec4 color = vColor;
-  if (uUseTexture == 1) color *= texture(uTexture, vUv);
-  color.rgb = color.rgb * vLight + vEmission;
+  vec4 color = vShade;
+  if (uUseTexture == 1) color *= texture(uTexture, vec2(vWorldU.w, vGlowV.w));
+  color.rgb += vGlowV.rgb;
   if (uFog == 1) {
-    float distance = length(vWorld - uCameraPosition);
+    float distance = length(vWorldU.xyz - uCameraPosition);
     float keep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
     color.rgb = mix(uFogColor, color.rgb, keep);
   }
