@@ -362,8 +362,8 @@ TEST_F(RenderTest, StillSurfacesAreSentOnceAndShowEveryChange) {
 
   // New balls, more than the store has room for beside it: everything is placed anew.
   frame();
-  for (int i = 0; i < 12; ++i)
-    Ball({0, 2.4f, 6}, 2, {0, 0, 1});
+  for (int i = 0; i < 16; ++i)
+    Ball({0, 2.4f, 6}, 2.4f, {0, 0, 1});
   const Engine::Texture2D crowded = frame();
   EXPECT_THAT(PixelAt(crowded, {1.5f, 0, 5}), ColorNear(Color(0, 1, 0), 2 / 255.0f));
   EXPECT_THAT(PixelAt(crowded, {0, 2.4f, 5}), ColorNear(Color(0, 0, 1), 2 / 255.0f));
