@@ -191,6 +191,10 @@ int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int ex
 
 void CloseRun() {
   recorder.reset();
+  ForgetRun();
+}
+
+void ForgetRun() {
   Engine::Runtime::Reset();
   Engine::AudioDevice::Close();
   // The recorder's last holder lets go: what is left of the file is written.
@@ -199,7 +203,10 @@ void CloseRun() {
   Quillfen::Core::AppStateDump::Unregister();
   Quillfen::Core::App::ResetStatics();
   Quillfen::Core::Loader::ResetStatics();
+  Quillfen::Core::User::ResetForTests();
   Quillfen::BuildTools::BuildSetting::SetDevOverride(std::nullopt);
+  Quillfen::BuildTools::BuildSetting::Unload();
+  Quillfen::Util::FrameHelper::Reset();
   Engine::WebRequests::Reset();
   Zephlor::Dump::GameStateDump::Unregister();
   Zephlor::Dump::EnemyStateDump::Unregister();
@@ -207,6 +214,11 @@ void CloseRun() {
   Zephlor::Dump::UIStateDump::Unregister();
   Zephlor::Dump::RunnerStateDump::Unregister();
   Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
+  Engine::PlayerPrefs::Reload();
+  Engine::Paths::SetPersistentDataPath({});
+  Engine::Screen::Reset();
+  Engine::Application::ResetQuit();
+  Engine::Time::SetRealtimeSource({});
   Engine::Debug::SetLogFile({});
 }
 

@@ -26,7 +26,13 @@ bool LoadFirstScene(int firstScene);
 // Saves preferences, the state dump, the recording and the screenshot; returns
 // `exitCode`, or 1 when one of them could not be written.
 int EndRun(const RunOptions& options, const Engine::RenderSystem& render, int exitCode);
-// Destroys every object, then undoes what BeginRun set up.
+// Destroys every object, then undoes what BeginRun set up (ForgetRun).
 void CloseRun();
+// Puts the program-long state a run leaves behind back as a fresh process has it: no
+// object, no sound output, no service records or state-dump sections, the application,
+// loader, player record, build settings, preferences and web requests forgotten, no
+// overrides (data folder, mechanic, development), no log file, the design screen, the
+// real clock. What plays several runs in one process calls it between them.
+void ForgetRun();
 
 }  // namespace Runner

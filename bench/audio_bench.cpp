@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bench/support.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_prefs.h"
@@ -17,6 +18,7 @@
 #include "framework/core/analytics.h"
 #include "framework/core/audio/audio_manager.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -85,10 +87,10 @@ void BM_PlaySFXRatio(benchmark::State& state) {
   state.counters["ratio"] = ratio;
   state.counters["playsfx_us"] = 1e6 * manager / static_cast<double>(state.iterations());
   state.counters["bare_us"] = 1e6 * engine / static_cast<double>(state.iterations());
-  if (ratio > 2) state.SkipWithError("PlaySFX costs more than twice the bare engine calls");
+  Bench::CheckGoal(state, ratio <= 2, "PlaySFX at most twice the bare engine calls");
   StopAudio();
 }
-BENCHMARK(BM_PlaySFXRatio);
+RUNNER_BENCHMARK(BM_PlaySFXRatio);
 
 // Heap allocations of steady effect plays (the path cached, the lists at their size): 0.
 void BM_PlaySFXAllocations(benchmark::State& state) {
@@ -106,17 +108,15 @@ void BM_PlaySFXAllocations(benchmark::State& state) {
   Testing::countAllocations = false;
   state.counters["allocations_per_play"] =
       static_cast<double>(Testing::allocations.load()) / static_cast<double>(plays);
-  if (Testing::allocations.load() != 0) state.SkipWithError("a steady PlaySFX allocated");
+  Bench::CheckGoal(state, Testing::allocations.load() == 0, "no allocation in a steady PlaySFX");
   StopAudio();
 }
-BENCHMARK(BM_PlaySFXAllocations);
+RUNNER_BENCHMARK(BM_PlaySFXAllocations);
 
 // 1,000 analytics events in one frame, recorded to a file by the background writer, as
 // a share of a 1/60 s frame: under 5 %.
 void BM_AnalyticsEventsShareOfAFrame(benchmark::State& state) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "runner-bench-analytics";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = Testing::FreshFolder("analytics-bench");
   Engine::Paths::SetPersistentDataPath(folder);
   Engine::PlayerPrefs::Reload();
   Engine::Runtime::Reset();
@@ -142,13 +142,12 @@ void BM_AnalyticsEventsShareOfAFrame(benchmark::State& state) {
   const double share = seconds / static_cast<double>(state.iterations()) * 60.0;
   state.counters["frame_share"] = share;
   state.counters["events_us"] = 1e6 * seconds / static_cast<double>(state.iterations());
-  if (share > 0.05) state.SkipWithError("1,000 events take 5 % of a frame or more");
+  Bench::CheckGoal(state, share < 0.05, "1,000 analytics events under 5 % of a frame");
   Engine::Services::Reset();
   Analytics::Reset();
   Engine::Paths::SetPersistentDataPath({});
   Engine::PlayerPrefs::Reload();
-  std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_AnalyticsEventsShareOfAFrame);
+RUNNER_BENCHMARK(BM_AnalyticsEventsShareOfAFrame);
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
 #include "tests/support/alloc_counter.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ void BM_UpdateDispatchRatio(benchmark::State& state) {
   });
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_UpdateDispatchRatio);
+RUNNER_BENCHMARK(BM_UpdateDispatchRatio);
 
 // A frame that resumes 1,000 waiting routines against 1,000 plain callback calls.
 void BM_RoutineResumeRatio(benchmark::State& state) {
@@ -106,7 +108,7 @@ void BM_RoutineResumeRatio(benchmark::State& state) {
   });
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_RoutineResumeRatio);
+RUNNER_BENCHMARK(BM_RoutineResumeRatio);
 
 // Heap allocations in a steady frame (nothing made, destroyed or started): must be 0.
 void BM_SteadyFrameAllocations(benchmark::State& state) {
@@ -129,17 +131,20 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   Testing::countAllocations = false;
   state.counters["allocations_per_frame"] =
       static_cast<double>(Testing::allocations.load()) / static_cast<double>(frames);
-  if (Testing::allocations.load() != 0) state.SkipWithError("a steady frame allocated");
+  Bench::CheckGoal(state, Testing::allocations.load() == 0, "no allocation in a steady frame");
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_SteadyFrameAllocations);
+RUNNER_BENCHMARK(BM_SteadyFrameAllocations);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: the scratch folders of every benchmark, and the temporary
+  // folder of the programs they start, live under one root, gone at the end.
+  Testing::ScratchRoot();
   Engine::Debug::SetEchoToStderr(false);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return Bench::ReportMissedGoals();
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_listener.h"
@@ -52,7 +53,7 @@ void BM_MixSixtyFourVoicesShareOfFrame(benchmark::State& state) {
   Engine::AudioDevice::Close();
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_MixSixtyFourVoicesShareOfFrame)->Unit(benchmark::kMicrosecond);
+RUNNER_BENCHMARK(BM_MixSixtyFourVoicesShareOfFrame)->Unit(benchmark::kMicrosecond);
 
 // Ten effects of 100 particles each, emitting, falling and fading, against the frame.
 void BM_ThousandParticlesShareOfFrame(benchmark::State& state) {
@@ -80,6 +81,6 @@ void BM_ThousandParticlesShareOfFrame(benchmark::State& state) {
   state.counters["share_of_frame"] = spent / (static_cast<double>(frames) * kFrame);
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_ThousandParticlesShareOfFrame)->Unit(benchmark::kMicrosecond);
+RUNNER_BENCHMARK(BM_ThousandParticlesShareOfFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -103,6 +104,6 @@ void BM_FrameWithTenRequestsInFlight(benchmark::State& state) {
   Engine::AudioDevice::Close();
   Engine::Debug::SetEchoToStderr(true);
 }
-BENCHMARK(BM_FrameWithTenRequestsInFlight)->Iterations(60)->Unit(benchmark::kMillisecond);
+RUNNER_BENCHMARK(BM_FrameWithTenRequestsInFlight)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 }  // namespace

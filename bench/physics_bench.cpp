@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -261,7 +262,7 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
   state.counters["entries_per_step"] = static_cast<double>(EntryCounter::entries) / n;
   state.counters["plain_entries_per_step"] = static_cast<double>(plain.entries) / n;
 }
-BENCHMARK(BM_PhysicsStepRatio)->Iterations(5000);
+RUNNER_BENCHMARK(BM_PhysicsStepRatio)->Iterations(5000);
 
 // Heap allocations in steady steps of the same world, engine and Bullet alone.
 void BM_PhysicsStepAllocations(benchmark::State& state) {
@@ -290,9 +291,9 @@ void BM_PhysicsStepAllocations(benchmark::State& state) {
       static_cast<double>(engineAllocations) / static_cast<double>(steps);
   state.counters["bullet_allocations_per_step"] =
       static_cast<double>(plainAllocations) / static_cast<double>(steps);
-  if (engineAllocations > plainAllocations)
-    state.SkipWithError("the engine allocated in steady steps beyond what Bullet did");
+  Bench::CheckGoal(state, engineAllocations <= plainAllocations,
+                   "physics steps allocate no more than Bullet's own");
 }
-BENCHMARK(BM_PhysicsStepAllocations)->Iterations(100);
+RUNNER_BENCHMARK(BM_PhysicsStepAllocations)->Iterations(100);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support.h"
 #include "engine/assets/material.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -132,6 +133,6 @@ void BM_FullFrameVsBareFrameRatio(benchmark::State& state) {
   Engine::RenderSettings::Reset();
   Engine::Screen::Reset();
 }
-BENCHMARK(BM_FullFrameVsBareFrameRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+RUNNER_BENCHMARK(BM_FullFrameVsBareFrameRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support.h"
 #include "tests/support/process.h"
 #include "tests/support/steady_play.h"
 
@@ -211,7 +212,7 @@ void BM_FullStageHeadless(benchmark::State& state) {
   state.counters["wall_ms"] = 1e3 * wallSeconds / n;
   state.counters["startup_ms"] = 1e3 * startupSeconds / n;
 }
-BENCHMARK(BM_FullStageHeadless)
+RUNNER_BENCHMARK(BM_FullStageHeadless)
     ->DenseRange(1, 10)
     ->ArgName("stage")
     ->Unit(benchmark::kMillisecond)
@@ -253,22 +254,12 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
   // The frames in which no object was made (no head, drop, effect or label).
   state.counters["making_nothing_allocations_per_frame"] =
       static_cast<double>(quietAllocations) / static_cast<double>(std::max<std::size_t>(1, quietFrames));
-  if (allocations == 0) return;
-  // A failed benchmark shows no counters: the message carries them. "+": objects were
-  // made in that frame.
-  char figures[160];
-  std::snprintf(figures, sizeof figures,
-                "%zu allocations in %zu of %zu frames (%.3f per frame; %.3f in frames making "
-                "nothing; the player's own %zu); frame:count",
-                allocations, framesAllocating, frames, perFrame,
-                static_cast<double>(quietAllocations) /
-                    static_cast<double>(std::max<std::size_t>(1, quietFrames)),
-                player);
-  const std::string message = figures + allocating;
-  state.SetLabel(message);
-  state.SkipWithError(message.c_str());
+  // The first frames that allocated, "frame:count" ("+": objects were made in it).
+  Bench::CheckGoal(state, allocations == 0,
+                   "no allocation in steady play of stage " + std::to_string(stage),
+                   "frame:count" + allocating);
 }
-BENCHMARK(BM_SteadyPlayAllocations)
+RUNNER_BENCHMARK(BM_SteadyPlayAllocations)
     ->DenseRange(1, 10)
     ->ArgName("stage")
     ->Unit(benchmark::kMillisecond)
@@ -304,14 +295,11 @@ void BM_SuccessPanelAllocations(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   state.counters["most_coins_flying"] = coins;
   state.counters["most_confetti"] = confetti;
-  if (allocations == 0) return;
-  const std::string message =
-      std::to_string(allocations) + " allocations in " + std::to_string(frames) +
-      " frames; frame:count" + allocating;
-  state.SetLabel(message);
-  state.SkipWithError(message.c_str());
+  Bench::CheckGoal(state, allocations == 0,
+                   "no allocation on stage " + std::to_string(stage) + "'s success panel",
+                   "frame:count" + allocating);
 }
-BENCHMARK(BM_SuccessPanelAllocations)
+RUNNER_BENCHMARK(BM_SuccessPanelAllocations)
     ->Arg(1)
     ->Arg(10)
     ->ArgName("stage")

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/canvas_layout.h"
@@ -85,8 +86,8 @@ void BM_StageLayoutPass(benchmark::State& state) {
   state.counters["elements_quiet"] = elementsQuiet;
   state.counters["labels"] = static_cast<double>(labels);
   // A pass after nothing changed must lay out nothing.
-  if (elementsQuiet != 0) state.SkipWithError("a pass after nothing changed laid out elements");
+  Bench::CheckGoal(state, elementsQuiet == 0, "a layout pass after nothing changed lays out nothing");
 }
-BENCHMARK(BM_StageLayoutPass)->Iterations(1)->Unit(benchmark::kMillisecond);
+RUNNER_BENCHMARK(BM_StageLayoutPass)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

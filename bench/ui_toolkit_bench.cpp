@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/anim/particle_system.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
@@ -88,10 +89,10 @@ void BM_CurrencyBurst300ShareOfFrame(benchmark::State& state) {
   state.counters["share_of_frame"] = spent / (static_cast<double>(frames) * kFrame);
   state.counters["allocations_per_frame"] =
       steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0;
-  if (steadyAllocations != 0) state.SkipWithError("a frame of a burst in flight allocated");
+  Bench::CheckGoal(state, steadyAllocations == 0, "no allocation in a frame of a coin burst in flight");
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_CurrencyBurst300ShareOfFrame)->Unit(benchmark::kMicrosecond);
+RUNNER_BENCHMARK(BM_CurrencyBurst300ShareOfFrame)->Unit(benchmark::kMicrosecond);
 
 // The mesh of 1,000 live UI particles rebuilt from the effect, against the frame; the
 // whole frame (stepping the effect, rebuilding, the draw list) must not allocate.
@@ -139,9 +140,9 @@ void BM_UIParticleMesh1000ShareOfFrame(benchmark::State& state) {
   state.counters["share_of_frame"] = spent / (static_cast<double>(frames) * kFrame);
   state.counters["allocations_per_frame"] =
       static_cast<double>(frameAllocations) / static_cast<double>(frames);
-  if (frameAllocations != 0) state.SkipWithError("a frame of the UI particle allocated");
+  Bench::CheckGoal(state, frameAllocations == 0, "no allocation in a frame of the UI particle mesh");
   Engine::Runtime::Reset();
 }
-BENCHMARK(BM_UIParticleMesh1000ShareOfFrame)->Unit(benchmark::kMicrosecond);
+RUNNER_BENCHMARK(BM_UIParticleMesh1000ShareOfFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

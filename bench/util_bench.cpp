@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
@@ -79,7 +80,7 @@ void BM_PoolGetReturnRatio(benchmark::State& state) {
   state.counters["pool_ns_per_pair"] =
       1e9 * poolTime / static_cast<double>(state.iterations() * kItems);
 }
-BENCHMARK(BM_PoolGetReturnRatio);
+RUNNER_BENCHMARK(BM_PoolGetReturnRatio);
 
 // The nearest item within a point's cell of a depth-8 tree over 100,000 points against
 // a linear scan of every point for the nearest one.
@@ -126,7 +127,7 @@ void BM_QuadtreeNearbyRatio(benchmark::State& state) {
   state.counters["tree_ns_per_query"] =
       1e9 * treeTime / static_cast<double>(state.iterations() * kQueries);
 }
-BENCHMARK(BM_QuadtreeNearbyRatio);
+RUNNER_BENCHMARK(BM_QuadtreeNearbyRatio);
 
 // Moves its object from a to b over `duration` along a curve, as a hand-written
 // routine would.
@@ -191,7 +192,7 @@ void BM_TweenFrameRatio(benchmark::State& state) {
   state.counters["tween_us_per_frame"] =
       1e6 * tweenTime / static_cast<double>(state.iterations() * kFrames);
 }
-BENCHMARK(BM_TweenFrameRatio)->Unit(benchmark::kMillisecond);
+RUNNER_BENCHMARK(BM_TweenFrameRatio)->Unit(benchmark::kMillisecond);
 
 // The frame-rate monitor's work in a frame (its measuring and its three labels) as a
 // share of a 60 Hz frame.
@@ -217,6 +218,6 @@ void BM_FrameHelperShareOfFrame(benchmark::State& state) {
   state.counters["percent_of_frame"] =
       100 * spent / static_cast<double>(state.iterations()) / kFrame;
 }
-BENCHMARK(BM_FrameHelperShareOfFrame);
+RUNNER_BENCHMARK(BM_FrameHelperShareOfFrame);
 
 }  // namespace

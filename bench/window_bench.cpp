@@ -35,6 +35,7 @@
 
 #include "app/run_options.h"
 #include "app/window_run.h"
+#include "bench/support.h"
 #include "engine/render/graphics.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/process.h"
@@ -222,7 +223,7 @@ void BM_WindowStage10(benchmark::State& state) {
   state.counters["startup_ms"] = 1e3 * run.startupSeconds;
 }
 // One run per repetition: report the median of three.
-BENCHMARK(BM_WindowStage10)
+RUNNER_BENCHMARK(BM_WindowStage10)
     ->Arg(540)
     ->Arg(1080)
     ->ArgName("width")

@@ -156,8 +156,8 @@ class User {
   static int GetDailyBannerCount(int bannerID);
   static void IncreaseBannerCount(int bannerID);
 
-  // Tests: forget the loaded record and every in-memory value, as at start-up (the test
-  // clock stays).
+  // Forgets the loaded record and every in-memory value, as at start-up (tests, the end of
+  // a run; the test clock stays).
   static void ResetForTests();
   // Tests: the clock behind time stamps and banner days; an empty function restores it.
   static void SetClockForTests(std::function<Clock::time_point()> now);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/run_setup.h"
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/application.h"
@@ -16,9 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/rect_transform.h"
-#include "framework/buildtools/build_setting.h"
 #include "framework/core/app.h"
-#include "framework/core/loader.h"
 #include "framework/core/user.h"
 #include "framework/ui/currency_effector.h"
 #include "game/autoplay/autoplay_input.h"
@@ -67,26 +66,13 @@ class CountedPlayer final : public Engine::RuntimeSystem {
   Zephlor::Autoplay::AutoplayInput _player;
 };
 
-// The program-long state a run leaves behind, put back as a fresh process has it.
-void ForgetRun() {
-  Engine::Runtime::Reset();
-  Engine::AudioDevice::Close();
-  Quillfen::Core::App::ResetStatics();
-  Quillfen::Core::Loader::ResetStatics();
-  Quillfen::Core::User::ResetForTests();
-  Quillfen::BuildTools::BuildSetting::Unload();
-  Engine::PlayerPrefs::Reload();
-  Engine::Application::ResetQuit();
-  Engine::Time::SetRealtimeSource({});
-}
-
 // Plays stage `stage` from the scene's start in a fresh data folder with `player`, calling
 // frame(index, step) for each frame, where step() runs it; the engine is reset before
 // and after.
 template <class Frame>
 void Play(int stage, int frames, CountedPlayer& player, Frame&& frame) {
   const std::string folder = FreshFolder("steady-play");
-  ForgetRun();
+  Runner::ForgetRun();
   Engine::Application::SetHeadless(true);
   Engine::Paths::SetPersistentDataPath(folder);
   Engine::PlayerPrefs::Reload();
@@ -104,8 +90,7 @@ void Play(int stage, int frames, CountedPlayer& player, Frame&& frame) {
       if (!frame(i, [] { Engine::Runtime::Step(kFrameTime); })) break;
   }
   Engine::Runtime::RemoveSystem(&player);
-  ForgetRun();
-  Engine::Paths::SetPersistentDataPath({});
+  Runner::ForgetRun();
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }

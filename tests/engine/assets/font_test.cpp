@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <filesystem>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ TEST_F(FontTest, OutlinedGlyphsCarryTheirRimOrDrawEveryRimFirst) {
 }
 
 TEST_F(FontTest, AFileThatIsNotAFontIsRefusedNamingIt) {
-  const auto file = std::filesystem::temp_directory_path() / "runner_not_a_font.ttf";
+  const auto file = std::filesystem::path(Testing::FreshFolder("fonts")) / "runner_not_a_font.ttf";
   {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_TRUE(f);
@@ -274,7 +274,6 @@ TEST_F(FontTest, AFileThatIsNotAFontIsRefusedNamingIt) {
     std::fclose(f);
   }
   EXPECT_EQ(Font::FromFile("fonts/Broken", file), nullptr);
-  std::filesystem::remove(file);
   ASSERT_FALSE(logs.empty());
   EXPECT_THAT(logs.back().text, testing::HasSubstr("runner_not_a_font.ttf"));
 }
@@ -308,9 +307,7 @@ TEST_F(FontTest, DamagedFontFilesAreRefusedBeforeAReaderSeesThem) {
   const std::vector<char> whole = FileBytes(std::string(Font::kDisplayFiles[2]));
   ASSERT_GT(whole.size(), 1000u) << "DejaVu Sans is installed with the default font";
   ASSERT_NE(TableRecord(whole, "cmap"), 0u);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("runner-fonts-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = Testing::FreshFolder("damaged-fonts");
   std::vector<char> cut(whole.begin(), whole.begin() + 1000);
   std::vector<char> longDirectory(whole.begin(), whole.begin() + 64);
   longDirectory[4] = 0x7F;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/support/process.h"
 
 namespace Engine {
 namespace {
@@ -17,10 +18,7 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("runner-files-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = Testing::FreshFolder("files");
     Debug::SetEchoToStderr(false);
     _listener =
         Debug::AddListener([this](const std::string& text, const std::string&, LogType type) {
@@ -31,8 +29,8 @@ class FilesTest : public ::testing::Test {
     Debug::RemoveListener(_listener);
     Debug::SetEchoToStderr(true);
     std::error_code ignored;
+    // The scratch root is removed at the end: what a test locked opens again.
     std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(dir, ignored);
   }
 
   static void WritePlain(const std::filesystem::path& path, const std::string& content) {

@@ -1,7 +1,7 @@
 #include "engine/core/log.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <mutex>
@@ -37,13 +37,10 @@ class DebugTest : public ::testing::Test {
     Debug::SetLogFile({});
     Debug::SetFilterLogType(LogType::Log);
     Debug::SetEchoToStderr(true);
-    if (!logFile.empty()) std::filesystem::remove(logFile);
   }
 
   std::filesystem::path TempLogFile() {
-    logFile = std::filesystem::temp_directory_path() /
-              ("runner-log-test-" + std::to_string(::getpid()) + ".log");
-    std::filesystem::remove(logFile);
+    logFile = std::filesystem::path(Testing::FreshFolder("log")) / "runner.log";
     return logFile;
   }
 

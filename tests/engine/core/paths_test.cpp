@@ -1,8 +1,8 @@
 #include "engine/core/paths.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -39,15 +39,11 @@ class ScopedEnv {
 class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("runner-paths-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
+    root = Testing::FreshFolder("paths");
   }
   void TearDown() override {
     Paths::SetPersistentDataPath({});
     Paths::SetAssetRoot({});
-    std::filesystem::remove_all(root);
   }
   std::filesystem::path root;
 };

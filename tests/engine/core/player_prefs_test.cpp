@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "tests/support/process.h"
 
 namespace Engine {
 namespace {
@@ -20,9 +20,7 @@ namespace {
 class PlayerPrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("runner-prefs-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    dir = std::filesystem::path(Testing::FreshFolder("prefs")) / "data";
     Paths::SetPersistentDataPath(dir);
     PlayerPrefs::Reload();
     Debug::SetEchoToStderr(false);
@@ -36,7 +34,6 @@ class PlayerPrefsTest : public ::testing::Test {
     Debug::SetEchoToStderr(true);
     PlayerPrefs::Reload();
     Paths::SetPersistentDataPath({});
-    std::filesystem::remove_all(dir);
   }
 
   std::filesystem::path PrefsFile() const { return dir / "prefs.json"; }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "engine/input/input_recorder.h"
 #include "engine/input/script_input.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -232,8 +232,7 @@ TEST_F(InputTest, OnlyTheLiveRecorderListens) {
 }  // namespace
 
 TEST_F(InputTest, ScriptsPastTheSizeLimitAreRefusedUnread) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("runner-large-script-" + std::to_string(::getpid()) + ".jsonl");
+  const auto file = std::filesystem::path(Testing::FreshFolder("large-script")) / "input.jsonl";
   { std::ofstream(file) << "{\"frame\": 1, \"key\": \"4\"}\n"; }
   std::string error;
   EXPECT_TRUE(ScriptInput::Load(file, error)) << error;
@@ -242,5 +241,4 @@ TEST_F(InputTest, ScriptsPastTheSizeLimitAreRefusedUnread) {
   EXPECT_FALSE(ScriptInput::Load(file, error));
   EXPECT_EQ(error, file.string() + ": cannot read the script: is larger than " +
                        std::to_string(ScriptInput::kMostBytes) + " bytes");
-  std::filesystem::remove(file);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class HapticsTest : public Testing::EngineTest {
 TEST_F(HapticsTest, PulsesGoToTheCurrentServiceAndARecorderWritesThemAsJsonLines) {
   Engine::Haptics::Play(Engine::HapticType::Heavy);  // the no-op: nothing to see, no fault
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / "runner_haptics_test.jsonl";
-  std::filesystem::remove(file);
+      std::filesystem::path(Testing::FreshFolder("haptics")) / "pulses.jsonl";
   Engine::HapticsRecorder recorder(file);
   Engine::Haptics::SetCurrent(&recorder);
   Frames(3);
@@ -39,7 +39,6 @@ TEST_F(HapticsTest, PulsesGoToTheCurrentServiceAndARecorderWritesThemAsJsonLines
   Engine::Haptics::SetCurrent(nullptr);
   Engine::Haptics::Play(Engine::HapticType::Light);
   EXPECT_EQ(recorder.Count(), 2);
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "framework/core/file_save_util.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/paths.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace Quillfen::Core {
 namespace {
@@ -18,15 +18,11 @@ class FileSaveUtilTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir = fs::temp_directory_path() / ("runner-file-save-util-test-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = Testing::FreshFolder("file-save-util");
     Engine::Paths::SetPersistentDataPath(dir);
   }
   void TearDown() override {
     Engine::Paths::SetPersistentDataPath({});
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
     EngineTest::TearDown();
   }
 

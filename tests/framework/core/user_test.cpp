@@ -15,6 +15,7 @@
 #include "framework/core/extension_method.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/plain_save_codec.h"
+#include "tests/support/process.h"
 
 namespace Quillfen::Core {
 namespace {
@@ -48,8 +49,7 @@ class UserTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir = fs::temp_directory_path() / ("runner-user-test-" + std::to_string(::getpid()));
-    ResetFolder();
+    dir = Testing::FreshFolder("user");
     Engine::Paths::SetPersistentDataPath(dir);
     User::ResetForTests();
     User::SetClockForTests([this] { return now; });
@@ -58,8 +58,6 @@ class UserTest : public Testing::EngineTest {
     User::ResetForTests();
     User::SetClockForTests({});
     Engine::Paths::SetPersistentDataPath({});
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
     EngineTest::TearDown();
   }
 

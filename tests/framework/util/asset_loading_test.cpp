@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
@@ -22,6 +21,7 @@
 #include "framework/util/object_util.h"
 #include "framework/util/prefab_loader.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace Quillfen::Util {
 namespace {
@@ -37,9 +37,7 @@ class AssetLoadingTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    root = std::filesystem::temp_directory_path() /
-           ("asset_loading_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = Testing::FreshFolder("asset-loading");
     std::filesystem::create_directories(root / "items");
     Write("items/coin_7.json", Coin("Coin 7"));
     Write("items/{x}_7.json", Coin("Braced 7"));
@@ -58,7 +56,6 @@ class AssetLoadingTest : public Testing::EngineTest {
     Engine::Resources::Clear();
     PrefabLoader::ResetInstance();
     Engine::Paths::SetAssetRoot({});
-    std::filesystem::remove_all(root);
     EngineTest::TearDown();
   }
   void Write(const std::string& path, const std::string& text) {

@@ -1,7 +1,6 @@
 #include "framework/util/simple_loading.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/runtime.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -29,12 +29,9 @@ class SimpleLoadingTest : public Testing::EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    _root = Engine::Paths::AssetRoot();
-    _scratch = std::filesystem::temp_directory_path() /
-               ("runner_simple_loading_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(_scratch);
+    _scratch = Testing::FreshFolder("simple-loading");
     std::filesystem::create_directories(_scratch / "Quillfen");
-    std::filesystem::copy_file(_root / "SimpleLoadingView.json",
+    std::filesystem::copy_file(Engine::Paths::AssetRoot() / "SimpleLoadingView.json",
                                _scratch / "SimpleLoadingView.json");
     Engine::Paths::SetAssetRoot(_scratch);
     Engine::Resources::Clear();
@@ -42,9 +39,8 @@ class SimpleLoadingTest : public Testing::EngineTest {
   }
   void TearDown() override {
     SimpleLoading::Reset();
-    Engine::Paths::SetAssetRoot(_root);
+    Engine::Paths::SetAssetRoot({});
     Engine::Resources::Clear();
-    std::filesystem::remove_all(_scratch);
     EngineTest::TearDown();
   }
   void WriteSettings(const std::string& text) {
@@ -58,7 +54,7 @@ class SimpleLoadingTest : public Testing::EngineTest {
   std::map<std::string, int> calls;
 
  private:
-  std::filesystem::path _root, _scratch;
+  std::filesystem::path _scratch;
 };
 
 TEST_F(SimpleLoadingTest, AHideInterruptsAShowAndFadesOutFromWhereTheCoverWas) {

@@ -3,7 +3,6 @@
 #include "game/common/merge_type_helper.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -13,6 +12,7 @@
 #include "engine/core/scene_manager.h"
 #include "framework/core/user.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace Zephlor::Common {
 namespace {
@@ -76,10 +76,7 @@ TEST_F(MergeTypeHelperTest, OverrideReplacesTheTemplatesTypeInEveryNewCopy) {
 }
 
 TEST_F(MergeTypeHelperTest, SwitchMovesTheStageNumberWhenSynchronised) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("runner-merge-type-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  Engine::Paths::SetPersistentDataPath(dir);
+  Engine::Paths::SetPersistentDataPath(Testing::FreshFolder("merge-type"));
   Quillfen::Core::User::ResetForTests();
   Quillfen::Core::User::Init();
 
@@ -94,7 +91,6 @@ TEST_F(MergeTypeHelperTest, SwitchMovesTheStageNumberWhenSynchronised) {
 
   Quillfen::Core::User::ResetForTests();
   Engine::Paths::SetPersistentDataPath({});
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(MergeTypeHelperTest, MissingTemplateIsWarnedAbout) {

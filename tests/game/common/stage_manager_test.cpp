@@ -4,7 +4,6 @@
 #include "game/common/stage_manager.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -24,6 +23,7 @@
 #include "game/common/stage_manager_fsm.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/test_stage_part.h"
+#include "tests/support/process.h"
 
 namespace Zephlor::Common {
 namespace {
@@ -41,9 +41,7 @@ class StageManagerTest : public Testing::EngineTest {
     EngineTest::SetUp();
     Engine::Paths::SetAssetRoot(RUNNER_ASSET_DIR "/../tests/data/assets");
     Engine::Resources::Clear();
-    dataDir = fs::temp_directory_path() / ("runner-stage-flow-" + std::to_string(::getpid()));
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
+    dataDir = Testing::FreshFolder("stage-flow");
     Engine::Paths::SetPersistentDataPath(dataDir);
     User::ResetForTests();
     TestStagePart::Clear();
@@ -55,7 +53,6 @@ class StageManagerTest : public Testing::EngineTest {
     Engine::Paths::SetPersistentDataPath({});
     Engine::Paths::SetAssetRoot({});
     Engine::Resources::Clear();
-    fs::remove_all(dataDir);
     EngineTest::TearDown();
   }
 

@@ -14,6 +14,7 @@
 #include "framework/ui/uiv2/ui_component_util.h"
 #include "framework/ui/uiv2/ui_generator_settings.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ class AssignKitTest : public Testing::EngineTest {
  protected:
   void TearDown() override {
     AssignHelper::UnmountUI(AssignHelper::MountedUI());
+    Engine::Paths::SetAssetRoot({});
+    Engine::Resources::Clear();
+    Quillfen::UIv2::UIGeneratorSettings::ResetInstance();
     EngineTest::TearDown();
   }
 };
@@ -89,9 +93,7 @@ TEST_F(AssignKitTest, GeneratorSettingsLoadTheirTokensAndRetryAfterAFailure) {
   EXPECT_EQ(settings->TokenDataList().front().Key, "btn");
   EXPECT_EQ(settings->TokenDataList().front().ClassName, "Button");
 
-  const std::filesystem::path root = Engine::Paths::AssetRoot();
-  const std::filesystem::path scratch =
-      std::filesystem::temp_directory_path() / "runner_uiv2_settings_test";
+  const std::filesystem::path scratch = Testing::FreshFolder("uiv2-settings");
   std::filesystem::create_directories(scratch / "UIv2");
   { std::ofstream(scratch / "UIv2" / "UIGeneratorSettings.json") << R"({"_tokenDataList": 3})"; }
   Engine::Paths::SetAssetRoot(scratch);
@@ -107,10 +109,6 @@ TEST_F(AssignKitTest, GeneratorSettingsLoadTheirTokensAndRetryAfterAFailure) {
   const auto* mended = Quillfen::UIv2::UIGeneratorSettings::Instance();
   ASSERT_NE(mended, nullptr);
   EXPECT_EQ(mended->TokenDataList().front().Key, "tgl");
-  Engine::Paths::SetAssetRoot(root);
-  Engine::Resources::Clear();
-  Quillfen::UIv2::UIGeneratorSettings::ResetInstance();
-  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

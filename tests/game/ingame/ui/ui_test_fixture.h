@@ -3,7 +3,6 @@
 // player record, and helpers that build a document and find its parts.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "framework/core/user.h"
 #include "game/common/merge_type_helper.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/process.h"
 
 namespace Testing {
 
@@ -24,11 +24,7 @@ class GameUITest : public UITest {
   void SetUp() override {
     UITest::SetUp();
     Engine::Resources::Clear();
-    dataDir = std::filesystem::temp_directory_path() /
-              ("runner-hud-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    dataDir = Testing::FreshFolder("hud");
     Engine::Paths::SetPersistentDataPath(dataDir);
     Quillfen::Core::User::ResetForTests();
     Zephlor::Common::MergeTypeHelper::SetTypeOverride(std::nullopt);
@@ -41,7 +37,6 @@ class GameUITest : public UITest {
     Engine::Paths::SetAssetRoot({});
     Engine::Resources::Clear();
     Engine::SceneManager::Reset();
-    std::filesystem::remove_all(dataDir);
     UITest::TearDown();
   }
 
