@@ -18,6 +18,10 @@
 
 namespace Engine {
 
+// Keys are looked up as string views: compared by length first, without measuring the
+// literal at every comparison.
+using namespace std::string_view_literals;
+
 // Builds the objects of a document outside any scene and resolves its references.
 class TemplateBuilder final : public FieldReader {
  public:
@@ -38,7 +42,7 @@ class TemplateBuilder final : public FieldReader {
         }
       }
       Push("objects");
-      const auto it = document.find("objects");
+      const auto it = document.find("objects"sv);
       if (it == document.end() || !it->is_array()) {
         Fail("expected an array of objects");
       } else {
@@ -110,12 +114,12 @@ class TemplateBuilder final : public FieldReader {
       Fail("expected an object");
       return nullptr;
     }
-    if (j.contains("template")) return BuildNested(j, depth, childDepth);
+    if (j.contains("template"sv)) return BuildNested(j, depth, childDepth);
 
-    static const char* const kKeys[] = {"name",  "layer",      "active",  "position",
-                                        "rotation", "scale", "components", "children"};
+    static constexpr std::string_view kKeys[] = {"name",     "layer", "active",     "position",
+                                                 "rotation", "scale", "components", "children"};
     CheckKeys(j, kKeys);
-    const auto name = j.find("name");
+    const auto name = j.find("name"sv);
     if (name == j.end() || !name->is_string()) {
       Push("name");
       Fail("expected the object's name");
@@ -125,7 +129,7 @@ class TemplateBuilder final : public FieldReader {
     auto go = GameObject::CreateDetached(name->get<std::string>());
     ApplyObjectKeys(*go, j);
 
-    if (auto components = j.find("components"); components != j.end()) {
+    if (auto components = j.find("components"sv); components != j.end()) {
       Push("components");
       if (!components->is_array()) {
         Fail("expected an array of components");
@@ -138,7 +142,7 @@ class TemplateBuilder final : public FieldReader {
       }
       Pop();
     }
-    if (auto children = j.find("children"); children != j.end()) {
+    if (auto children = j.find("children"sv); children != j.end()) {
       Push("children");
       if (!children->is_array()) {
         Fail("expected an array of objects");
@@ -157,8 +161,8 @@ class TemplateBuilder final : public FieldReader {
 
   // An object made from another template, with its own name, pose and field overrides.
   std::unique_ptr<GameObject> BuildNested(const Json& j, int depth, int childDepth) {
-    static const char* const kKeys[] = {"template", "name",  "layer",    "active",
-                                        "position", "rotation", "scale", "overrides"};
+    static constexpr std::string_view kKeys[] = {"template", "name",     "layer", "active",
+                                                 "position", "rotation", "scale", "overrides"};
     CheckKeys(j, kKeys);
     Push("template");
     const Json& path = j["template"];
@@ -187,7 +191,7 @@ class TemplateBuilder final : public FieldReader {
     const std::size_t scope = NewScope();
     std::unique_ptr<GameObject> root;
     const Json& doc = nested->Document();
-    const auto objects = doc.find("objects");
+    const auto objects = doc.find("objects"sv);
     Push("objects");
     if (!doc.is_object() || objects == doc.end() || !objects->is_array() || objects->size() != 1) {
       Fail("a nested template must hold exactly one top-level object");
@@ -203,7 +207,7 @@ class TemplateBuilder final : public FieldReader {
     _currentScope = outerScope;
     if (!root) return nullptr;
 
-    if (auto name = j.find("name"); name != j.end()) {
+    if (auto name = j.find("name"sv); name != j.end()) {
       Push("name");
       if (name->is_string()) {
         root->SetName(name->get<std::string>());
@@ -213,7 +217,7 @@ class TemplateBuilder final : public FieldReader {
       Pop();
     }
     ApplyObjectKeys(*root, j);
-    if (auto overrides = j.find("overrides"); overrides != j.end()) {
+    if (auto overrides = j.find("overrides"sv); overrides != j.end()) {
       Push("overrides");
       if (!overrides->is_array()) {
         Fail("expected an array of overrides");
@@ -234,7 +238,7 @@ class TemplateBuilder final : public FieldReader {
       Fail("expected {\"path\", \"type\", \"fields\"}");
       return;
     }
-    static const char* const kKeys[] = {"path", "type", "fields"};
+    static constexpr std::string_view kKeys[] = {"path", "type", "fields"};
     CheckKeys(j, kKeys);
     const std::string path = j.value("path", std::string());
     Transform* target = root.GetTransform()->Find(path);
@@ -244,7 +248,7 @@ class TemplateBuilder final : public FieldReader {
       Pop();
       return;
     }
-    const auto type = j.find("type");
+    const auto type = j.find("type"sv);
     const TypeInfo* info = type != j.end() && type->is_string() ? TypeRegistry::Find(type->get<std::string>()) : nullptr;
     if (!info) {
       Push("type");
@@ -265,7 +269,7 @@ class TemplateBuilder final : public FieldReader {
       Pop();
       return;
     }
-    if (auto fields = j.find("fields"); fields != j.end()) {
+    if (auto fields = j.find("fields"sv); fields != j.end()) {
       Push("fields");
       ReadFields(*component, *info, *fields);
       Pop();
@@ -277,9 +281,9 @@ class TemplateBuilder final : public FieldReader {
       Fail("expected a component");
       return;
     }
-    static const char* const kKeys[] = {"type", "enabled", "fields"};
+    static constexpr std::string_view kKeys[] = {"type", "enabled", "fields"};
     CheckKeys(j, kKeys);
-    const auto type = j.find("type");
+    const auto type = j.find("type"sv);
     if (type == j.end() || !type->is_string()) {
       Push("type");
       Fail("expected the component's type name");
@@ -295,7 +299,7 @@ class TemplateBuilder final : public FieldReader {
       return;
     }
     Component* component = go.AddComponent(*info);
-    if (auto enabled = j.find("enabled"); enabled != j.end()) {
+    if (auto enabled = j.find("enabled"sv); enabled != j.end()) {
       Push("enabled");
       if (enabled->is_boolean()) {
         component->SetEnabled(enabled->get<bool>());
@@ -304,7 +308,7 @@ class TemplateBuilder final : public FieldReader {
       }
       Pop();
     }
-    if (auto fields = j.find("fields"); fields != j.end()) {
+    if (auto fields = j.find("fields"sv); fields != j.end()) {
       Push("fields");
       ReadFields(*component, *info, *fields);
       Pop();
@@ -328,7 +332,7 @@ class TemplateBuilder final : public FieldReader {
   }
 
   void ApplyObjectKeys(GameObject& go, const Json& j) {
-    if (auto layer = j.find("layer"); layer != j.end()) {
+    if (auto layer = j.find("layer"sv); layer != j.end()) {
       Push("layer");
       if (layer->is_string()) {
         const int index = LayerMask::NameToLayer(layer->get<std::string>());
@@ -345,21 +349,21 @@ class TemplateBuilder final : public FieldReader {
       }
       Pop();
     }
-    if (auto active = j.find("active"); active != j.end()) {
+    if (auto active = j.find("active"sv); active != j.end()) {
       Push("active");
       bool value = true;
       if (FieldCodec<bool>::Read(value, *active, *this)) go._activeSelf = value;
       Pop();
     }
     Transform& t = *go.GetTransform();
-    ReadKey(j, "position", t._localPosition);
-    ReadKey(j, "scale", t._localScale);
-    ReadKey(j, "rotation", t._localRotation);
+    ReadKey(j, "position"sv, t._localPosition);
+    ReadKey(j, "scale"sv, t._localScale);
+    ReadKey(j, "rotation"sv, t._localRotation);
     t.Touch();
   }
 
   template <class M>
-  void ReadKey(const Json& j, const char* key, M& out) {
+  void ReadKey(const Json& j, std::string_view key, M& out) {
     if (auto it = j.find(key); it != j.end()) {
       Push(key);
       FieldCodec<M>::Read(out, *it, *this);
@@ -368,10 +372,10 @@ class TemplateBuilder final : public FieldReader {
   }
 
   template <std::size_t N>
-  void CheckKeys(const Json& j, const char* const (&allowed)[N]) {
+  void CheckKeys(const Json& j, const std::string_view (&allowed)[N]) {
     for (const auto& [key, value] : j.items()) {
       bool known = false;
-      for (const char* a : allowed) known = known || key == a;
+      for (const std::string_view a : allowed) known = known || key == a;
       if (!known) {
         Push(key);
         Fail("unknown key");
@@ -462,7 +466,7 @@ bool Template::LoadNested(const std::string& resourcePath, const std::string& fi
     const auto [object, where] = objects.back();
     objects.pop_back();
     if (!object->is_object()) continue;
-    if (const auto nested = object->find("template");
+    if (const auto nested = object->find("template"sv);
         nested != object->end() && nested->is_string()) {
       if (!Load(nested->get<std::string>())) {
         Debug::LogError("[Template] " + file + ": " + where +
@@ -472,7 +476,7 @@ bool Template::LoadNested(const std::string& resourcePath, const std::string& fi
       }
       continue;
     }
-    if (const auto children = object->find("children");
+    if (const auto children = object->find("children"sv);
         children != object->end() && children->is_array() && where.size() < 4096) {
       for (std::size_t i = 0; i < children->size(); ++i)
         objects.emplace_back(&(*children)[i], where + "/children/" + std::to_string(i));
@@ -548,22 +552,22 @@ bool RootObjectDeclares(const Json& document, const TypeInfo& type, int depth);
 
 bool ObjectDeclares(const Json& object, const TypeInfo& type, int depth) {
   if (!object.is_object() || depth > 16) return false;
-  if (const auto components = object.find("components");
+  if (const auto components = object.find("components"sv);
       components != object.end() && components->is_array()) {
     for (const Json& c : *components) {
-      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+      if (!c.is_object() || !c.contains("type"sv) || !c["type"].is_string()) continue;
       const TypeInfo* declared = TypeRegistry::Find(c["type"].get<std::string>());
       if (declared && declared->IsA(type)) return true;
     }
   }
-  const auto nested = object.find("template");
+  const auto nested = object.find("template"sv);
   if (nested == object.end() || !nested->is_string()) return false;
   const auto inner = Template::Load(nested->get<std::string>());
   return inner && RootObjectDeclares(inner->Document(), type, depth + 1);
 }
 
 bool RootObjectDeclares(const Json& document, const TypeInfo& type, int depth) {
-  const auto objects = document.find("objects");  // end() for a document that is no object
+  const auto objects = document.find("objects"sv);  // end() for a document that is no object
   if (objects == document.end() || !objects->is_array() || objects->size() != 1) return false;
   return ObjectDeclares((*objects)[0], type, depth);
 }

@@ -107,21 +107,74 @@ bool DecodeWav(const std::string& bytes, bool decode, std::vector<std::int16_t>&
   return fault = haveFormat ? "no data chunk" : "no fmt chunk", false;
 }
 
+// The description of an Ogg Vorbis stream read from its pages alone, without setting
+// up the decoder (most of the cost of opening a stream): the channels and rate of the
+// identification header, checked as the decoder checks them, and the length, the
+// granule position of the stream's last page (the first that marks the end). The
+// comment and setup headers must be there; their contents are read when decoding.
+bool DescribeOgg(const std::string& bytes, std::size_t& frames, int& channels, int& frequency) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  constexpr unsigned kContinued = 1, kFirst = 2, kLast = 4;
+  std::size_t at = 0, packet = 0;  // packets begun so far
+  bool inPacket = false;           // the last segment read was a full 255 bytes
+  std::int64_t length = -1;        // the granule position of the last audio page so far
+  bool first = true;
+  while (at < size) {
+    const bool audio = packet >= 3 && !inPacket;  // the page begins after the headers
+    if (size - at < 27 || std::memcmp(data + at, "OggS", 4) != 0 || data[at + 4] != 0) return false;
+    const unsigned flags = data[at + 5];
+    std::int64_t granule = 0;
+    std::memcpy(&granule, data + at + 6, 8);  // little-endian, as every target is
+    const std::size_t segments = data[at + 26];
+    if (size - at - 27 < segments) return false;
+    const unsigned char* lacing = data + at + 27;
+    std::size_t body = at + 27 + segments;
+    if (first) {
+      // One packet of exactly the identification header's 30 bytes opens the stream.
+      if (!(flags & kFirst) || (flags & (kLast | kContinued)) || segments != 1 || lacing[0] != 30 ||
+          size - body < 30)
+        return false;
+      const unsigned char* id = data + body;
+      const int blocks = id[28];
+      if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || ReadU32(id + 7) != 0 ||
+          id[11] == 0 || ReadU32(id + 12) == 0 || (blocks & 15) < 6 || (blocks & 15) > 13 ||
+          (blocks >> 4) < 6 || (blocks >> 4) > 13 || (blocks & 15) > (blocks >> 4) || !(id[29] & 1))
+        return false;
+      channels = id[11];
+      frequency = static_cast<int>(ReadU32(id + 12));
+      first = false;
+    }
+    for (std::size_t i = 0; i < segments; ++i) {
+      if (size - body < lacing[i]) return false;
+      // The comment (3) and setup (5) headers follow; a packet's first segment holds
+      // at least their 7-byte start.
+      if (!inPacket && (packet == 1 || packet == 2)) {
+        const unsigned char type = packet == 1 ? 3 : 5;
+        if (lacing[i] < 7 || data[body] != type || std::memcmp(data + body + 1, "vorbis", 6) != 0)
+          return false;
+      }
+      if (!inPacket) ++packet;
+      inPacket = lacing[i] == 255;
+      body += lacing[i];
+    }
+    if (audio) {
+      length = granule;
+      if (flags & kLast) break;
+    }
+    at = body;
+  }
+  if (length <= 0) return false;  // no audio page, or none with a position (-1)
+  frames = static_cast<std::size_t>(std::min<std::int64_t>(length, 0xFFFFFFFE));
+  return true;
+}
+
 // Reads the description of an Ogg Vorbis stream and, with `decode`, its samples.
 bool DecodeOgg(const std::string& bytes, bool decode, std::vector<std::int16_t>& samples,
                std::size_t& frames, int& channels, int& frequency, std::string& fault) {
   if (!decode) {
-    int error = 0;
-    stb_vorbis* stream =
-        stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                               static_cast<int>(bytes.size()), &error, nullptr);
-    if (!stream) return fault = "not a readable Ogg Vorbis stream", false;
-    const stb_vorbis_info info = stb_vorbis_get_info(stream);
-    frames = stb_vorbis_stream_length_in_samples(stream);
-    stb_vorbis_close(stream);
-    channels = info.channels;
-    frequency = static_cast<int>(info.sample_rate);
-    if (frames == 0) return fault = "not a readable Ogg Vorbis stream", false;
+    if (!DescribeOgg(bytes, frames, channels, frequency))
+      return fault = "not a readable Ogg Vorbis stream", false;
     if (channels != 1 && channels != 2)
       return fault = fmt::format("{} channels (only 1 or 2 are supported)", channels), false;
     return true;

@@ -1,12 +1,15 @@
 #include "engine/core/json_text.h"
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace Engine::JsonText {
 
@@ -32,8 +35,22 @@ class QuickReader {
   static constexpr int kMaxDepth = 200;
 
   void SkipSpace() {
-    while (_p != _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t'))
-      ++_p;
+    constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+    while (_p != _end) {
+      const char c = *_p;
+      if (c == ' ' && _end - _p >= 8 && std::endian::native == std::endian::little) {
+        // Indentation comes in runs of spaces: up to eight at a time, up to the first
+        // byte that is no space (the lowest that differs).
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, _p, 8);
+        const std::uint64_t differs = eight ^ kEightSpaces;
+        _p += differs == 0 ? 8 : std::countr_zero(differs) / 8;
+      } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+        ++_p;
+      } else {
+        return;
+      }
+    }
   }
 
   bool Value(Json& out, int depth) {
@@ -112,13 +129,20 @@ class QuickReader {
       ++_p;
       return true;
     }
+    // The items gather on a stack shared by every array being read, so that each array
+    // is made once at its size instead of growing item by item.
+    const std::size_t first = _items.size();
     for (;;) {
-      items.emplace_back();
-      if (!Value(items.back(), depth)) return false;
+      Json item;
+      if (!Value(item, depth)) return false;
+      _items.push_back(std::move(item));
       SkipSpace();
       if (_p == _end) return false;
       if (*_p == ']') {
         ++_p;
+        const auto begin = _items.begin() + static_cast<std::ptrdiff_t>(first);
+        items.assign(std::make_move_iterator(begin), std::make_move_iterator(_items.end()));
+        _items.erase(begin, _items.end());
         return true;
       }
       if (*_p != ',') return false;
@@ -370,6 +394,7 @@ class QuickReader {
 
   const char* _p;
   const char* _end;
+  std::vector<Json> _items;  // items of the arrays being read, innermost last
 };
 
 }  // namespace

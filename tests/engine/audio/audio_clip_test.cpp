@@ -88,16 +88,59 @@ TEST_F(AudioClipTest, OggVorbisLoadsWhenThereIsNoWav) {
   EXPECT_NEAR(crossings / clip->Length(), 440, 5);
 }
 
+// A clip's description is read from the stream's pages without decoding it: it must be
+// what decoding the whole stream gives, for every Ogg file the game and the tests have.
+TEST_F(AudioClipTest, AnOggClipsDescriptionIsWhatDecodingGives) {
+  for (const char* root : {RUNNER_ASSET_DIR, RUNNER_ASSET_DIR "/../tests/data/assets"}) {
+    Engine::Paths::SetAssetRoot(root);
+    Engine::Resources::Clear();
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(root) + "/sounds")) {
+      if (entry.path().extension() != ".ogg") continue;
+      const std::string path = "sounds/" + entry.path().stem().string();
+      SCOPED_TRACE(path);
+      const auto clip = AudioClip::Load(path);
+      ASSERT_NE(clip, nullptr);
+      const auto samples = clip->Data();
+      ASSERT_FALSE(samples.empty());
+      EXPECT_EQ(static_cast<std::size_t>(clip->Samples()) * clip->Channels(), samples.size());
+      EXPECT_EQ(clip->LoadState(), Engine::AudioDataLoadState::Loaded);
+      ++files;
+    }
+    EXPECT_GT(files, 0) << root;
+  }
+}
+
 TEST_F(AudioClipTest, BadFilesAreRefusedWithTheFileAndTheFault) {
   const std::string tone = Testing::WavBytes(Testing::Sine(440, 0.5, 0.1, 8000), 1, 8000, 16);
   std::string threeChannels = Testing::WavBytes(std::vector<double>(30, 0.1), 3, 8000, 16);
   std::string noData = tone.substr(0, 36);
   std::string twelveBit = tone;
   twelveBit[34] = 12;
+  // A good Ogg Vorbis stream spoilt in the places its description is read from: the
+  // identification header (first page), the headers after it, the last page.
+  const std::string ogg =
+      Testing::ReadText(RUNNER_ASSET_DIR "/../tests/data/assets/sounds/tone_440.ogg");
+  const std::size_t lastPage = ogg.rfind("OggS");
+  const auto spoilt = [&ogg](std::size_t at, std::string bytes) {
+    std::string copy = ogg;
+    return copy.replace(at, bytes.size(), bytes);
+  };
+  const std::string idHeader = ogg.substr(0, 58);
   struct Case {
     std::string file, bytes, fault;
   };
   const Case cases[] = {
+      {"sounds/threech.ogg", spoilt(39, "\x03"), "3 channels (only 1 or 2 are supported)"},
+      {"sounds/norate.ogg", spoilt(40, std::string(4, '\0')), "not a readable Ogg Vorbis stream"},
+      {"sounds/noheaders.ogg", idHeader, "not a readable Ogg Vorbis stream"},
+      {"sounds/nocomment.ogg", spoilt(ogg.find("\x03vorbis"), "\x04"),
+       "not a readable Ogg Vorbis stream"},
+      {"sounds/nosetup.ogg", spoilt(ogg.find("\x05vorbis"), "\x07"),
+       "not a readable Ogg Vorbis stream"},
+      {"sounds/cut.ogg", ogg.substr(0, ogg.size() - 10), "not a readable Ogg Vorbis stream"},
+      {"sounds/nolength.ogg", spoilt(lastPage + 6, std::string(8, '\xFF')),
+       "not a readable Ogg Vorbis stream"},
       {"sounds/text.wav", "hello, not a sound", "not a RIFF/WAVE file"},
       {"sounds/three.wav", threeChannels, "3 channels (only 1 or 2 are supported)"},
       {"sounds/nodata.wav", noData, "no data chunk"},
