@@ -112,6 +112,8 @@ class TouchingPairs {
   // Notes that the pair touches in step `step` (steps count up by one); true when it did
   // not touch after step - 1, for every point of it noted in this step.
   bool Began(std::uint64_t key, std::uint64_t step);
+  // Makes room for `pairs` touching at once, so that no step up to that allocates.
+  void Reserve(std::size_t pairs);
   void Clear();
 
  private:
@@ -119,6 +121,7 @@ class TouchingPairs {
     std::uint64_t key = 0;   // 0: free (no pair has key 0)
     std::uint64_t seen = 0;  // twice the last step it touched in, plus 1 if it began then
   };
+  static std::size_t TableSize(std::size_t pairs);
   Slot* Find(std::vector<Slot>& slots, std::uint64_t key);
   void Rebuild(std::uint64_t step);
 
@@ -148,6 +151,14 @@ class PhysicsWorld final : public RuntimeSystem {
   bool GetIgnoreLayerCollision(int a, int b) const;
   unsigned LayerMeets(int layer) const { return _meets[static_cast<std::size_t>(layer)]; }
   void ResetSettings();
+
+  // ---- components made and gone ----
+  // The world keeps room in its lists for every body and collider component there is,
+  // awake or not, so that one made with a stage and woken in play allocates nothing.
+  void Made(Collider& collider);
+  void Made(Rigidbody& rigidbody);
+  void Gone(const Collider& collider);
+  void Gone(const Rigidbody& rigidbody);
 
   // ---- colliders ----
   void Enable(Collider& collider);
@@ -239,6 +250,7 @@ class PhysicsWorld final : public RuntimeSystem {
   // Entries of bodies that left, kept for the next body that registers, so that waking a
   // body made earlier allocates nothing. Room for every entry ever made.
   std::vector<std::unordered_map<const GameObject*, BodyRecord*>::node_type> _spareBodyEntries;
+  std::size_t _collidersMade = 0, _bodiesMade = 0;  // components there are
   // Pairs touching: a pair that touches in this step and did not after the last began.
   TouchingPairs _touching;
   std::uint64_t _contactStep = 0;

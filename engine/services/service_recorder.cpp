@@ -15,23 +15,26 @@ std::string& LineBuffer() {
   return buffer;
 }
 
+// Quoted, with what JSON must escape escaped; the runs between escapes are copied whole.
 void AppendString(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (const char c : text) {
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
     switch (c) {
       case '"': out.append("\\\""); break;
       case '\\': out.append("\\\\"); break;
       case '\n': out.append("\\n"); break;
       case '\r': out.append("\\r"); break;
       case '\t': out.append("\\t"); break;
-      default:
-        if (u < 0x20)
-          fmt::format_to(std::back_inserter(out), "\\u{:04x}", u);
-        else
-          out.push_back(c);
+      default: fmt::format_to(std::back_inserter(out), "\\u{:04x}", u);
     }
   }
+  out.append(text.substr(run));
   out.push_back('"');
 }
 

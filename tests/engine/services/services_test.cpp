@@ -66,6 +66,32 @@ TEST_F(ServicesTest, EachCallIsOneLineInCallOrderStampedWithFrameAndGameTime) {
     EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
 }
 
+// Text is escaped as JSON wants wherever the character stands, and reads back the same.
+TEST_F(ServicesTest, TextIsEscapedAtTheStartInTheMiddleAndAtTheEnd) {
+  const struct {
+    std::string text, quoted;
+  } cases[] = {
+      {"", R"("")"},
+      {"plain", R"("plain")"},
+      {"\"at the start", R"("\"at the start")"},
+      {"at the end\\", R"("at the end\\")"},
+      {"a\tb\rc\nd", R"("a\tb\rc\nd")"},
+      {"\x01\x1f", R"("\u0001\u001f")"},
+      {"\"\"", R"("\"\"")"},
+      {"caf\xC3\xA9 \x7f", "\"caf\xC3\xA9 \x7f\""},  // UTF-8 and DEL stay as they are
+  };
+  for (const auto& c : cases) {
+    recorder->lines.clear();
+    Services::SocialPlatform().LogAppEvent(c.text, 1);
+    ASSERT_EQ(recorder->lines.size(), 1u);
+    const std::string& line = recorder->lines[0];
+    EXPECT_NE(line.find(":" + c.quoted + ","), std::string::npos) << line;
+    const auto read = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(read.is_discarded()) << line;
+    EXPECT_EQ(read["name"], c.text) << line;
+  }
+}
+
 TEST_F(ServicesTest, TheSocialPlatformIsInitialisedOnlyOnceAskedTo) {
   EXPECT_FALSE(Services::SocialPlatform().IsInitialized());
   Services::SocialPlatform().Init();
