@@ -93,6 +93,7 @@ struct State {
   std::vector<std::int16_t> pcm;
   Mixer mixer;
   bool warnedOutOfVoices = false;
+  std::size_t sources = 0;  // AudioSource components there are
 };
 
 State& S() {
@@ -513,6 +514,18 @@ long long AudioDevice::MixedFrames() {
 
 bool AudioDevice::EnsureOpen() {
   return IsOpen() || Open(AudioOutput{});
+}
+
+void AudioDevice::SourceMade() {
+  State& s = S();
+  ++s.sources;
+  // Doubled when it runs out, so that a stage's build reserves a few times.
+  if (s.voices.capacity() < s.sources) s.voices.reserve(2 * s.sources);
+  if (s.freeVoices.capacity() < s.sources) s.freeVoices.reserve(2 * s.sources);
+}
+
+void AudioDevice::SourceGone() {
+  --S().sources;
 }
 
 void AudioDevice::Play(AudioSource& source, double delaySeconds) {

@@ -49,6 +49,10 @@ class AudioDevice {
 
  private:
   friend class AudioSource;
+  // The device keeps a voice's room for every source there is, so that a source made
+  // with a stage and played for the first time in play allocates nothing.
+  static void SourceMade();
+  static void SourceGone();
   // Opens the null output if nothing is open; false when even that fails.
   static bool EnsureOpen();
   static void Play(AudioSource& source, double delaySeconds);

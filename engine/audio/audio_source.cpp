@@ -7,6 +7,14 @@
 
 namespace Engine {
 
+AudioSource::AudioSource() {
+  AudioDevice::SourceMade();
+}
+
+AudioSource::~AudioSource() {
+  AudioDevice::SourceGone();
+}
+
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
   t.Field("_clip", &AudioSource::_clip);
   t.Field("_volume", &AudioSource::_volume);

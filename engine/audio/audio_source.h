@@ -29,6 +29,8 @@ enum class AudioRolloffMode : int { Logarithmic = 0, Linear = 1, Custom = 2 };
 
 class AudioSource final : public Component {
  public:
+  AudioSource();
+  ~AudioSource() override;
   static void Reflect(TypeBuilder<AudioSource>& t);
 
   // ---- clip ----

@@ -4,6 +4,7 @@
 // GetComponentsInChildren try it on every component of a subtree each frame; whether a
 // concrete type is a T never changes, so it is learnt once per (type, T) pair.
 
+#include <algorithm>
 #include <cstdint>
 #include <typeinfo>
 #include <vector>
@@ -16,6 +17,8 @@ namespace Detail {
 
 // A dense number (1, 2, ...) for each concrete component type, given on first use.
 std::uint32_t ConcreteTypeNumber(const std::type_info& type);
+// How many concrete types have a number.
+std::uint32_t ConcreteTypeCount();
 
 enum class CastKnowledge : std::uint8_t { Unknown, Yes, No };
 
@@ -35,7 +38,10 @@ T* ComponentCast(Component* c) {
     if (!c) return nullptr;
     if (c->_castNumber == 0) c->_castNumber = Detail::ConcreteTypeNumber(typeid(*c));
     auto& known = Detail::castKnowledge<T>;
-    if (known.size() <= c->_castNumber) known.resize(c->_castNumber + 1);
+    // Room for every type numbered so far: a search first made in play, over components
+    // made with the stage, allocates nothing.
+    if (known.size() <= c->_castNumber)
+      known.resize(std::max(c->_castNumber, Detail::ConcreteTypeCount()) + 1);
     Detail::CastKnowledge& k = known[c->_castNumber];
     if (k == Detail::CastKnowledge::No) return nullptr;
     T* t = dynamic_cast<T*>(c);

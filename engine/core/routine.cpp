@@ -52,14 +52,23 @@ void Routines::FramePool::Give(void* frame, std::size_t size) noexcept {
 
 void Routines::FramePool::Grow(std::size_t sizeClass) {
   static_assert(sizeof(Chunk) <= kChunkHeader);
+  static_assert(kClasses * kClassBytes * kFramesPerGrow <= kChunkBytes);
   const std::size_t bytes = (sizeClass + 1) * kClassBytes;
-  auto* chunk = static_cast<std::byte*>(::operator new(kChunkHeader + bytes * kFramesPerChunk));
-  auto* header = reinterpret_cast<Chunk*>(chunk);
-  header->next = chunks;
-  chunks = header;
+  const std::size_t run = bytes * kFramesPerGrow;
+  if (spareBytes < run) {
+    // What is left of the newest chunk stays unused.
+    auto* chunk = static_cast<std::byte*>(::operator new(kChunkHeader + kChunkBytes));
+    auto* header = reinterpret_cast<Chunk*>(chunk);
+    header->next = chunks;
+    chunks = header;
+    spare = chunk + kChunkHeader;
+    spareBytes = kChunkBytes;
+  }
   // Linked so that frames are handed out in address order.
-  std::byte* first = chunk + kChunkHeader;
-  for (std::size_t i = kFramesPerChunk; i-- > 0;) {
+  std::byte* first = spare;
+  spare += run;
+  spareBytes -= run;
+  for (std::size_t i = kFramesPerGrow; i-- > 0;) {
     auto* node = reinterpret_cast<FreeFrame*>(first + i * bytes);
     node->next = free[sizeClass];
     free[sizeClass] = node;
@@ -75,6 +84,8 @@ void Routines::FramePool::ReleaseIfIdle() noexcept {
   }
   for (FreeFrame*& list : free)
     list = nullptr;
+  spare = nullptr;
+  spareBytes = 0;
 }
 
 void* Routine::promise_type::operator new(std::size_t size) {

@@ -189,13 +189,16 @@ class Routines {
 
   // Coroutine frames by size class (multiples of 64 bytes up to 1 KiB), handed out from
   // chunks and recycled on free lists, so that frames a pass resumes lie close together
-  // and starting a routine in steady play allocates nothing. Larger frames, and every
+  // and starting a routine in steady play allocates nothing. A class with no free frame
+  // takes a run of frames from what is left of the newest chunk, so the first routine of
+  // a size started in play rarely needs a new chunk. Larger frames, and every
   // frame in sanitizer builds (so use-after-free is still caught), use the general heap.
   // Plain data: a frame freed during the program's exit still finds its pool.
   struct FramePool {
     static constexpr std::size_t kClassBytes = 64;
     static constexpr std::size_t kClasses = 16;
-    static constexpr std::size_t kFramesPerChunk = 64;
+    static constexpr std::size_t kFramesPerGrow = 32;
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
     struct FreeFrame {
       FreeFrame* next;
     };
@@ -204,6 +207,8 @@ class Routines {
     };
     FreeFrame* free[kClasses];
     Chunk* chunks;
+    std::byte* spare;  // the newest chunk's room not yet handed to a class
+    std::size_t spareBytes;
     std::size_t out;  // frames handed out and not yet given back
 
     // Whether a frame of `size` bytes comes from the pool.

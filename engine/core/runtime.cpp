@@ -159,6 +159,9 @@ void Runtime::RunPendingStarts() {
       c->Start();
     }
     _startScratch.clear();
+    const std::size_t room = std::max(_pendingStart.capacity(), _startScratch.capacity());
+    _pendingStart.reserve(room);
+    _startScratch.reserve(room);
   }
   if (!_pendingStart.empty())
     Debug::LogWarning("[Runtime] Start kept making components for " + std::to_string(kMaxRounds) +
@@ -185,6 +188,11 @@ void Runtime::Adopt(GameObject& object) {
 void Runtime::OnComponentAdded(Component& component, std::uint8_t hooks) {
   component._order = _nextOrder++;
   component._hooks = hooks;
+  // Room to queue every object there is for Start, so that components made with a stage
+  // and woken in play allocate nothing when they are queued (the list it swaps with
+  // takes the same room after the next round of starts).
+  const std::size_t live = ObjectRegistry::LiveCount();
+  if (_pendingStart.capacity() < live) _pendingStart.reserve(2 * live);
   GameObject& go = *component.GetGameObject();
   if (!go._live || !go._activeInHierarchy) return;
   component._awoken = true;
@@ -413,6 +421,10 @@ void Runtime::AddInvoke(Component& component, std::string method, double delay) 
   _invokes.push_back({{component.InstanceId(), component.Generation()},
                       std::move(method),
                       Time::GetTime() + (delay > 0 ? delay : 0)});
+}
+
+void Runtime::ReserveInvokes(std::size_t count) {
+  _invokes.reserve(_invokes.size() + count);
 }
 
 void Runtime::CancelInvokes(const Component& component, std::string_view method, bool all) {

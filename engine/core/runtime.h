@@ -102,6 +102,9 @@ class Runtime {
 
   // Delayed calls by method name (see Component::Invoke).
   static void AddInvoke(Component& component, std::string method, double delay);
+  // Room for `count` more delayed calls pending at once, for what a stage made knowing
+  // that each of its objects will wait for one: queueing them allocates nothing.
+  static void ReserveInvokes(std::size_t count);
   static void CancelInvokes(const Component& component, std::string_view method, bool all);
   static bool IsInvoking(const Component& component, std::string_view method);
 

@@ -107,6 +107,8 @@ class Transform final : public Component {
   // Hands over the transforms listed since the last take (into `out`, which must be
   // empty; its room is kept for the next list).
   static void TakeWatchedChanges(std::vector<Ref<Transform>>& out);
+  // Room in the list for `count` transforms, so that listing allocates nothing.
+  static void ReserveWatchedChanges(std::size_t count) { _watchedChanges.reserve(count); }
 
   // ---- layout marks (read and cleared by the interface's layout pass) ----
   // Marks this object as changed for the layout, and every object above it as having a

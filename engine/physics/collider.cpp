@@ -5,11 +5,14 @@
 
 namespace Engine {
 
-Collider::Collider() = default;
+Collider::Collider() {
+  Detail::PhysicsWorld::Instance().Made(*this);
+}
 
 Collider::~Collider() {
   // Destroyed without its OnDisable (a detached copy): leave the world clean anyway.
-  if (_record) Detail::PhysicsWorld::Instance().Disable(*this);
+  Detail::PhysicsWorld::Instance().Disable(*this);
+  Detail::PhysicsWorld::Instance().Gone(*this);
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& t) {

@@ -104,10 +104,12 @@ void SwapRemove(std::vector<T*>& list, T& record) {
 // Bullet's default pools hold 4,096 contact manifolds and collision algorithms, made and
 // touched page by page when the world is built; a stage has a few dozen bodies, and past
 // the pools Bullet allocates from the heap.
+constexpr int kManifoldPool = 256;
+
 btDefaultCollisionConstructionInfo PoolSizes() {
   btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 256;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  info.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
   return info;
 }
 
@@ -185,6 +187,12 @@ void PhysicsWorld::EnsureBullet() {
   _pairsDirty = false;
   _touching.clear();
   _events.clear();
+  // Room for every point of every manifold in Bullet's pool, so that a step with more
+  // contacts than any before allocates nothing.
+  const std::size_t points = std::size_t{kManifoldPool} * MANIFOLD_CACHE_SIZE;
+  _points.reserve(points);
+  _touching.reserve(points);
+  _touchingNow.reserve(points);
 }
 
 void PhysicsWorld::NoteEmptied() {
@@ -232,10 +240,48 @@ void PhysicsWorld::ResetSettings() {
   SetGravity({0, -9.81f, 0});
 }
 
+// ---- components made and gone ----------------------------------------------------
+
+namespace {
+// Room for `count` at least, doubled when it runs out, so that a stage's build reserves
+// a few times, not once a component.
+template <class List>
+void KeepRoom(List& list, std::size_t count) {
+  if (list.capacity() < count) list.reserve(2 * count);
+}
+}  // namespace
+
+void PhysicsWorld::Made(Collider& collider) {
+  collider._record = std::make_unique<ColliderRecord>();
+  ++_collidersMade;
+  KeepRoom(_colliders, _collidersMade);
+  KeepRoom(_changedColliders, _collidersMade);
+}
+
+void PhysicsWorld::Made(Rigidbody& rigidbody) {
+  rigidbody._record = std::make_unique<BodyRecord>();
+  ++_bodiesMade;
+  KeepRoom(_bodies, _bodiesMade);
+  if (_bodyOf.bucket_count() * _bodyOf.max_load_factor() < _bodiesMade)
+    _bodyOf.reserve(2 * _bodiesMade);
+  // An entry for each body there is, made now and kept as a spare until one registers.
+  while (_bodyOf.size() + _spareBodyEntries.size() < _bodiesMade) {
+    KeepRoom(_spareBodyEntries, _bodyOf.size() + _spareBodyEntries.size() + 1);
+    _spareBodyEntries.push_back(_bodyOf.extract(_bodyOf.emplace(nullptr, nullptr).first));
+  }
+}
+
+void PhysicsWorld::Gone(const Collider&) {
+  --_collidersMade;
+}
+
+void PhysicsWorld::Gone(const Rigidbody&) {
+  --_bodiesMade;
+}
+
 // ---- registration -----------------------------------------------------------
 
 void PhysicsWorld::Enable(Collider& collider) {
-  if (!collider._record) collider._record = std::make_unique<ColliderRecord>();
   ColliderRecord& c = *collider._record;
   if (c.registered) return;
   EnsureBullet();
@@ -285,7 +331,6 @@ Rigidbody* PhysicsWorld::AttachedBody(const Collider& collider) const {
 }
 
 btRigidBody& PhysicsWorld::Body(Rigidbody& rigidbody) {
-  if (!rigidbody._record) rigidbody._record = std::make_unique<BodyRecord>();
   BodyRecord& b = *rigidbody._record;
   if (!b.body) {
     b.owner = &rigidbody;
@@ -326,17 +371,11 @@ void PhysicsWorld::Enable(Rigidbody& rigidbody) {
   b.registered = true;
   b.listIndex = _bodies.size();
   _bodies.push_back(&b);
-  if (_spareBodyEntries.empty()) {
-    _bodyOf.emplace(go, &b);
-    if (_spareBodyEntries.capacity() < _bodyOf.size())
-      _spareBodyEntries.reserve(2 * _bodyOf.size());
-  } else {
-    auto entry = std::move(_spareBodyEntries.back());
-    _spareBodyEntries.pop_back();
-    entry.key() = go;
-    entry.mapped() = &b;
-    _bodyOf.insert(std::move(entry));
-  }
+  auto entry = std::move(_spareBodyEntries.back());
+  _spareBodyEntries.pop_back();
+  entry.key() = go;
+  entry.mapped() = &b;
+  _bodyOf.insert(std::move(entry));
   // The body starts where its object is.
   const Transform& t = *rigidbody.GetTransform();
   const btTransform pose = WorldPose(t);
@@ -829,6 +868,19 @@ void PhysicsWorld::FollowAllColliders() {
   // (or of a layer) can make one stale.
   Transform::BeginWatch();
   _watch.clear();
+  // Room for every collider there is, awake or not, at the depth of the deepest: a
+  // collider woken in play allocates nothing here, nor the lists of changes.
+  std::size_t deepest = 0;
+  for (const ColliderRecord* c : _colliders) {
+    std::size_t depth = 0;
+    for (const Transform* t = c->transform; t; t = t->Parent())
+      ++depth;
+    deepest = std::max(deepest, depth);
+  }
+  const std::size_t room = _collidersMade * deepest;
+  if (_watch.capacity() < room) _watch.reserve(room);
+  if (_changedTransforms.capacity() < room) _changedTransforms.reserve(room);
+  Transform::ReserveWatchedChanges(room);
   for (ColliderRecord* c : _colliders)
     for (const Transform* t = c->transform; t; t = t->Parent()) {
       _watch.emplace_back(t, c);

@@ -126,6 +126,14 @@ class PhysicsWorld final : public RuntimeSystem {
   unsigned LayerMeets(int layer) const { return _meets[static_cast<std::size_t>(layer)]; }
   void ResetSettings();
 
+  // ---- components made and gone ----
+  // The world keeps room in its lists for every body and collider component there is,
+  // awake or not, so that one made with a stage and woken in play allocates nothing.
+  void Made(Collider& collider);
+  void Made(Rigidbody& rigidbody);
+  void Gone(const Collider& collider);
+  void Gone(const Rigidbody& rigidbody);
+
   // ---- colliders ----
   void Enable(Collider& collider);
   void Disable(Collider& collider);
@@ -216,6 +224,7 @@ class PhysicsWorld final : public RuntimeSystem {
   // Entries of bodies that left, kept for the next body that registers, so that waking a
   // body made earlier allocates nothing. Room for every entry ever made.
   std::vector<std::unordered_map<const GameObject*, BodyRecord*>::node_type> _spareBodyEntries;
+  std::size_t _collidersMade = 0, _bodiesMade = 0;  // components there are
   // Pairs touching after the last step and this one, sorted: a pair that is in this
   // step's and not in the last began. Kept vectors, so a steady step allocates nothing.
   std::vector<std::uint64_t> _touching, _touchingNow;

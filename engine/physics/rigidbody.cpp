@@ -60,10 +60,13 @@ bool FieldCodec<RigidbodyConstraints>::Read(RigidbodyConstraints& out, const Jso
   return true;
 }
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() {
+  PhysicsWorld::Instance().Made(*this);
+}
 
 Rigidbody::~Rigidbody() {
-  if (_record) PhysicsWorld::Instance().Disable(*this);
+  PhysicsWorld::Instance().Disable(*this);
+  PhysicsWorld::Instance().Gone(*this);
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {

@@ -38,7 +38,9 @@ namespace {
 // camera, per fragment (a large plane's corners may all lie in the fog while its near
 // part does not). The vertices come already placed in the world, each with its
 // material's colour, emission and whether it is lit, so one draw serves every mesh and
-// material of a texture.
+// material of a texture. What the fragments need travels in three vectors (the light
+// already applied to the colour, the texture coordinates beside the world position and
+// the emission), as the rasteriser sets up and interpolates every vector a triangle has.
 constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;  // in the world
 layout(location = 1) in vec3 aNormal;    // in the world
@@ -49,31 +51,26 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-out vec3 vLight;
-out vec3 vWorld;
-out vec2 vUv;
-flat out vec4 vColor;
-flat out vec3 vEmission;
+out vec4 vShade;   // the colour, lit
+out vec4 vWorldU;  // xyz: the place in the world; w: the texture's u
+out vec4 vGlowV;   // rgb: the emission; w: the texture's v
 void main() {
-  vLight = vec3(1.0);
-  vColor = aColor;
-  vEmission = aEmission.rgb;
+  vec3 light = vec3(1.0);
   if (aEmission.w > 0.5) {
     float diffuse = max(dot(normalize(aNormal), -uLightDirection), 0.0);
-    vLight = uAmbient + uLightColor * diffuse;
+    light = uAmbient + uLightColor * diffuse;
   }
-  vWorld = aPosition;
-  vUv = aUv;
+  vShade = vec4(aColor.rgb * light, aColor.a);
+  vWorldU = vec4(aPosition, aUv.x);
+  vGlowV = vec4(aEmission.rgb, aUv.y);
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kSurfaceFragment = R"(
-in vec3 vLight;
-in vec3 vWorld;
-in vec2 vUv;
-flat in vec4 vColor;
-flat in vec3 vEmission;
+in vec4 vShade;
+in vec4 vWorldU;
+in vec4 vGlowV;
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec2 uFogRange;
@@ -82,11 +79,11 @@ uniform int uUseTexture;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-  vec4 color = vColor;
-  if (uUseTexture == 1) color *= texture(uTexture, vUv);
-  color.rgb = color.rgb * vLight + vEmission;
+  vec4 color = vShade;
+  if (uUseTexture == 1) color *= texture(uTexture, vec2(vWorldU.w, vGlowV.w));
+  color.rgb += vGlowV.rgb;
   if (uFog == 1) {
-    float distance = length(vWorld - uCameraPosition);
+    float distance = length(vWorldU.xyz - uCameraPosition);
     float keep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
     color.rgb = mix(uFogColor, color.rgb, keep);
   }
@@ -193,6 +190,22 @@ struct GlRenderer::DrawEntry {
   std::shared_ptr<const Mesh> mesh;
   float depth;
   Matrix4x4 model;
+  std::uint32_t renderer, generation;  // the renderer's handle
+  std::uint64_t stamp;                 // of its pose (its transform's hierarchy stamp)
+  bool settled = false;                // drawn last time just as now
+};
+
+// A renderer's surface as last drawn, and where its vertices are kept when it was drawn
+// the same way twice running (kept vertices are sent once and drawn from the store until
+// something about them changes).
+struct GlRenderer::Placement {
+  std::uint32_t generation = 0;  // of the renderer's handle; 0: none
+  std::uint64_t stamp = 0;
+  std::uint64_t mesh = 0;
+  Color color;
+  Vector4 glow;
+  std::uint32_t keptIn = 0;  // the store generation its kept vertices belong to; 0: none
+  std::uint32_t firstVertex = 0;
 };
 
 GlRenderer::GlRenderer(Options options) : _options(std::move(options)) {}
@@ -218,6 +231,7 @@ GlRenderer::~GlRenderer() {
   if (_white) glDeleteTextures(1, &_white);
   if (_skyVao) glDeleteVertexArrays(1, &_skyVao);
   if (_surfaceVao) glDeleteVertexArrays(1, &_surfaceVao);
+  if (_surfaceVbo) glDeleteBuffers(1, &_surfaceVbo);
 }
 
 bool GlRenderer::Init() {
@@ -393,27 +407,24 @@ void GlRenderer::BindTarget(const std::shared_ptr<RenderTexture>& target, int& w
 
 void GlRenderer::MakeSurfaceStream() {
   glGenVertexArrays(1, &_surfaceVao);
-  _surfaceVertexStream.Create();
+  glGenBuffers(1, &_surfaceVbo);
   _surfaceIndexStream.Create();
   glBindVertexArray(_surfaceVao);
-  for (GLuint attribute = 0; attribute < 5; ++attribute)
-    glEnableVertexAttribArray(attribute);
-  glBindVertexArray(0);
-}
-
-void GlRenderer::PointSurfaceAttributes(std::size_t base) {
+  glBindBuffer(GL_ARRAY_BUFFER, _surfaceVbo);
   static_assert(sizeof(SurfaceVertex) == (3 + 3 + 2 + 4 + 4) * sizeof(float),
                 "surface vertices are packed without padding");
-  const auto attribute = [base](GLuint location, GLint size, std::size_t offset) {
+  const auto attribute = [](GLuint location, GLint size, std::size_t offset) {
+    glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE,
                           static_cast<GLsizei>(sizeof(SurfaceVertex)),
-                          reinterpret_cast<const void*>(base + offset));
+                          reinterpret_cast<const void*>(offset));
   };
   attribute(0, 3, offsetof(SurfaceVertex, position));
   attribute(1, 3, offsetof(SurfaceVertex, normal));
   attribute(2, 2, offsetof(SurfaceVertex, uv));
   attribute(3, 4, offsetof(SurfaceVertex, color));
   attribute(4, 4, offsetof(SurfaceVertex, emission));
+  glBindVertexArray(0);
 }
 
 GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture2D>& texture) {
@@ -763,7 +774,8 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
       mesh = mesh->LowDetail();
     const Material* material = r->SharedMaterial().get();
     (material->IsTransparent() ? _transparent : _opaque)
-        .push_back({material, material->MainTexture().get(), std::move(mesh), depth, model});
+        .push_back({material, material->MainTexture().get(), std::move(mesh), depth, model,
+                    r->InstanceId(), r->Generation(), r->GetTransform()->HierarchyStamp()});
   }
 }
 
@@ -799,31 +811,115 @@ std::size_t GlRenderer::AddRuns(const std::vector<DrawEntry>& entries, std::size
   return firstIndex;
 }
 
+namespace {
+
+Vector4 GlowOf(const Material& material) {
+  const Color emission = material.EmissionColor();
+  return {emission.r, emission.g, emission.b,
+          material.Shader() == MaterialShader::Lit ? 1.0f : 0.0f};
+}
+
+}  // namespace
+
+std::size_t GlRenderer::SettleSurfaces() {
+  std::size_t settledVertices = 0;
+  for (DrawEntry& e : _opaque) {
+    if (e.renderer >= _placements.size())
+      _placements.resize(std::max<std::size_t>(e.renderer + 1, 2 * _placements.size()));
+    Placement& p = _placements[e.renderer];
+    const Color color = e.material->GetColor();
+    const Vector4 glow = GlowOf(*e.material);
+    e.settled = p.generation == e.generation && p.stamp == e.stamp && p.mesh == e.mesh->Id() &&
+                p.color == color && p.glow == glow;
+    if (e.settled) {
+      settledVertices += e.mesh->Vertices().size();
+    } else {
+      p = {e.generation, e.stamp, e.mesh->Id(), color, glow};
+    }
+  }
+  return settledVertices;
+}
+
 void GlRenderer::UploadSurfaces() {
   // Every surface placed in the world, in the lists' order (opaque, then blended), so a
-  // run's triangles lie side by side: one draw per run, one upload per camera. The
-  // software driver shades a draw's vertices in batches of its own size and allocates
-  // for each batch, per instance of an instanced draw: drawing the frame's objects as
-  // one stream costs it a fraction of what drawing them object by object does.
+  // run's triangles lie side by side: one draw per run. The software driver shades a
+  // draw's vertices in batches of its own size and allocates for each batch, per
+  // instance of an instanced draw: drawing the frame's objects as one stream costs it a
+  // fraction of what drawing them object by object does. What stood still since it was
+  // last drawn (the track, buildings, waiting figures) keeps its vertices in the store;
+  // only what moved or changed is sent again.
+  const std::size_t settled = SettleSurfaces();
+  std::size_t streamed = 0;
+  for (const auto* list : {&_opaque, &_transparent})
+    for (const DrawEntry& e : *list)
+      if (!e.settled) streamed += e.mesh->Vertices().size();
+  std::size_t toKeep = 0;
+  for (const DrawEntry& e : _opaque)
+    if (e.settled && _placements[e.renderer].keptIn != _keptGeneration)
+      toKeep += e.mesh->Vertices().size();
+  if (streamed > _streamCapacity || _keptUsed + toKeep > _keptCapacity) {
+    // Room for twice this frame's needs; what was kept is placed again (packed: kept
+    // vertices of renderers gone or out of view are dropped).
+    const std::size_t kept = std::max(_keptCapacity, std::max<std::size_t>(2 * settled, 4096));
+    const std::size_t stream = std::max(_streamCapacity, std::max<std::size_t>(2 * streamed, 4096));
+    if (kept != _keptCapacity || stream != _streamCapacity) {
+      _keptCapacity = kept;
+      _streamCapacity = stream;
+      glBindBuffer(GL_ARRAY_BUFFER, _surfaceVbo);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>((kept + 2 * stream) * sizeof(SurfaceVertex)), nullptr,
+                   GL_DYNAMIC_DRAW);
+    }
+    ++_keptGeneration;
+    _keptUsed = 0;
+  }
+  // This frame's streamed vertices go in the half of the stream part the last frame did
+  // not use, so no draw still reading that one has to be waited for.
+  _streamHalf = !_streamHalf;
+  const std::size_t streamStart = _keptCapacity + (_streamHalf ? _streamCapacity : 0);
+  const std::size_t keptStart = _keptUsed;
   _surfaceVertices.clear();
+  _keptVertices.clear();
   _surfaceIndices.clear();
+  const auto place = [](const DrawEntry& e, Color color, Vector4 glow,
+                        std::vector<SurfaceVertex>& out) {
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
+    for (const MeshVertex& v : e.mesh->Vertices())
+      out.push_back(
+          {Vector3(e.model * Vector4(v.position, 1.0f)), normal * v.normal, v.uv, color, glow});
+  };
   for (const auto* list : {&_opaque, &_transparent})
     for (const DrawEntry& e : *list) {
-      const Color emission = e.material->EmissionColor();
-      const Color color = e.material->GetColor();
-      const Vector4 glow{emission.r, emission.g, emission.b,
-                         e.material->Shader() == MaterialShader::Lit ? 1.0f : 0.0f};
-      const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(e.model)));
-      const auto base = static_cast<std::uint32_t>(_surfaceVertices.size());
-      for (const MeshVertex& v : e.mesh->Vertices())
-        _surfaceVertices.push_back(
-            {Vector3(e.model * Vector4(v.position, 1.0f)), normal * v.normal, v.uv, color, glow});
+      std::size_t base = 0;
+      if (e.settled) {
+        Placement& p = _placements[e.renderer];
+        if (p.keptIn != _keptGeneration) {
+          p.keptIn = _keptGeneration;
+          p.firstVertex = static_cast<std::uint32_t>(_keptUsed);
+          _keptUsed += e.mesh->Vertices().size();
+          place(e, p.color, p.glow, _keptVertices);
+        }
+        base = p.firstVertex;
+      } else {
+        base = streamStart + _surfaceVertices.size();
+        place(e, e.material->GetColor(), GlowOf(*e.material), _surfaceVertices);
+      }
       for (const std::uint32_t index : e.mesh->Indices())
-        _surfaceIndices.push_back(base + index);
+        _surfaceIndices.push_back(static_cast<std::uint32_t>(base) + index);
     }
   if (_surfaceIndices.empty()) return;
   glBindVertexArray(_surfaceVao);  // the index buffer's binding belongs to it
-  PointSurfaceAttributes(Upload(_surfaceVertexStream, GL_ARRAY_BUFFER, _surfaceVertices));
+  glBindBuffer(GL_ARRAY_BUFFER, _surfaceVbo);
+  const auto write = [this](std::size_t firstVertex, const std::vector<SurfaceVertex>& vertices) {
+    if (vertices.empty()) return;
+    const std::size_t bytes = vertices.size() * sizeof(SurfaceVertex);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(firstVertex * sizeof(SurfaceVertex)),
+                    static_cast<GLsizeiptr>(bytes), vertices.data());
+    ++_stats.bufferUploads;
+    _stats.uploadBytes += bytes;
+  };
+  write(keptStart, _keptVertices);
+  write(streamStart, _surfaceVertices);
   _surfaceIndexStart = Upload(_surfaceIndexStream, GL_ELEMENT_ARRAY_BUFFER, _surfaceIndices);
   glBindVertexArray(0);
   _stats.meshIndices += _surfaceIndices.size();

@@ -1,8 +1,10 @@
 #pragma once
 // The OpenGL 3.3 core renderer (its shaders also build as GLSL ES 3.00). Needs a
-// current context; keeps GPU copies of meshes, textures and render targets, keyed by
-// their ids and freed once their owners are gone. With `offscreen` the screen is a
-// framebuffer of the screen's size, so hidden windows can render and be captured.
+// current context; keeps GPU copies of textures and render targets, keyed by their ids
+// and freed once their owners are gone, and of the surfaces that stand still, placed in
+// the world (sent once, drawn from there while they stay as they are). With `offscreen`
+// the screen is a framebuffer of the screen's size, so hidden windows can render and be
+// captured.
 
 #include <functional>
 #include <map>
@@ -63,6 +65,7 @@ class GlRenderer final : public Renderer {
   };
   struct DrawEntry;
   struct SurfaceVertex;
+  struct Placement;
 
   // Binds where a camera draws (its target or the screen) and returns its size.
   void BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height);
@@ -101,8 +104,9 @@ class GlRenderer final : public Renderer {
   // Writes `data` into `stream`, counted; returns the byte offset it was written at.
   template <class T>
   std::size_t Upload(GlStreamBuffer& stream, GLenum target, const std::vector<T>& data);
-  // Points the surface vertex array's attributes at vertices written at `base`.
-  static void PointSurfaceAttributes(std::size_t base);
+  // Marks the opaque surfaces drawn just as they were last time (settled) and
+  // remembers how the others are drawn now; returns the settled ones' vertex count.
+  std::size_t SettleSurfaces();
   void DrawOpaque();
   void DrawTransparent();
   // Entries of one texture side by side in a list, drawn in one call.
@@ -133,8 +137,14 @@ class GlRenderer final : public Renderer {
   GlProgram _surface, _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
-  GLuint _surfaceVao = 0;  // this camera's surfaces
-  GlStreamBuffer _surfaceVertexStream, _surfaceIndexStream;
+  // The surfaces' vertices: first those kept (placed once, drawn while they stay as they
+  // are), then two halves for the streamed ones, used by turns. Counts in vertices.
+  GLuint _surfaceVao = 0, _surfaceVbo = 0;
+  std::size_t _keptCapacity = 0, _streamCapacity = 0, _keptUsed = 0;
+  std::uint32_t _keptGeneration = 1;  // kept vertices of an earlier generation are void
+  bool _streamHalf = false;
+  std::vector<Placement> _placements;  // by the renderer's instance id
+  GlStreamBuffer _surfaceIndexStream;
   std::size_t _surfaceIndexStart = 0;  // bytes into the index stream of this camera's indices
   GLuint _white = 0;
   std::shared_ptr<Texture2D> _dot;    // the default particle
@@ -150,7 +160,7 @@ class GlRenderer final : public Renderer {
   // This frame's surfaces and their vertices, kept for their capacity only.
   std::vector<DrawEntry> _opaque, _transparent;
   std::vector<Run> _opaqueRuns, _transparentRuns;  // nearest first; far to near
-  std::vector<SurfaceVertex> _surfaceVertices;
+  std::vector<SurfaceVertex> _surfaceVertices, _keptVertices;  // streamed; newly kept
   std::vector<std::uint32_t> _surfaceIndices;
   // This camera's text labels by distance, likewise.
   std::vector<std::pair<float, const TextMesh*>> _labels;

@@ -1,9 +1,9 @@
 // Real stages played in this process by the built-in player: once a stage is under way
 // (from frame 600, before its finish), no frame makes an object — the heads, drops and
-// level texts come from those the stage made when it was built — and the player's own
-// work (reading the stage, deciding, moving its finger) allocates nothing in any frame;
-// after a win, the success panel's coins and confetti allocate nothing per frame. What
-// each frame of play allocates in all is counted by bench/stage_bench.cpp.
+// level texts come from those the stage made when it was built — and no frame allocates
+// anything at all, the player's own work (reading the stage, deciding, moving its
+// finger) included; after a win, the success panel's coins and confetti allocate nothing
+// per frame. bench/stage_bench.cpp counts the same for every stage.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 // items, and the last stage of the list.
 class SteadyPlayAllocationTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(SteadyPlayAllocationTest, NoObjectIsMadeAndThePlayerAllocatesNothing) {
+TEST_P(SteadyPlayAllocationTest, NoFrameMakesAnObjectOrAllocates) {
   const Testing::SteadyPlayCount count = Testing::CountSteadyPlayAllocations(GetParam(), 600, 1800);
   ASSERT_TRUE(count.played) << "stage " << GetParam() << " was not under way at frame 600";
   EXPECT_GT(count.framesCounted, 300);
@@ -27,6 +27,12 @@ TEST_P(SteadyPlayAllocationTest, NoObjectIsMadeAndThePlayerAllocatesNothing) {
   EXPECT_EQ(count.framesMakingNothing, count.framesCounted)
       << "frames that made objects are marked \"+\":" << allocating;
   EXPECT_EQ(count.playerAllocations, 0u);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer build takes routine frames and the physics library's memory from the
+  // general heap, so that a use after free is caught.
+  GTEST_SKIP() << "routine frames and physics memory are not pooled in the sanitizer build";
+#endif
+  EXPECT_EQ(count.allocations, 0u) << "allocated in frame:count" << allocating;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest,

@@ -59,7 +59,9 @@ void AudioManager::OnInit(int sfxPoolingCount, int autoClearCondition, int autoC
     _sfxPool.emplace_back(source);
   }
 
-  _cachedAudio = std::make_unique<Audio::CacheAudio>(autoClearCondition, autoClearTargetCount);
+  // The music channel and every effect channel may play one clip at once.
+  _cachedAudio = std::make_unique<Audio::CacheAudio>(autoClearCondition, autoClearTargetCount,
+                                                     _sfxPool.size() + 1);
   _playList = AudioPlayList{};
   _lastPlayedIndex = -1;
 

@@ -8,9 +8,10 @@
 
 namespace Quillfen::Core::Audio {
 
-CacheAudio::CacheAudio(int autoClearCondition, int autoClearTargetCount)
+CacheAudio::CacheAudio(int autoClearCondition, int autoClearTargetCount, std::size_t channels)
     : _autoClearCondition(std::max(16, autoClearCondition)),
-      _autoClearTargetCount(std::max(8, autoClearTargetCount)) {
+      _autoClearTargetCount(std::max(8, autoClearTargetCount)),
+      _channels(channels) {
   // Room for as many entries as the cache keeps before it trims; the effective
   // condition, so that a negative argument cannot ask for a negative size.
   _dict.reserve(static_cast<std::size_t>(_autoClearCondition));
@@ -38,7 +39,7 @@ ClipInfo* CacheAudio::Entry(std::string_view resourcePath, bool preloadData) {
   if (preloadData) clip->LoadAudioData();
   if (Count() >= _autoClearCondition - 1) ClearAudio_BasedOnPriority(_autoClearTargetCount - 1);
   std::string path(resourcePath);
-  return &_dict.insert_or_assign(path, ClipInfo(path, std::move(clip))).first->second;
+  return &_dict.insert_or_assign(path, ClipInfo(path, std::move(clip), _channels)).first->second;
 }
 
 ClipInfo* CacheAudio::GetClipInfo(std::string_view resourcePath, bool preloadData) {

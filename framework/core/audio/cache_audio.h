@@ -16,7 +16,9 @@ class CacheAudio {
  public:
   // Adding to a cache of autoClearCondition − 1 entries or more first trims it to
   // autoClearTargetCount − 1; the condition is at least 16 and the target at least 8.
-  CacheAudio(int autoClearCondition, int autoClearTargetCount);
+  // `channels`: how many channels may play one clip at once (each entry keeps room for
+  // them all in its chain).
+  CacheAudio(int autoClearCondition, int autoClearTargetCount, std::size_t channels);
 
   // Makes sure the path's clip is cached (and its samples loaded when `preloadData`);
   // false, with a warning, when there is no such clip.
@@ -47,6 +49,7 @@ class CacheAudio {
   std::unordered_map<std::string, ClipInfo, PathHash, std::equal_to<>> _dict;
   int _autoClearCondition;
   int _autoClearTargetCount;
+  std::size_t _channels;
 };
 
 }  // namespace Quillfen::Core::Audio

@@ -7,8 +7,11 @@
 
 namespace Quillfen::Core::Audio {
 
-ClipInfo::ClipInfo(std::string path, std::shared_ptr<const Engine::AudioClip> clip)
-    : _path(std::move(path)), _clip(std::move(clip)) {}
+ClipInfo::ClipInfo(std::string path, std::shared_ptr<const Engine::AudioClip> clip,
+                   std::size_t channels)
+    : _path(std::move(path)), _clip(std::move(clip)) {
+  _chain.reserve(channels);
+}
 
 bool ClipInfo::HasValidChain() {
   UpdateChain();

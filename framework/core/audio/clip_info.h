@@ -2,6 +2,7 @@
 // One entry of the clip cache: a clip, how often it was started through the cache, and
 // the channels that were started with it and may still be playing it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +16,8 @@ namespace Quillfen::Core::Audio {
 
 class ClipInfo {
  public:
-  ClipInfo(std::string path, std::shared_ptr<const Engine::AudioClip> clip);
+  // Room in the chain for `channels` channels playing the clip at once.
+  ClipInfo(std::string path, std::shared_ptr<const Engine::AudioClip> clip, std::size_t channels);
 
   const std::string& Path() const { return _path; }
   const std::shared_ptr<const Engine::AudioClip>& Clip() const { return _clip; }

@@ -23,6 +23,8 @@ ENGINE_REGISTER_COMPONENT(EndLevelBlock);
 void EndLevelBlock::Init() {
   if (Engine::TextMesh* text = _text.Get()) text->SetText(std::to_string(_textLevel));
   if (Engine::Collider* collider = _collider.Get()) collider->SetEnabled(false);
+  // Loaded with the stage, not in the frame the block breaks.
+  Quillfen::Core::Audio::AudioManager::CacheAudio(_breakSound, false);
 }
 
 void EndLevelBlock::OnStartEndLevel() {

@@ -1,5 +1,7 @@
 #include "game/ingame/endlevel/end_level_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/type_registry.h"
@@ -23,6 +25,16 @@ void EndLevelController::Init() {
   const std::size_t count = _blockList.size();
   for (std::size_t i = 0; i < count; ++i)
     if (EndLevelBlock* block = _blockList[i].Get()) block->Init_();
+  // Room for the shapes of the block with the most, so that framing allocates nothing.
+  std::size_t most = 0;
+  for (const auto& ref : _blockList)
+    if (const EndLevelBlock* block = ref.Get()) {
+      _shapes.clear();
+      block->GetGameObject()->GetComponentsInChildren(_shapes, true);
+      most = std::max(most, _shapes.size());
+    }
+  _shapes.clear();
+  _shapes.reserve(most);
 }
 
 void EndLevelController::OnTriggerEnter(Engine::Collider& other) {
@@ -59,13 +71,12 @@ void EndLevelController::FrameRow() {
   // The world box of every block's shapes, labels standing on their faces.
   Engine::Vector3 low{1e30f}, high{-1e30f};
   bool any = false;
-  std::vector<Engine::MeshFilter*> shapes;
   for (const auto& ref : _blockList) {
     const EndLevelBlock* block = ref.Get();
     if (!block || block->IsBroken()) continue;
-    shapes.clear();
-    block->GetGameObject()->GetComponentsInChildren(shapes, false);
-    for (const Engine::MeshFilter* shape : shapes) {
+    _shapes.clear();
+    block->GetGameObject()->GetComponentsInChildren(_shapes, false);
+    for (const Engine::MeshFilter* shape : _shapes) {
       const std::shared_ptr<const Engine::Mesh> mesh = shape->GetMesh();
       if (!mesh) continue;
       const Engine::Vector3 c = mesh->BoundsCenter(), e = mesh->BoundsExtents();
@@ -78,6 +89,7 @@ void EndLevelController::FrameRow() {
       }
     }
   }
+  _shapes.clear();
   if (any) cam->FrameBox(low, high);
 }
 

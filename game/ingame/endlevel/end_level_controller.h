@@ -11,6 +11,10 @@
 #include "game/common/stage_parts.h"
 #include "game/ingame/endlevel/end_level_block.h"
 
+namespace Engine {
+class MeshFilter;
+}
+
 namespace Zephlor::InGame::Player {
 class PlayerController;
 }
@@ -40,6 +44,8 @@ class EndLevelController : public Common::BehaviourBase, public Common::IStageEn
   int _playerLayer = -1;
   // How many blocks stood at the last framing; -1 before the end level starts.
   int _framedBlocks = -1;
+  // Scratch of one framing (emptied after it): the shapes of one block.
+  std::vector<Engine::MeshFilter*> _shapes;
 };
 
 }  // namespace Zephlor::InGame::EndLevel

@@ -55,6 +55,8 @@ void MultiplyingGate::Init() {
     if (Engine::MeshRenderer* panel = _panelMesh.Get())
       panel->SetSharedMaterial(Raises(_gateType) ? _plusMaterial : _minusMaterial);
   }
+  // Loaded with the stage, not in the frame the gate is taken.
+  Quillfen::Core::Audio::AudioManager::CacheAudio(Raises(_gateType) ? _raiseSound : _lowerSound, false);
   const Engine::Vector3 p = GetTransform()->LocalPosition();
   _startPos = p;
   _endPos = p + _patrolVec;

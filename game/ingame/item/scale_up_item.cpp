@@ -24,6 +24,12 @@ void ScaleUpItem::SetScaleUpValue(int value) {
   ShowValue();
 }
 
+void ScaleUpItem::Init() {
+  ShowValue();
+  // Loaded with the stage, not in the frame it is first taken.
+  Quillfen::Core::Audio::AudioManager::CacheAudio(_takeSound, false);
+}
+
 void ScaleUpItem::ShowValue() {
   Engine::TextMesh* text = _text.Get();
   if (!text) return;

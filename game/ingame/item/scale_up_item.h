@@ -22,7 +22,7 @@ class ScaleUpItem : public ItemBase {
   bool IsUsed() const { return _isUsed; }
 
  protected:
-  void Init() override { ShowValue(); }
+  void Init() override;
   void OnCollisionPlayer(Player::PlayerController& player) override;
 
  private:

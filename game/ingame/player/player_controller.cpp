@@ -92,6 +92,8 @@ void PlayerController::Init(Common::Stage* stage) {
       _headOrigin->RootDeclares(*headType))
     _madeHeads = std::make_unique<Quillfen::Util::ObjectPool<Head::PlayerHead>>(
         _headOrigin, _headInitPoint, HEADS_MADE_AT_INIT);
+  // A head that goes out waits for one delayed call (its removal).
+  Engine::Runtime::ReserveInvokes(HEADS_MADE_AT_INIT);
   CreateHead();
   if (Head::PlayerHead* head = _currentHead.Get()) head->SetCameraOfValue();
   _enemyLayer = Engine::LayerMask::NameToLayer("Enemy");

@@ -330,6 +330,45 @@ TEST_F(RenderTest, RoundMeshesLoseDetailAsTheyShrinkOnTheScreen) {
   }
 }
 
+// A surface drawn the same way twice running keeps its vertices on the GPU: later frames
+// send only its indices. What changes about it (colour, pose) shows at once, and it stays
+// drawn when moving surfaces outgrow the store and everything kept is placed again.
+TEST_F(RenderTest, StillSurfacesAreSentOnceAndShowEveryChange) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  Engine::MeshRenderer* ball = Ball({0, 0, 6}, 2, {1, 0, 0});
+  const auto frame = [&] {
+    Engine::Texture2D picture = Capture();
+    system.EndFrame();
+    return picture;
+  };
+  const auto onlyIndicesSent = [] {
+    const Engine::RenderStats stats = Engine::Graphics::Current().LastFrameStats();
+    return stats.uploadBytes == stats.meshIndices * sizeof(std::uint32_t);
+  };
+  frame();
+  EXPECT_FALSE(onlyIndicesSent());  // drawn for the first time: its vertices are sent
+  frame();
+  EXPECT_THAT(PixelAt(frame(), {0, 0, 5}), ColorNear(Color(1, 0, 0), 2 / 255.0f));
+  EXPECT_TRUE(onlyIndicesSent());
+
+  ball->SharedMaterial()->SetColor({0, 1, 0});
+  EXPECT_THAT(PixelAt(frame(), {0, 0, 5}), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  frame();
+  ball->GetTransform()->SetPosition({1.5f, 0, 6});
+  const Engine::Texture2D moved = frame();
+  EXPECT_THAT(PixelAt(moved, {1.5f, 0, 5}), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_THAT(PixelAt(moved, {-0.7f, 0, 5}), testing::Not(ColorNear(Color(0, 1, 0), 0.1f)));
+
+  // New balls, more than the store has room for beside it: everything is placed anew.
+  frame();
+  for (int i = 0; i < 16; ++i)
+    Ball({0, 2.4f, 6}, 2.4f, {0, 0, 1});
+  const Engine::Texture2D crowded = frame();
+  EXPECT_THAT(PixelAt(crowded, {1.5f, 0, 5}), ColorNear(Color(0, 1, 0), 2 / 255.0f));
+  EXPECT_THAT(PixelAt(crowded, {0, 2.4f, 5}), ColorNear(Color(0, 0, 1), 2 / 255.0f));
+}
+
 TEST_F(RenderTest, CameraRendersIntoASquareTargetThatSurvivesPngAndResampling) {
   RUNNER_NEEDS_DISPLAY();
   if (!OpenWindow()) return;

@@ -96,7 +96,7 @@ TEST_F(AudioManagerTest, SmallNumbersAreRaisedToTheCachesFloorAndNegativeOnesDoN
   EXPECT_EQ(AudioManager::Current()->SFXPool().size(), 4u);
   EXPECT_EQ(AudioManager::Current()->Cache().AutoClearCondition(), 16);
   EXPECT_EQ(AudioManager::Current()->Cache().AutoClearTargetCount(), 8);
-  const CacheAudio negative(-5, -100);
+  const CacheAudio negative(-5, -100, 1);
   EXPECT_EQ(negative.AutoClearCondition(), 16);
   EXPECT_EQ(negative.AutoClearTargetCount(), 8);
 }
