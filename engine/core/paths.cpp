@@ -105,4 +105,16 @@ void Paths::SetAssetRoot(const std::filesystem::path& path) {
   state.assetOverride = path.empty() ? path : Absolute(path);
 }
 
+std::filesystem::path Paths::DataPathOverride() {
+  PathState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.dataOverride;
+}
+
+std::filesystem::path Paths::AssetRootOverride() {
+  PathState& state = State();
+  std::lock_guard lock(state.mutex);
+  return state.assetOverride;
+}
+
 }  // namespace Engine

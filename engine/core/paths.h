@@ -18,6 +18,9 @@ class Paths {
   static std::filesystem::path AssetRoot();
   // Overrides the asset folder (tests); an empty path removes the override.
   static void SetAssetRoot(const std::filesystem::path& path);
+  // The two overrides as set (empty: none).
+  static std::filesystem::path DataPathOverride();
+  static std::filesystem::path AssetRootOverride();
 };
 
 }  // namespace Engine

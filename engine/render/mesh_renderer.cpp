@@ -11,10 +11,19 @@ ENGINE_REGISTER_COMPONENT(MeshRenderer);
 
 std::shared_ptr<Engine::Material> MeshRenderer::Material() {
   if (_material && !_ownsMaterial) {
-    _material = Engine::Material::Instance(*_material);
+    _material = _prepared && _preparedFrom == _material ? std::move(_prepared)
+                                                         : Engine::Material::Instance(*_material);
     _ownsMaterial = true;
+    _prepared.reset();
+    _preparedFrom.reset();
   }
   return _material;
+}
+
+void MeshRenderer::PrepareMaterial() {
+  if (!_material || _ownsMaterial) return;
+  _prepared = Engine::Material::Instance(*_material);
+  _preparedFrom = _material;
 }
 
 void MeshRenderer::OnEnable() {

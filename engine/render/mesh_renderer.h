@@ -28,6 +28,10 @@ class MeshRenderer : public Component {
   }
   // This renderer's own copy of its material, made on first use (null without one).
   std::shared_ptr<Engine::Material> Material();
+  // Makes the copy Material() hands out now (it is kept aside, and taken only while the
+  // renderer still draws the material it was made from), so that asking for it later,
+  // in play, allocates nothing.
+  void PrepareMaterial();
   // Same as SetSharedMaterial: the renderer draws `material` itself.
   void SetMaterial(std::shared_ptr<Engine::Material> material) {
     SetSharedMaterial(std::move(material));
@@ -39,6 +43,7 @@ class MeshRenderer : public Component {
  private:
   std::shared_ptr<Engine::Material> _material;
   bool _ownsMaterial = false;  // _material is this renderer's copy
+  std::shared_ptr<Engine::Material> _prepared, _preparedFrom;
   static inline std::vector<Ref<MeshRenderer>> _all;
 };
 

@@ -13,8 +13,9 @@
 
 namespace {
 
-// Stages made for each of the four mechanic types, the two with the most enemies and
-// items, and the last stage of the list.
+// Stages made for each of the four mechanic types, the two where the runner passes an
+// enemy that then fades, the two with the most enemies and items, and the last stage of
+// the list.
 class SteadyPlayAllocationTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(SteadyPlayAllocationTest, NoFrameMakesAnObjectOrAllocates) {
@@ -36,7 +37,7 @@ TEST_P(SteadyPlayAllocationTest, NoFrameMakesAnObjectOrAllocates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, SteadyPlayAllocationTest,
-                         ::testing::Values(1, 2, 3, 4, 8, 9, 10));
+                         ::testing::Values(1, 2, 3, 4, 6, 7, 8, 9, 10));
 
 // A won stage's success panel left on the screen: once it has paid the stage's coins,
 // the coins flying into the counter, the counter counting up and the confetti falling

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "engine/core/paths.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -16,6 +17,16 @@ class ScratchReport final : public ::testing::EmptyTestEventListener {
     _first = Testing::ScratchFolders().size();
   }
   void OnTestEnd(const ::testing::TestInfo& test) override {
+    // What a test sets for the whole process it puts back, or the tests after it would
+    // depend on the order they run in.
+    if (const auto left = Engine::Paths::AssetRootOverride(); !left.empty()) {
+      ADD_FAILURE() << "the test left the asset folder set to " << left;
+      Engine::Paths::SetAssetRoot({});
+    }
+    if (const auto left = Engine::Paths::DataPathOverride(); !left.empty()) {
+      ADD_FAILURE() << "the test left the data folder set to " << left;
+      Engine::Paths::SetPersistentDataPath({});
+    }
     if (!test.result()->Failed()) return;
     Testing::KeepScratch();
     const auto& folders = Testing::ScratchFolders();

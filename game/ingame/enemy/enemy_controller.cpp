@@ -91,6 +91,9 @@ void EnemyController::Init() {
   if (Head::EnemyHead* head = _currentHead.Get()) head->Init(_levelNum, _ui.Get(), this);
   _headLayer = Engine::LayerMask::NameToLayer("PlayerHead");
   if (Engine::MeshRenderer* mesh = _mesh.Get()) mesh->SetSharedMaterial(_baseMaterial);
+  // The copies a passed enemy fades on are made now, not in the frame it is passed.
+  if (Engine::MeshRenderer* mesh = _mesh.Get()) mesh->PrepareMaterial();
+  if (Head::EnemyHead* head = _currentHead.Get()) head->PrepareHeadMaterial();
   // The drops are made now, with the stage, rather than in the frame the enemy falls.
   const int drops = DropCount();
   const Engine::TypeInfo* dropType = Engine::TypeRegistry::Of<Item::DropItem>();

@@ -155,6 +155,10 @@ std::shared_ptr<Engine::Material> BaseHead::HeadMaterial() const {
   return mesh ? mesh->Material() : nullptr;
 }
 
+void BaseHead::PrepareHeadMaterial() {
+  if (Engine::MeshRenderer* mesh = _headMesh.Get()) mesh->PrepareMaterial();
+}
+
 std::shared_ptr<Engine::Material> BaseHead::SharedHeadMaterial() const {
   Engine::MeshRenderer* mesh = _headMesh.Get();
   return mesh ? mesh->SharedMaterial() : nullptr;

@@ -45,6 +45,8 @@ class BaseHead : public Common::BehaviourBase {
   void DestroyHead();
 
   std::shared_ptr<Engine::Material> HeadMaterial() const;
+  // Makes the copy HeadMaterial() hands out now, with the stage.
+  void PrepareHeadMaterial();
   // The material the head is drawn with, shared or its own, without making a copy.
   std::shared_ptr<Engine::Material> SharedHeadMaterial() const;
   void SetHeadMaterial(std::shared_ptr<Engine::Material> material);
