@@ -258,7 +258,9 @@ void Routines::Resume(Phase phase) {
     const Waiting& w = *entry;
     if (_records[w.index].generation != w.generation) continue;  // stopped meanwhile
     _records[w.index].running = true;
-    w.handle.resume();
+    // A copy: the browser build's library has no const resume().
+    Routine::Handle handle = w.handle;
+    handle.resume();
     // The step may have started other routines and moved the table. A chain that still
     // runs has queued itself on the token it waits for.
     Record& record = _records[w.index];
