@@ -7,14 +7,7 @@
 #include "app/run_options.h"
 #include "app/stage_validation.h"
 #include "app/window_run.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define RUNNER_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUNNER_LEAK_CHECKED 1
-#endif
-#endif
+#include "engine/core/sanitizer.h"
 
 namespace {
 
@@ -24,7 +17,7 @@ namespace {
 // by piece was a tenth of a headless start-up. Under the address sanitizer the program
 // ends the ordinary way, so that its leak check still sees what a run leaves behind.
 [[noreturn]] void Leave(int exitCode) {
-#ifdef RUNNER_LEAK_CHECKED
+#if RUNNER_ADDRESS_SANITIZER
   std::exit(exitCode);
 #else
   std::fflush(nullptr);

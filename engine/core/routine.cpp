@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/sanitizer.h"
 #include "engine/core/time.h"
 
 namespace Engine {
@@ -17,11 +18,7 @@ namespace Engine {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolFrames = false;
-#else
-constexpr bool kPoolFrames = true;
-#endif
+constexpr bool kPoolFrames = !kAddressSanitizer;
 
 // A chunk's header sits in front of its frames, padded to keep them aligned as the
 // general heap would.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/core/sanitizer.h"
+
 // The memory Bullet asks for (its shapes, collision objects, broadphase nodes, pair
 // algorithms and their arrays) comes from free lists kept by size class: a block Bullet
 // gives back is handed out again, so a world that keeps as many bodies and pairs in play
@@ -16,11 +18,7 @@
 namespace Engine::Detail {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolBlocks = false;
-#else
-constexpr bool kPoolBlocks = true;
-#endif
+constexpr bool kPoolBlocks = !Engine::kAddressSanitizer;
 
 // Blocks of 32 bytes to 64 KiB in powers of two, header included; larger ones (the
 // tables of a very large world) go to the general heap and back.

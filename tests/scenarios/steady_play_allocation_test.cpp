@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/core/sanitizer.h"
 #include "tests/support/steady_play.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST_P(SteadyPlayAllocationTest, NoFrameMakesAnObjectOrAllocates) {
   EXPECT_EQ(count.framesMakingNothing, count.framesCounted)
       << "frames that made objects are marked \"+\":" << allocating;
   EXPECT_EQ(count.playerAllocations, 0u);
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER
   // The sanitizer build takes routine frames and the physics library's memory from the
   // general heap, so that a use after free is caught.
   GTEST_SKIP() << "routine frames and physics memory are not pooled in the sanitizer build";
@@ -50,7 +51,7 @@ TEST_P(SuccessPanelAllocationTest, CoinsAndConfettiAllocateNothingPerFrame) {
   EXPECT_EQ(count.framesCounted, 240);
   EXPECT_GT(count.mostCoinsFlying, 0);
   EXPECT_GT(count.mostConfetti, 0);
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER
   // The sanitizer build takes routine frames from the general heap, so that a use after
   // free is caught, and each coin waits in a routine of its own.
   GTEST_SKIP() << "routine frames are not pooled in the sanitizer build";

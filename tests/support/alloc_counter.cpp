@@ -10,6 +10,8 @@
 #include <new>
 #include <string_view>
 
+#include "engine/core/sanitizer.h"
+
 namespace {
 
 std::atomic<std::size_t> calls{0};
@@ -62,7 +64,7 @@ void Count(const void* caller) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER
 
 // The sanitizer's heap serves every allocation (its own operator new included) and tells
 // the hooks installed here of each one; who asked is not told apart.

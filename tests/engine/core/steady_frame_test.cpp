@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "engine/core/sanitizer.h"
 #include "tests/support/alloc_counter.h"
 #include "tests/support/engine_fixture.h"
 
@@ -61,7 +62,7 @@ TEST_F(SteadyFrameTest, MakesNoHeapAllocation) {
 }
 
 TEST_F(SteadyFrameTest, StartingRoutinesReusesTheirFrames) {
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER
   GTEST_SKIP() << "sanitizer builds give every routine frame its own heap block";
 #endif
   std::vector<Starter*> starters;
