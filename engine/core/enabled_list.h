@@ -2,8 +2,9 @@
 // The enabled components of one kind, in the order they were enabled, for the system
 // that walks them all each frame (the renderer's meshes). Each member keeps its place
 // in the list (the member `Place`), so that leaving it is constant time: the entry is
-// emptied, and the list closes up, keeping its order, once half of it is empty. Readers
-// skip empty entries, which read as gone, like the handle of a destroyed component.
+// emptied, and the list closes up, keeping its order, once half of it is empty (or
+// before it would grow). Readers skip empty entries, which read as gone, like the handle
+// of a destroyed component.
 //
 //   class Lamp : public Component {
 //     void OnEnable() override { _enabled.Add(*this); }
@@ -26,6 +27,9 @@ class EnabledList {
   const std::vector<Ref<T>>& Entries() const { return _entries; }
 
   void Add(T& member) {
+    // Closing up rather than growing: the list needs no more room than what is enabled
+    // at once, so enabling in play allocates nothing once the room was reached.
+    if (_entries.size() == _entries.capacity() && _empty > 0) CloseUp();
     member.*Place = _entries.size();
     _entries.emplace_back(&member);
   }
