@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Engine::JsonText {
 
 namespace {
@@ -35,6 +39,34 @@ class QuickReader {
   static constexpr int kMaxDepth = 200;
 
   void SkipSpace() {
+    // Most calls meet the next token at once, or one space before it (after a colon).
+    if (_p != _end && static_cast<unsigned char>(*_p) > ' ') return;
+    if (_end - _p >= 2 && _p[0] == ' ' && static_cast<unsigned char>(_p[1]) > ' ') {
+      ++_p;
+      return;
+    }
+    SkipSpaceRun();
+  }
+
+  // Line breaks and indentation.
+  [[gnu::noinline]] void SkipSpaceRun() {
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the processor compares sixteen at once.
+    while (_end - _p >= 16) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_p));
+      const __m128i space =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8(' ')),
+                                    _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\n'))),
+                       _mm_or_si128(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\r')),
+                                    _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\t'))));
+      const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(space));
+      if (spaces != 0xFFFF) {
+        _p += std::countr_one(spaces);
+        return;
+      }
+      _p += 16;
+    }
+#endif
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
     while (_p != _end) {
       const char c = *_p;
@@ -156,6 +188,25 @@ class QuickReader {
     ++_p;  // "
     const char* run = _p;
     while (_p != _end) {
+#ifdef __SSE2__
+      // Plain characters (no quote, backslash, control character or byte above 127),
+      // sixteen at a time where the processor compares sixteen bytes at once.
+      while (_end - _p >= 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(_p));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(sixteen, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\\'))),
+                         // signed: bytes above 127 and below 32 alike
+                         _mm_cmplt_epi8(sixteen, _mm_set1_epi8(0x20)));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(special));
+        if (found != 0) {
+          _p += std::countr_zero(found);
+          break;
+        }
+        _p += 16;
+      }
+      if (_p == _end) break;
+#endif
       const auto c = static_cast<unsigned char>(*_p);
       if (c == '"') {
         out.append(run, _p);
