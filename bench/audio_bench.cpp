@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 
@@ -48,23 +49,31 @@ void StopAudio() {
 // of its own placed as a channel is (two levels below a root): the clip, volume, pitch,
 // loop, the default 3D settings and position, then Play. So the ratio is the manager's
 // own work (the path's cache, finding a free channel, the play registry), whatever the
-// audio output costs. Timed alternately; each play is stopped untimed, so channels never
-// run out. At most 2×.
+// audio output costs. Three effects take turns, so that each play changes a channel's
+// clip on both sides, as a pool's channels do in play (64 channels in rotation: a
+// channel's next play is the next effect). Timed alternately; each play is stopped
+// untimed, so channels never run out. At most 2×.
 void BM_PlaySFXRatio(benchmark::State& state) {
   StartAudio();
+  constexpr std::array<const char*, 3> kEffects = {kEffect, "sounds/gate_up", "sounds/gate_down"};
+  std::array<std::shared_ptr<const Engine::AudioClip>, kEffects.size()> clips;
+  for (std::size_t k = 0; k < kEffects.size(); ++k) {
+    AudioManager::PlaySFX(kEffects[k]).Source()->Stop();  // cached before timing
+    clips[k] = Engine::AudioClip::Load(kEffects[k]);
+  }
   Engine::GameObject* root = Engine::GameObject::Create("BareRoot");
   Engine::GameObject* pool = Engine::GameObject::Create("BarePool", root->GetTransform());
   auto* bare =
       Engine::GameObject::Create("Bare", pool->GetTransform())->AddComponent<Engine::AudioSource>();
   bare->SetPlayOnAwake(false);
-  const auto clip = Engine::AudioClip::Load(kEffect);
-  const auto other = Engine::AudioClip::Load("sounds/gate_up");
   double manager = 0, engine = 0;
+  std::size_t play = 0;
   for (auto _ : state) {
+    const std::size_t k = play++ % kEffects.size();
     const auto t0 = Clock::now();
-    const AudioPlayInfo info = AudioManager::PlaySFX(kEffect);
+    const AudioPlayInfo info = AudioManager::PlaySFX(kEffects[k]);
     const auto t1 = Clock::now();
-    bare->SetClip(clip);
+    bare->SetClip(clips[k]);
     bare->SetVolume(1);
     bare->SetPitch(1);
     bare->SetLoop(false);
@@ -81,7 +90,6 @@ void BM_PlaySFXRatio(benchmark::State& state) {
     engine += Seconds(t2 - t1);
     if (Engine::AudioSource* source = info.Source()) source->Stop();
     bare->Stop();
-    bare->SetClip(other);  // the next SetClip changes the clip again, as a pool's does
   }
   const double ratio = manager / engine;
   state.counters["ratio"] = ratio;

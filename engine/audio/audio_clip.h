@@ -37,6 +37,9 @@ class AudioClip {
                                                  int frequency);
 
   const std::string& Name() const { return _name; }
+  // A number no other clip of this run has (never 0): for telling which clip a channel
+  // plays without holding on to it.
+  std::uint64_t Id() const { return _id; }
   // Duration in seconds at pitch 1.
   float Length() const { return static_cast<float>(_frames) / static_cast<float>(_frequency); }
   // Sample frames per channel.
@@ -72,6 +75,8 @@ class AudioClip {
   // Whether `decoded` describes the same sound as this clip; else sets `fault`.
   bool SameSound(const Decoded& decoded, std::string& fault) const;
 
+  static inline std::uint64_t _clipsMade = 0;
+  std::uint64_t _id = ++_clipsMade;
   std::string _name;
   std::filesystem::path _file;  // empty for clips made in code
   std::size_t _frames = 0;

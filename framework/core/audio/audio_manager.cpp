@@ -34,7 +34,8 @@ void AudioManager::Init(int sfxPoolingCount, int autoClearCondition, int autoCle
 }
 
 AudioManager* AudioManager::Instance() {
-  if (!_instance) Init(64, 64, 32);
+  if (AudioManager* manager = _instance.Get()) return manager;
+  Init(64, 64, 32);
   return _instance.Get();
 }
 
@@ -262,7 +263,8 @@ Engine::AudioSource* AudioManager::OnPlaySFX_Internal(const ClipRef& clip, float
   channel->SetVolume(volume);
   channel->SetPitch(pitch);
   channel->SetLoop(loop);
-  if (option3D == PlayOption3D::Empty)
+  // (A play without an option passes Empty itself: known without comparing fields.)
+  if (&option3D == &PlayOption3D::Empty || option3D == PlayOption3D::Empty)
     PlayOption3D::GenerateDefaultOption().ApplyOption(channel);
   else
     option3D.ApplyOption(channel);
@@ -280,8 +282,7 @@ Engine::AudioSource* AudioManager::GetSource(bool isBGM) {
   int start = _lastPlayedIndex + 1;
   if (start < 0 || start >= count) start = 0;
   // A channel waiting out a delay reads as playing, so it is never handed out twice.
-  for (int k = 0; k < count; ++k) {
-    const int i = (start + k) % count;
+  for (int k = 0, i = start; k < count; ++k, i = i + 1 == count ? 0 : i + 1) {
     Engine::AudioSource* source = _sfxPool[static_cast<std::size_t>(i)].Get();
     if (source && !source->IsPlaying()) {
       _lastPlayedIndex = i;

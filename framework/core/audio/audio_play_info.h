@@ -3,7 +3,7 @@
 // play only: once the channel has moved on to another clip, has ended or was stopped,
 // the handle reads as not playing and stopping it does nothing.
 
-#include <memory>
+#include <cstdint>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -19,7 +19,7 @@ class AudioPlayInfo {
   AudioPlayInfo(Engine::AudioSource* source, float delay);
 
   Engine::AudioSource* Source() const { return _source.Get(); }
-  bool IsEmpty() const { return !_source && !_clip; }
+  bool IsEmpty() const { return !_source && _clip == 0; }
   // The channel still plays this play's clip and its time is not over.
   bool IsPlaying() const;
   // Stops the channel and clears its clip when IsPlaying; otherwise nothing.
@@ -29,7 +29,10 @@ class AudioPlayInfo {
 
  private:
   Engine::Ref<Engine::AudioSource> _source;
-  std::shared_ptr<const Engine::AudioClip> _clip;
+  // The clip the channel held when the play started, by its number (0: none). The handle
+  // does not keep the clip (the channel does while it plays it), so copying it counts no
+  // references.
+  std::uint64_t _clip = 0;
   double _finishAt = 0;
 };
 

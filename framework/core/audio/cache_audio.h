@@ -3,10 +3,10 @@
 // it reaches its size condition. Clips still playing through the cache are never
 // trimmed, so the cache may stay above its target while many of them play.
 
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "framework/core/audio/clip_info.h"
 
@@ -32,21 +32,37 @@ class CacheAudio {
   // `targetRemaingCount` are left, stopping at the first entry still playing.
   void ClearAudio_BasedOnPriority(int targetRemaingCount);
 
-  int Count() const { return static_cast<int>(_dict.size()); }
-  bool Contains(std::string_view resourcePath) const { return _dict.contains(resourcePath); }
+  int Count() const { return static_cast<int>(_entries.size()); }
+  bool Contains(std::string_view resourcePath) const {
+    return Find(resourcePath, Hash(resourcePath)) != kNone;
+  }
   int AutoClearCondition() const { return _autoClearCondition; }
   int AutoClearTargetCount() const { return _autoClearTargetCount; }
 
  private:
-  struct PathHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  // A slot of the path table: the entry's place + 1 (0: empty) and the high half of its
+  // path's hash.
+  struct Slot {
+    std::uint32_t entry;
+    std::uint32_t tag;
   };
+  static std::uint64_t Hash(std::string_view path);
+  // The path's place in _entries, or kNone.
+  std::uint32_t Find(std::string_view path, std::uint64_t hash) const;
+  // Files _entries[entry] in the path table.
+  void Place(std::size_t entry, std::uint64_t hash);
+  // Fills the path table from _entries, with room for at least `entries` entries.
+  void Reindex(std::size_t entries);
   // The path's entry, cached first (one look-up for a cached path); null, with a
   // warning, when there is no such clip.
   ClipInfo* Entry(std::string_view resourcePath, bool preloadData);
 
-  std::unordered_map<std::string, ClipInfo, PathHash, std::equal_to<>> _dict;
+  // The entries in the order they were cached, found by path through an open-addressed
+  // table kept at most half full (a power of two in size, so a path's first slot is a
+  // mask of its hash).
+  std::vector<ClipInfo> _entries;
+  std::vector<Slot> _slots;
   int _autoClearCondition;
   int _autoClearTargetCount;
   std::size_t _channels;

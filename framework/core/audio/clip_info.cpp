@@ -33,10 +33,14 @@ void ClipInfo::Chain(Engine::AudioSource* source) {
 }
 
 void ClipInfo::UpdateChain() {
-  std::erase_if(_chain, [this](const Engine::Ref<Engine::AudioSource>& ref) {
+  // The clip is asked before the device: a channel that moved on to another clip is
+  // dropped without asking whether it plays.
+  std::size_t kept = 0;
+  for (const Engine::Ref<Engine::AudioSource>& ref : _chain) {
     const Engine::AudioSource* source = ref.Get();
-    return !source || !source->IsPlaying() || source->Clip() != _clip;
-  });
+    if (source && source->Clip() == _clip && source->IsPlaying()) _chain[kept++] = ref;
+  }
+  _chain.resize(kept);
 }
 
 void ClipInfo::Finalized() {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "engine/assets/resources.h"
@@ -207,6 +210,58 @@ TEST_F(AudioManagerTest, TrimmingNeverDropsAPlayingClipAndStopsAtTheFirstOne) {
   EXPECT_EQ(cache.Count(), 11);
   for (int i = 0; i < 16; ++i)
     EXPECT_EQ(cache.Contains(fmt::format("sounds/t{:02}", i)), i < 10 || i == 15) << i;
+}
+
+TEST_F(AudioManagerTest, ACacheFullOfPlayingClipsStillFindsEachPathAndOnlyIt) {
+  // Condition 16: with every clip still playing nothing can be trimmed, so the cache
+  // grows well past the room it started with. Names alike but for their middle, or one
+  // a prefix of another, must stay apart.
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i)
+    names.push_back(fmt::format("effect_{}_{}_tail", i % 2 ? "left" : "rght", i / 2));
+  names.push_back("effect_left_1");
+  names.push_back("effect_left_1_tail_more");
+  for (const std::string& name : names) MakeClip(name, 5.0);
+  AudioManager::Init(100, 16, 8);  // channels for every play below
+  const auto played = [](const std::string& name) {
+    const Engine::AudioSource* channel = AudioManager::PlaySFX("sounds/" + name).Source();
+    return channel && channel->Clip() ? channel->Clip()->Name() : std::string("(none)");
+  };
+  for (const std::string& name : names)
+    ASSERT_EQ(played(name), name);
+  const CacheAudio& cache = AudioManager::Current()->Cache();
+  ASSERT_EQ(cache.Count(), static_cast<int>(names.size()));
+  // Playing them again finds their entries: the same clips, no new entries.
+  for (const std::string& name : names) {
+    EXPECT_TRUE(cache.Contains("sounds/" + name)) << name;
+    EXPECT_EQ(played(name), name);
+  }
+  EXPECT_EQ(cache.Count(), static_cast<int>(names.size()));
+  for (const char* missing : {"sounds/effect_left_0_tai", "sounds/effect_lift_0_tail", "snd", ""})
+    EXPECT_FALSE(cache.Contains(missing)) << missing;
+}
+
+TEST_F(AudioManagerTest, AHandleOutlivesItsClipWithoutTakingANewOneForIt) {
+  // A handle on a play of a clip made in code, which nothing keeps once the play is
+  // stopped and the recent plays have moved on; a new clip made like it (which may take
+  // its memory) then plays on the same channel. The old handle is not that play.
+  AudioManager::Init(1, 64, 32);
+  MakeClip("other", 0.01);
+  const auto make = [] {
+    return Engine::AudioClip::Create("made", std::vector<std::int16_t>(kRate, 0), 1, kRate);
+  };
+  auto first = make();
+  const AudioPlayInfo old = AudioManager::PlaySFX(first);
+  ASSERT_TRUE(old.IsPlaying());
+  old.Stop();
+  for (int i = 0; i < 40; ++i) AudioManager::PlaySFX("sounds/other").Source()->Stop();
+  first.reset();
+  const AudioPlayInfo fresh = AudioManager::PlaySFX(make());
+  ASSERT_EQ(fresh.Source(), old.Source());
+  EXPECT_TRUE(fresh.IsPlaying());
+  EXPECT_FALSE(old.IsPlaying());
+  old.Stop();
+  EXPECT_TRUE(fresh.IsPlaying());
 }
 
 TEST_F(AudioManagerTest, APlayLastsItsLengthOverItsPitchAndStopsOnlyItself) {
