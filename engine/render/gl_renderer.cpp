@@ -762,14 +762,16 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
     if (!mesh) continue;
     const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
     const Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
-    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                  glm::length(Vector3(model[2]))});
+    const Vector3 axes{glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                       glm::length(Vector3(model[2]))};
+    const float scale = std::max({axes.x, axes.y, axes.z});
     const float radius = glm::length(mesh->BoundsExtents()) * scale;
     if (!frustum.Touches(centre, radius)) continue;
     if (glm::length(centre - eye) - radius > fogEnd) continue;
     const float depth = glm::dot(centre - eye, forward);
-    const float onScreen =
-        radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
+    const Vector3 curve = mesh->CurveExtents() * axes;
+    const float onScreen = std::max({curve.x, curve.y, curve.z}) * pixelsPerUnit /
+                           (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
     while (mesh->LowDetail() && onScreen < mesh->LowDetailBelow())
       mesh = mesh->LowDetail();
     const Material* material = r->SharedMaterial().get();
