@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <functional>
+#include <typeinfo>
 
 #include "engine/core/paths.h"
 
@@ -22,12 +23,11 @@ class Resources {
   // is missing or bad. Failures are not remembered, so a mended file loads next time.
   template <class T>
   static std::shared_ptr<const T> Load(std::string_view path) {
-    const Key key{std::type_index(typeid(T)), std::string(path)};
-    if (auto it = _cache.find(key); it != _cache.end())
+    if (auto it = _cache.find(KeyOf<T>(path)); it != _cache.end())
       return std::static_pointer_cast<const T>(it->second);
     std::filesystem::path file = FileOf(path, T::kExtension);
     std::shared_ptr<const T> asset = T::FromFile(std::string(path), file);
-    if (asset) _cache.emplace(key, asset);
+    if (asset) _cache.emplace(Key{&typeid(T), std::string(path)}, asset);
     return asset;
   }
   // Whether the asset at `path` is loaded or has a file, without loading it and without
@@ -36,7 +36,7 @@ class Resources {
   //   static bool HasFile(const std::filesystem::path& fileWithDefaultExtension);
   template <class T>
   static bool Exists(std::string_view path) {
-    if (_cache.contains(Key{std::type_index(typeid(T)), std::string(path)})) return true;
+    if (_cache.contains(KeyOf<T>(path))) return true;
     const std::filesystem::path file = FileOf(path, T::kExtension);
     if constexpr (requires { T::HasFile(file); }) {
       return T::HasFile(file);
@@ -48,14 +48,14 @@ class Resources {
   // The asset at `path` if it is loaded already, else null; never loads.
   template <class T>
   static std::shared_ptr<const T> Find(std::string_view path) {
-    const auto it = _cache.find(Key{std::type_index(typeid(T)), std::string(path)});
+    const auto it = _cache.find(KeyOf<T>(path));
     return it == _cache.end() ? nullptr : std::static_pointer_cast<const T>(it->second);
   }
   // Drops the store's hold on the asset of type T at `path`; holders elsewhere keep
   // theirs, and the next Load reads the file again.
   template <class T>
   static void Unload(std::string_view path) {
-    _cache.erase(Key{std::type_index(typeid(T)), std::string(path)});
+    if (const auto it = _cache.find(KeyOf<T>(path)); it != _cache.end()) _cache.erase(it);
   }
   // Drops every asset that no one but the store holds; returns how many went.
   static std::size_t UnloadUnusedAssets();
@@ -65,8 +65,29 @@ class Resources {
   static void Clear() { _cache.clear(); }
 
  private:
-  using Key = std::pair<std::type_index, std::string>;
-  static inline std::map<Key, std::shared_ptr<const void>> _cache;
+  // Assets are kept by type and path, and looked up by a view of the path: a look-up
+  // makes no string and compares types by address (each type has one description).
+  struct Key {
+    const std::type_info* type;
+    std::string path;
+  };
+  struct KeyView {
+    const std::type_info* type;
+    std::string_view path;
+  };
+  struct KeyOrder {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      if (a.type != b.type) return std::less<const std::type_info*>{}(a.type, b.type);
+      return std::string_view(a.path) < std::string_view(b.path);
+    }
+  };
+  template <class T>
+  static KeyView KeyOf(std::string_view path) {
+    return {&typeid(T), path};
+  }
+  static inline std::map<Key, std::shared_ptr<const void>, KeyOrder> _cache;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 #include "engine/assets/template.h"
 
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -76,8 +77,15 @@ class TemplateBuilder final : public FieldReader {
   void Defer(std::string path, std::function<std::string(GameObject&)> assign) override {
     _deferred.push_back({_currentScope, std::move(path), std::move(assign), _file, PathText()});
   }
-  void Push(std::string_view key) override { _path.emplace_back(key); }
-  void Pop() override { _path.pop_back(); }
+  void Push(std::string_view key) override {
+    _pathEnds.push_back(_path.size());
+    _path += '/';
+    _path += key;
+  }
+  void Pop() override {
+    _path.resize(_pathEnds.back());
+    _pathEnds.pop_back();
+  }
 
  private:
   static constexpr std::size_t kMaxReported = 10;
@@ -93,11 +101,7 @@ class TemplateBuilder final : public FieldReader {
     std::string file, where;
   };
 
-  std::string PathText() const {
-    std::string text;
-    for (const auto& p : _path) text += "/" + p;
-    return text.empty() ? "/" : text;
-  }
+  std::string PathText() const { return _path.empty() ? "/" : _path; }
 
   std::size_t NewScope() {
     _scopes.emplace_back();
@@ -186,7 +190,8 @@ class TemplateBuilder final : public FieldReader {
 
     // The nested document's faults name its own file and paths.
     const std::string outerFile = std::exchange(_file, nested->File());
-    auto outerPath = std::exchange(_path, {});
+    std::string outerPath = std::exchange(_path, {});
+    std::vector<std::size_t> outerEnds = std::exchange(_pathEnds, {});
     const std::size_t outerScope = _currentScope;
     const std::size_t scope = NewScope();
     std::unique_ptr<GameObject> root;
@@ -204,6 +209,7 @@ class TemplateBuilder final : public FieldReader {
     Pop();
     _file = outerFile;
     _path = std::move(outerPath);
+    _pathEnds = std::move(outerEnds);
     _currentScope = outerScope;
     if (!root) return nullptr;
 
@@ -410,7 +416,9 @@ class TemplateBuilder final : public FieldReader {
   }
 
   std::string _file;
-  std::vector<std::string> _path;
+  // The JSON path being read ("/objects/0/components/1"), and where each part begins.
+  std::string _path;
+  std::vector<std::size_t> _pathEnds;
   std::vector<std::string> _errors;
   std::vector<Deferred> _deferred;
   // The top-level objects of each document being built (the outer one and every
@@ -455,31 +463,57 @@ bool Template::LoadNested(const std::string& resourcePath, const std::string& fi
   }
   loading.push_back(resourcePath);
   // Objects and their children, walked without recursion: the builder limits their depth.
-  std::vector<std::pair<const Json*, std::string>> objects;
+  // Each one knows its parent and its place, so that the JSON path of a fault
+  // ("/objects/0/children/3") is written out only for the fault.
+  struct Place {
+    const Json* object;
+    std::size_t parent;      // in `places`; kNone for a top-level object
+    std::size_t index;       // among its parent's children or the top-level objects
+    std::size_t pathLength;  // of its JSON path
+  };
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<Place> places;
+  std::vector<std::size_t> waiting;  // places not walked yet, the next last
+  const auto add = [&places, &waiting](const Json& object, std::size_t parent, std::size_t index) {
+    std::size_t digits = 1;
+    for (std::size_t rest = index; rest >= 10; rest /= 10) ++digits;
+    const std::size_t length =
+        (parent == kNone ? "/objects/"sv.size() : places[parent].pathLength + "/children/"sv.size()) +
+        digits;
+    waiting.push_back(places.size());
+    places.push_back({&object, parent, index, length});
+  };
+  const auto pathOf = [&places](std::size_t place) {
+    std::vector<std::size_t> chain;
+    for (; place != kNone; place = places[place].parent) chain.push_back(place);
+    std::string path = "/objects/" + std::to_string(places[chain.back()].index);
+    for (auto it = std::next(chain.rbegin()); it != chain.rend(); ++it)
+      path += "/children/" + std::to_string(places[*it].index);
+    return path;
+  };
   if (const auto list = document.find("objects"); document.is_object() && list != document.end() &&
                                                   list->is_array()) {
-    for (std::size_t i = 0; i < list->size(); ++i)
-      objects.emplace_back(&(*list)[i], "/objects/" + std::to_string(i));
+    for (std::size_t i = 0; i < list->size(); ++i) add((*list)[i], kNone, i);
   }
   bool ok = true;
-  while (ok && !objects.empty()) {
-    const auto [object, where] = objects.back();
-    objects.pop_back();
-    if (!object->is_object()) continue;
-    if (const auto nested = object->find("template"sv);
-        nested != object->end() && nested->is_string()) {
+  while (ok && !waiting.empty()) {
+    const std::size_t place = waiting.back();
+    waiting.pop_back();
+    const Json& object = *places[place].object;
+    if (!object.is_object()) continue;
+    if (const auto nested = object.find("template"sv);
+        nested != object.end() && nested->is_string()) {
       if (!Load(nested->get<std::string>())) {
-        Debug::LogError("[Template] " + file + ": " + where +
+        Debug::LogError("[Template] " + file + ": " + pathOf(place) +
                         "/template: cannot load the template \"" + nested->get<std::string>() +
                         "\"");
         ok = false;
       }
       continue;
     }
-    if (const auto children = object->find("children"sv);
-        children != object->end() && children->is_array() && where.size() < 4096) {
-      for (std::size_t i = 0; i < children->size(); ++i)
-        objects.emplace_back(&(*children)[i], where + "/children/" + std::to_string(i));
+    if (const auto children = object.find("children"sv);
+        children != object.end() && children->is_array() && places[place].pathLength < 4096) {
+      for (std::size_t i = 0; i < children->size(); ++i) add((*children)[i], place, i);
     }
   }
   loading.pop_back();

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Engine::JsonText {
 
 namespace {
@@ -34,7 +38,42 @@ class QuickReader {
   // Deeper documents go to the library's reader, which needs no stack for nesting.
   static constexpr int kMaxDepth = 200;
 
+#ifdef __SSE2__
+  static __m128i Sixteen(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  // A bit for each of the sixteen bytes that is one of `Bytes`.
+  template <char... Bytes>
+  static unsigned Among(__m128i sixteen) {
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, _mm_cmpeq_epi8(sixteen, _mm_set1_epi8(Bytes)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+#endif
+
   void SkipSpace() {
+    // Most calls meet the next token at once, or one space before it (after a colon).
+    if (_p != _end && static_cast<unsigned char>(*_p) > ' ') return;
+    if (_end - _p >= 2 && _p[0] == ' ' && static_cast<unsigned char>(_p[1]) > ' ') {
+      ++_p;
+      return;
+    }
+    SkipSpaceRun();
+  }
+
+  // Line breaks and indentation.
+  [[gnu::noinline]] void SkipSpaceRun() {
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the processor compares sixteen at once.
+    while (_end - _p >= 16) {
+      const unsigned spaces = Among<' ', '\n', '\r', '\t'>(Sixteen(_p));
+      if (spaces != 0xFFFF) {
+        _p += std::countr_one(spaces);
+        return;
+      }
+      _p += 16;
+    }
+#endif
     constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
     while (_p != _end) {
       const char c = *_p;
@@ -156,6 +195,23 @@ class QuickReader {
     ++_p;  // "
     const char* run = _p;
     while (_p != _end) {
+#ifdef __SSE2__
+      // Plain characters (no quote, backslash, control character or byte above 127),
+      // sixteen at a time where the processor compares sixteen bytes at once.
+      while (_end - _p >= 16) {
+        const __m128i sixteen = Sixteen(_p);
+        // Compared as signed bytes, those above 127 are below 32 too.
+        const unsigned found =
+            Among<'"', '\\'>(sixteen) |
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(sixteen, _mm_set1_epi8(0x20))));
+        if (found != 0) {
+          _p += std::countr_zero(found);
+          break;
+        }
+        _p += 16;
+      }
+      if (_p == _end) break;
+#endif
       const auto c = static_cast<unsigned char>(*_p);
       if (c == '"') {
         out.append(run, _p);
