@@ -99,12 +99,10 @@ class QuickReader {
         return Object(out, depth + 1);
       case '[':
         return Array(out, depth + 1);
-      case '"': {
-        std::string text;
-        if (!String(text)) return false;
-        out = std::move(text);
-        return true;
-      }
+      case '"':
+        // The string is read into the value's own.
+        out = Json(Json::value_t::string);
+        return String(*out.get_ptr<Json::string_t*>());
       case 't':
         return Literal("true", Json(true), out);
       case 'f':
@@ -128,7 +126,7 @@ class QuickReader {
   bool Object(Json& out, int depth) {
     if (depth > kMaxDepth) return false;
     ++_p;  // {
-    out = Json::object();
+    out = Json(Json::value_t::object);
     Json::object_t& members = *out.get_ptr<Json::object_t*>();
     SkipSpace();
     if (_p != _end && *_p == '}') {
@@ -161,7 +159,7 @@ class QuickReader {
   bool Array(Json& out, int depth) {
     if (depth > kMaxDepth) return false;
     ++_p;  // [
-    out = Json::array();
+    out = Json(Json::value_t::array);
     Json::array_t& items = *out.get_ptr<Json::array_t*>();
     SkipSpace();
     if (_p != _end && *_p == ']') {

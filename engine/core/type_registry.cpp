@@ -120,6 +120,47 @@ bool ReadNumber(double& out, double largest, const Json& j, FieldReader& r) {
   return true;
 }
 
+namespace {
+
+// Reads element `index` for `outer`: the element's place joins the JSON path only when
+// something is reported from inside it, so that reading a well-formed element spells
+// no path.
+class ElementReader final : public FieldReader {
+ public:
+  ElementReader(FieldReader& outer, std::size_t index) : _outer(outer), _index(index) {}
+  void Fail(std::string message) override {
+    Enter();
+    _outer.Fail(std::move(message));
+    Leave();
+  }
+  void Defer(std::string path, std::function<std::string(GameObject&)> assign) override {
+    Enter();
+    _outer.Defer(std::move(path), std::move(assign));
+    Leave();
+  }
+  void Push(std::string_view key) override {
+    Enter();
+    _outer.Push(key);
+  }
+  void Pop() override {
+    _outer.Pop();
+    Leave();
+  }
+
+ private:
+  void Enter() {
+    if (_depth++ == 0) _outer.Push(std::to_string(_index));
+  }
+  void Leave() {
+    if (--_depth == 0) _outer.Pop();
+  }
+  FieldReader& _outer;
+  std::size_t _index;
+  int _depth = 0;
+};
+
+}  // namespace
+
 bool ReadFloats(float* out, std::size_t count, const Json& j, FieldReader& r) {
   if (!j.is_array() || j.size() != count) {
     r.Fail("expected an array of " + std::to_string(count) + " numbers");
@@ -132,10 +173,8 @@ bool ReadFloats(float* out, std::size_t count, const Json& j, FieldReader& r) {
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
-    r.Push(std::to_string(i));
-    const bool read = FieldCodec<float>::Read(out[i], j[i], r);
-    r.Pop();
-    if (!read) return false;
+    ElementReader element(r, i);
+    if (!FieldCodec<float>::Read(out[i], j[i], element)) return false;
   }
   return true;
 }
