@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/core/component.h"
@@ -135,10 +136,8 @@ std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Hand
 
 void Routines::WaitList::Reserve(std::size_t entries) {
   if (room.size() >= entries) return;
-  const std::size_t queued = static_cast<std::size_t>(next - room.data());
   room.resize(entries);
-  next = room.data() + queued;
-  end = room.data() + room.size();
+  capacity = room.size();
 }
 
 void Routines::WaitList::PushGrowing(Routine::Handle handle, std::uint32_t index,
@@ -249,10 +248,10 @@ void Routines::Resume(Phase phase) {
   const auto kind = static_cast<std::uint8_t>(phase);
   if (phase == Phase::EndOfFrame) TakeWaiting(kind);
   // Nothing else touches the ready buffer during the pass: routines that wait again
-  // meanwhile join the waiting one.
+  // meanwhile join the waiting one. So its entries stay where they are until it ends.
   WaitList& ready = _ready[kind];
-  for (const Waiting* entry = ready.begin(); entry != ready.next; ++entry) {
-    const Waiting& w = *entry;
+  const std::span<const Waiting> entries(ready.room.data(), ready.count);
+  for (const Waiting& w : entries) {
     if (_records[w.index].generation != w.generation) continue;  // stopped meanwhile
     _records[w.index].running = true;
     // A copy: the browser build's library has no const resume().

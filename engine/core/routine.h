@@ -165,31 +165,31 @@ class Routines {
 
   // The routines queued for a phase, in order. Queueing is inlined into every routine's
   // wait, so it is a compare and three stores; making more room is out of line, which
-  // keeps the wait itself free of the registers and stack a call would need. (The two
-  // pointers point into the list's own room.)
+  // keeps the wait itself free of the registers and stack a call would need. The room is
+  // kept at its full size; the queued entries are its first `count`.
   struct WaitList {
     std::vector<Waiting> room;
-    Waiting* next;  // where the next entry goes; the entries before it are queued
-    Waiting* end;   // the end of the room (the lists are static: both start null)
+    std::size_t count;     // entries queued (the lists are static: both start at 0)
+    std::size_t capacity;  // room.size()
 
     void Push(Routine::Handle handle, std::uint32_t index, std::uint32_t generation) noexcept {
-      if (next == end) [[unlikely]]
+      if (count == capacity) [[unlikely]]
         return PushGrowing(handle, index, generation);
-      next->handle = handle;
-      next->index = index;
-      next->generation = generation;
-      ++next;
+      Waiting& entry = room.data()[count];
+      entry.handle = handle;
+      entry.index = index;
+      entry.generation = generation;
+      ++count;
     }
     [[gnu::noinline]] void PushGrowing(Routine::Handle handle, std::uint32_t index,
                                        std::uint32_t generation) noexcept;
     void Reserve(std::size_t entries);
-    Waiting* begin() { return room.data(); }
-    bool empty() const { return next == room.data(); }
-    void clear() { next = room.data(); }
+    bool empty() const { return count == 0; }
+    void clear() { count = 0; }
     void Swap(WaitList& other) noexcept {
       room.swap(other.room);
-      std::swap(next, other.next);
-      std::swap(end, other.end);
+      std::swap(count, other.count);
+      std::swap(capacity, other.capacity);
     }
   };
 
@@ -208,8 +208,10 @@ class Routines {
     if (ready.empty()) {
       ready.Swap(waiting);
     } else {
-      for (const Waiting* entry = waiting.begin(); entry != waiting.next; ++entry)
-        ready.Push(entry->handle, entry->index, entry->generation);
+      for (std::size_t i = 0; i < waiting.count; ++i) {
+        const Waiting& entry = waiting.room[i];
+        ready.Push(entry.handle, entry.index, entry.generation);
+      }
       waiting.clear();
     }
   }

@@ -42,42 +42,48 @@ void Transform::SetLocalEulerAngles(Vector3 degrees) {
   Touch();
 }
 
-void Transform::RefreshWorld(std::uint64_t stamp) const {
-  const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
-                          glm::mat4_cast(_localRotation) *
-                          glm::scale(Matrix4x4(1.0f), _localScale);
-  if (_parent) {
-    _parent->RefreshWorld();
-    _localToWorld = _parent->_localToWorld * local;
-    _worldPosition = Vector3(_parent->_localToWorld * Vector4(_localPosition, 1.0f));
-    _worldRotation = _parent->_worldRotation * _localRotation;
-    _lossyScale = _parent->_lossyScale * _localScale;
-  } else {
-    _localToWorld = local;
-    _worldPosition = _localPosition;
-    _worldRotation = _localRotation;
-    _lossyScale = _localScale;
+std::uint64_t Transform::UpdateMatrix() const {
+  std::uint64_t stamp = _changeStamp;
+  if (_parent) stamp = std::max(stamp, _parent->UpdateMatrix());
+  if (_matrixStamp != stamp) {
+    const Matrix4x4 local = glm::translate(Matrix4x4(1.0f), _localPosition) *
+                            glm::mat4_cast(_localRotation) *
+                            glm::scale(Matrix4x4(1.0f), _localScale);
+    _localToWorld = _parent ? _parent->_localToWorld * local : local;
+    _matrixStamp = stamp;
   }
-  _worldStamp = stamp;
+  return stamp;
 }
 
-Matrix4x4 Transform::LocalToWorldMatrix() const {
-  RefreshWorld();
-  return _localToWorld;
+std::uint64_t Transform::UpdateRotationAndScale() const {
+  std::uint64_t stamp = _changeStamp;
+  if (_parent) stamp = std::max(stamp, _parent->UpdateRotationAndScale());
+  if (_turnStamp != stamp) {
+    _worldRotation = _parent ? _parent->_worldRotation * _localRotation : _localRotation;
+    _lossyScale = _parent ? _parent->_lossyScale * _localScale : _localScale;
+    _turnStamp = stamp;
+  }
+  return stamp;
 }
+
+Matrix4x4 Transform::LocalToWorldMatrix() const { return CurrentMatrix(); }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const {
   const std::uint64_t stamp = HierarchyStamp();
   if (_inverseStamp != stamp) {
-    if (_worldStamp != stamp) RefreshWorld(stamp);
-    _worldToLocal = glm::inverse(_localToWorld);
+    _worldToLocal = glm::inverse(CurrentMatrix());
     _inverseStamp = stamp;
   }
   return _worldToLocal;
 }
 
 Vector3 Transform::Position() const {
-  RefreshWorld();
+  const std::uint64_t stamp = HierarchyStamp();
+  if (_positionStamp != stamp) {
+    _worldPosition =
+        _parent ? Vector3(_parent->CurrentMatrix() * Vector4(_localPosition, 1.0f)) : _localPosition;
+    _positionStamp = stamp;
+  }
   return _worldPosition;
 }
 
@@ -87,7 +93,7 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::Rotation() const {
-  RefreshWorld();
+  if (_turnStamp != HierarchyStamp()) UpdateRotationAndScale();
   return _worldRotation;
 }
 
@@ -102,7 +108,7 @@ Vector3 Transform::EulerAngles() const { return QuaternionToEuler(Rotation()); }
 void Transform::SetEulerAngles(Vector3 degrees) { SetRotation(EulerToQuaternion(degrees)); }
 
 Vector3 Transform::LossyScale() const {
-  RefreshWorld();
+  if (_turnStamp != HierarchyStamp()) UpdateRotationAndScale();
   return _lossyScale;
 }
 

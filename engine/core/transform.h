@@ -168,21 +168,24 @@ class Transform final : public Component {
   Vector3 _localScale{1, 1, 1};
   std::uint64_t _changeStamp = ++_changeClock;
   std::uint8_t _layoutMarks = kLayoutSelf;
-  // Brings the world pose below up to date with the hierarchy stamp.
-  void RefreshWorld(std::uint64_t stamp) const;
-  void RefreshWorld() const {
-    const std::uint64_t stamp = HierarchyStamp();
-    if (_worldStamp != stamp) RefreshWorld(stamp);
+  // The world pose as last worked out, in parts, each with the hierarchy stamp it was
+  // worked out at: world poses are asked for far more often than anything moves, and most
+  // questions want one part (a position, a rotation). A part is worked out when asked for,
+  // from the parent's same part (a position from the parent's matrix) by the same sums
+  // every time, so a cached value is the value itself.
+  // Each Update* brings its part up to date along the chain above and returns the stamp.
+  std::uint64_t UpdateMatrix() const;
+  std::uint64_t UpdateRotationAndScale() const;
+  const Matrix4x4& CurrentMatrix() const {
+    if (_matrixStamp != HierarchyStamp()) UpdateMatrix();
+    return _localToWorld;
   }
-
-  // The world pose as last computed, and the hierarchy stamp it was computed at: world
-  // poses are asked for far more often than anything moves. Each is worked out by the
-  // same sums as from the parent's pose, so a cached value is the value itself.
   mutable Matrix4x4 _localToWorld{1.0f};
   mutable Quaternion _worldRotation{1, 0, 0, 0};
   mutable Vector3 _worldPosition{0, 0, 0};
   mutable Vector3 _lossyScale{1, 1, 1};
-  mutable std::uint64_t _worldStamp = 0;
+  mutable std::uint64_t _matrixStamp = 0, _positionStamp = 0;
+  mutable std::uint64_t _turnStamp = 0;  // of the world rotation and lossy scale
   // The inverse of the world matrix, worked out when first asked for at a stamp: setting
   // a child's world position goes through it, and parents seldom move.
   mutable Matrix4x4 _worldToLocal{1.0f};

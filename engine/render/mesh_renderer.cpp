@@ -27,11 +27,11 @@ void MeshRenderer::PrepareMaterial() {
 }
 
 void MeshRenderer::OnEnable() {
-  _all.emplace_back(this);
+  _all.Add(*this);
 }
 
 void MeshRenderer::OnDisable() {
-  std::erase_if(_all, [this](const Ref<MeshRenderer>& r) { return r.Get() == this || !r; });
+  _all.Remove(*this);
 }
 
 }  // namespace Engine

@@ -8,6 +8,7 @@
 
 #include "engine/assets/material.h"
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/type_info.h"
 
 namespace Engine {
@@ -16,8 +17,9 @@ class MeshRenderer : public Component {
  public:
   static void Reflect(TypeBuilder<MeshRenderer>& t);
 
-  // Every enabled renderer on an active object.
-  static const std::vector<Ref<MeshRenderer>>& Enabled() { return _all; }
+  // Every enabled renderer on an active object, in the order they were enabled (entries
+  // of renderers disabled since read as gone).
+  static const std::vector<Ref<MeshRenderer>>& Enabled() { return _all.Entries(); }
 
   // The material drawn with: the copy when there is one, else the shared one.
   const std::shared_ptr<Engine::Material>& SharedMaterial() const { return _material; }
@@ -44,7 +46,8 @@ class MeshRenderer : public Component {
   std::shared_ptr<Engine::Material> _material;
   bool _ownsMaterial = false;  // _material is this renderer's copy
   std::shared_ptr<Engine::Material> _prepared, _preparedFrom;
-  static inline std::vector<Ref<MeshRenderer>> _all;
+  std::size_t _enabledAt = 0;  // where it stands in the enabled list, while enabled
+  static inline EnabledList<MeshRenderer, &MeshRenderer::_enabledAt> _all;
 };
 
 }  // namespace Engine

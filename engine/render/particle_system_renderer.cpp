@@ -10,12 +10,11 @@ void ParticleSystemRenderer::Reflect(TypeBuilder<ParticleSystemRenderer>& t) {
 ENGINE_REGISTER_COMPONENT(ParticleSystemRenderer);
 
 void ParticleSystemRenderer::OnEnable() {
-  _all.emplace_back(this);
+  _all.Add(*this);
 }
 
 void ParticleSystemRenderer::OnDisable() {
-  std::erase_if(_all,
-                [this](const Ref<ParticleSystemRenderer>& r) { return r.Get() == this || !r; });
+  _all.Remove(*this);
 }
 
 }  // namespace Engine

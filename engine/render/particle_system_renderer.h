@@ -9,6 +9,7 @@
 
 #include "engine/assets/material.h"
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/type_info.h"
 
 namespace Engine {
@@ -17,8 +18,9 @@ class ParticleSystemRenderer final : public Component {
  public:
   static void Reflect(TypeBuilder<ParticleSystemRenderer>& t);
 
-  // Every enabled renderer on an active object.
-  static const std::vector<Ref<ParticleSystemRenderer>>& Enabled() { return _all; }
+  // Every enabled renderer on an active object, in the order they were enabled (entries
+  // of renderers disabled since read as gone).
+  static const std::vector<Ref<ParticleSystemRenderer>>& Enabled() { return _all.Entries(); }
 
   const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
   void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
@@ -28,7 +30,8 @@ class ParticleSystemRenderer final : public Component {
 
  private:
   std::shared_ptr<Material> _material;
-  static inline std::vector<Ref<ParticleSystemRenderer>> _all;
+  std::size_t _enabledAt = 0;  // where it stands in the enabled list, while enabled
+  static inline EnabledList<ParticleSystemRenderer, &ParticleSystemRenderer::_enabledAt> _all;
 };
 
 }  // namespace Engine

@@ -31,11 +31,11 @@ float TextMesh::MinSizeScale(float emPixels, int pictureHeight) const {
 }
 
 void TextMesh::OnEnable() {
-  _all.emplace_back(this);
+  _all.Add(*this);
 }
 
 void TextMesh::OnDisable() {
-  std::erase_if(_all, [this](const Ref<TextMesh>& t) { return t.Get() == this || !t; });
+  _all.Remove(*this);
 }
 
 }  // namespace Engine

@@ -12,6 +12,7 @@
 
 #include "engine/assets/font.h"
 #include "engine/core/component.h"
+#include "engine/core/enabled_list.h"
 #include "engine/core/type_info.h"
 
 namespace Engine {
@@ -21,8 +22,9 @@ class TextMesh final : public Component {
   static constexpr int kDefaultFontSize = 13;  // used when the font size is 0
   static void Reflect(TypeBuilder<TextMesh>& t);
 
-  // Every enabled label on an active object.
-  static const std::vector<Ref<TextMesh>>& Enabled() { return _all; }
+  // Every enabled label on an active object, in the order they were enabled (entries of
+  // labels disabled since read as gone).
+  static const std::vector<Ref<TextMesh>>& Enabled() { return _all.Entries(); }
 
   const std::string& GetText() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }
@@ -66,7 +68,8 @@ class TextMesh final : public Component {
   float _lineSpacing = 1;
   float _minScreenSize = 30;
   std::string _font;  // empty: the default font
-  static inline std::vector<Ref<TextMesh>> _all;
+  std::size_t _enabledAt = 0;  // where it stands in the enabled list, while enabled
+  static inline EnabledList<TextMesh, &TextMesh::_enabledAt> _all;
 };
 
 }  // namespace Engine

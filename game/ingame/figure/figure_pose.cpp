@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/core/game_object.h"
@@ -185,16 +186,23 @@ void FigurePose::Dress(bool dead) {
   _aliveMaterials.clear();
 }
 
-void FigurePose::Apply(Engine::Transform* joint, const Rest& rest, Engine::Vector3 offset,
+void FigurePose::Apply(Engine::Transform* joint, Rest& rest, Engine::Vector3 offset,
                        Engine::Vector3 euler) {
   if (!joint) return;
   // A joint that holds still is not written: a write moves it for everything that follows
   // its pose (its world pose, colliders and labels below it), even to where it was.
   // (The rotation is compared as the transform keeps it: normalised.)
   const Engine::Vector3 position = rest.position + offset;
-  const Engine::Quaternion rotation = rest.rotation * Engine::EulerToQuaternion(euler);
+  // Angles are told apart bit for bit: -0 and 0 turn the same but give rotations whose
+  // zero parts differ in sign.
+  if (!rest.turned || std::memcmp(&euler, &rest.lastEuler, sizeof euler) != 0) {
+    rest.lastEuler = euler;
+    rest.lastRotation = rest.rotation * Engine::EulerToQuaternion(euler);
+    rest.lastNormalised = glm::normalize(rest.lastRotation);
+    rest.turned = true;
+  }
   if (position != joint->LocalPosition()) joint->SetLocalPosition(position);
-  if (glm::normalize(rotation) != joint->LocalRotation()) joint->SetLocalRotation(rotation);
+  if (rest.lastNormalised != joint->LocalRotation()) joint->SetLocalRotation(rest.lastRotation);
 }
 
 }  // namespace Zephlor::InGame::Figure

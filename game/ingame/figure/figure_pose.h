@@ -51,8 +51,15 @@ class FigurePose : public Common::BehaviourBase {
   struct Rest {
     Engine::Vector3 position{0, 0, 0};
     Engine::Quaternion rotation{1, 0, 0, 0};
+    // The last turn laid over it and the rotation it gave: most joints keep their angles
+    // from frame to frame (a held arm, a still root), and the same angles give the same
+    // rotation.
+    Engine::Vector3 lastEuler{0, 0, 0};
+    Engine::Quaternion lastRotation{1, 0, 0, 0};
+    Engine::Quaternion lastNormalised{1, 0, 0, 0};  // as the transform would keep it
+    bool turned = false;  // lastEuler and lastRotation hold a turn
   };
-  static void Apply(Engine::Transform* joint, const Rest& rest, Engine::Vector3 offset,
+  static void Apply(Engine::Transform* joint, Rest& rest, Engine::Vector3 offset,
                     Engine::Vector3 euler);
   // Puts the death material on, or the renderers' own materials back.
   void Dress(bool dead);

@@ -92,6 +92,23 @@ Engine::Matrix4x4 ComposedWorld(const Transform* t) {
   return m;
 }
 
+Engine::Quaternion ComposedRotation(const Transform* t) {
+  Engine::Quaternion q(1, 0, 0, 0);
+  for (; t; t = t->Parent())
+    q = t->LocalRotation() * q;
+  return q;
+}
+
+Vector3 ComposedScale(const Transform* t) {
+  Vector3 s(1, 1, 1);
+  for (; t; t = t->Parent())
+    s *= t->LocalScale();
+  return s;
+}
+
+// Each part of the world pose (position, rotation, scale, matrix) is kept on its own: a
+// part read before a change must not be handed out stale after it, whichever parts of
+// the objects above were read in between.
 TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveAfterBeingRead) {
   using Change = void (*)(Transform * top, Transform * middle, Transform * leaf, Transform * other);
   struct Case {
@@ -160,12 +177,18 @@ TEST_F(TransformTest, WorldPoseFollowsEveryChangeAboveAfterBeingRead) {
     const Vector3 before = leaf->Position();
     (void)middle->Position();
     (void)leaf->InverseTransformPoint({0, 0, 0});
+    (void)leaf->Rotation();
+    (void)leaf->LossyScale();
+    (void)top->Rotation();
     c.apply(top, middle, leaf, other);
     const Engine::Matrix4x4 expected = ComposedWorld(leaf);
     EXPECT_THAT(leaf->Position(), Near(Vector3(expected[3])));
     EXPECT_THAT(leaf->TransformPoint({0, 1, 0}),
                 Near(Vector3(expected * Engine::Vector4(0, 1, 0, 1))));
     EXPECT_THAT(leaf->InverseTransformPoint(Vector3(expected[3])), Near(Vector3(0, 0, 0)));
+    EXPECT_THAT(leaf->Rotation(), SameRotation(ComposedRotation(leaf)));
+    EXPECT_THAT(leaf->LossyScale(), Near(ComposedScale(leaf)));
+    EXPECT_THAT(middle->Forward(), Near(ComposedRotation(middle) * Vector3(0, 0, 1)));
     EXPECT_EQ(glm::length(leaf->Position() - before) > 1e-3f, c.leafMoves);
   }
 }
