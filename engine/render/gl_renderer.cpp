@@ -67,6 +67,9 @@ void main() {
 }
 )";
 
+// Built twice: with TEXTURED for surfaces with a texture, and without it for the rest,
+// as a software renderer works out both sides of a branch for every fragment.
+constexpr const char* kTexturedDefine = "#define TEXTURED 1\n";
 constexpr const char* kSurfaceFragment = R"(
 in vec4 vShade;
 in vec4 vWorldU;
@@ -74,13 +77,16 @@ in vec4 vGlowV;
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec2 uFogRange;
-uniform sampler2D uTexture;
-uniform int uUseTexture;
 uniform vec3 uFogColor;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
   vec4 color = vShade;
-  if (uUseTexture == 1) color *= texture(uTexture, vec2(vWorldU.w, vGlowV.w));
+#ifdef TEXTURED
+  color *= texture(uTexture, vec2(vWorldU.w, vGlowV.w));
+#endif
   color.rgb += vGlowV.rgb;
   if (uFog == 1) {
     float distance = length(vWorldU.xyz - uCameraPosition);
@@ -235,21 +241,20 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-  if (!_surface.Build("surface", kSurfaceVertex, kSurfaceFragment, _options.es) ||
+  const std::string textured = std::string(kTexturedDefine) + kSurfaceFragment;
+  if (!_surfaces[0].program.Build("surface", kSurfaceVertex, kSurfaceFragment, _options.es) ||
+      !_surfaces[1].program.Build("textured surface", kSurfaceVertex, textured, _options.es) ||
       !_sky.Build("sky", kSkyVertex, kSkyFragment, _options.es) || !_batch.Init(_options.es))
     return false;
-  const GLuint p = _surface.Id();
-  _u = {glGetUniformLocation(p, "uViewProjection"),
-        glGetUniformLocation(p, "uUseTexture"),
-        glGetUniformLocation(p, "uLightDirection"),
-        glGetUniformLocation(p, "uLightColor"),
-        glGetUniformLocation(p, "uAmbient"),
-        glGetUniformLocation(p, "uCameraPosition"),
-        glGetUniformLocation(p, "uFog"),
-        glGetUniformLocation(p, "uFogColor"),
-        glGetUniformLocation(p, "uFogRange")};
-  glUseProgram(p);
-  glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+  for (SurfaceProgram& surface : _surfaces) {
+    const GlProgram& p = surface.program;
+    surface.u = {p.Uniform("uViewProjection"), p.Uniform("uLightDirection"),
+                 p.Uniform("uLightColor"),     p.Uniform("uAmbient"),
+                 p.Uniform("uCameraPosition"), p.Uniform("uFog"),
+                 p.Uniform("uFogColor"),       p.Uniform("uFogRange")};
+  }
+  glUseProgram(_surfaces[1].program.Id());
+  glUniform1i(_surfaces[1].program.Uniform("uTexture"), 0);
   const GLuint s = _sky.Id();
   _s = {glGetUniformLocation(s, "uInverseViewProjection"),
         glGetUniformLocation(s, "uCameraPosition"),
@@ -719,26 +724,29 @@ void GlRenderer::BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjec
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  glUseProgram(_surface.Id());
-  glUniformMatrix4fv(_u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
   const Vector3 eye = camera.GetTransform()->Position();
-  glUniform3f(_u.cameraPosition, eye.x, eye.y, eye.z);
+  Vector3 lightDirection{0, -1, 0}, lightColor{0, 0, 0};
   if (const Light* sun = Light::Sun()) {
-    const Vector3 d = glm::normalize(sun->Direction());
     const Color c = sun->GetColor();
     const float k = sun->Intensity();
-    glUniform3f(_u.lightDirection, d.x, d.y, d.z);
-    glUniform3f(_u.lightColor, c.r * k, c.g * k, c.b * k);
-  } else {
-    glUniform3f(_u.lightDirection, 0, -1, 0);
-    glUniform3f(_u.lightColor, 0, 0, 0);
+    lightDirection = glm::normalize(sun->Direction());
+    lightColor = {c.r * k, c.g * k, c.b * k};
   }
   const Color ambient = RenderSettings::AmbientLight();
-  glUniform3f(_u.ambient, ambient.r, ambient.g, ambient.b);
-  glUniform1i(_u.fog, RenderSettings::Fog() ? 1 : 0);
   const Color fog = RenderSettings::FogColor();
-  glUniform3f(_u.fogColor, fog.r, fog.g, fog.b);
-  glUniform2f(_u.fogRange, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
+  for (const SurfaceProgram& surface : _surfaces) {
+    const SurfaceUniforms& u = surface.u;
+    glUseProgram(surface.program.Id());
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform3f(u.cameraPosition, eye.x, eye.y, eye.z);
+    glUniform3f(u.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
+    glUniform3f(u.lightColor, lightColor.x, lightColor.y, lightColor.z);
+    glUniform3f(u.ambient, ambient.r, ambient.g, ambient.b);
+    glUniform1i(u.fog, RenderSettings::Fog() ? 1 : 0);
+    glUniform3f(u.fogColor, fog.r, fog.g, fog.b);
+    glUniform2f(u.fogRange, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance());
+  }
+  _surfaceProgram = 0;
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -762,14 +770,16 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
     if (!mesh) continue;
     const Matrix4x4 model = r->GetTransform()->LocalToWorldMatrix();
     const Vector3 centre = Vector3(model * Vector4(mesh->BoundsCenter(), 1.0f));
-    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                  glm::length(Vector3(model[2]))});
+    const Vector3 axes{glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                       glm::length(Vector3(model[2]))};
+    const float scale = std::max({axes.x, axes.y, axes.z});
     const float radius = glm::length(mesh->BoundsExtents()) * scale;
     if (!frustum.Touches(centre, radius)) continue;
     if (glm::length(centre - eye) - radius > fogEnd) continue;
     const float depth = glm::dot(centre - eye, forward);
-    const float onScreen =
-        radius * pixelsPerUnit / (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
+    const Vector3 curve = mesh->CurveExtents() * axes;
+    const float onScreen = std::max({curve.x, curve.y, curve.z}) * pixelsPerUnit /
+                           (camera.Orthographic() ? 1.0f : std::max(depth, 0.01f));
     while (mesh->LowDetail() && onScreen < mesh->LowDetailBelow())
       mesh = mesh->LowDetail();
     const Material* material = r->SharedMaterial().get();
@@ -955,7 +965,11 @@ void GlRenderer::DrawTransparent() {
 
 void GlRenderer::DrawRun(const Run& run) {
   const DrawEntry& first = *run.entry;
-  glUniform1i(_u.useTexture, first.texture ? 1 : 0);
+  const GLuint program = _surfaces[first.texture ? 1 : 0].program.Id();
+  if (program != _surfaceProgram) {
+    glUseProgram(program);
+    _surfaceProgram = program;
+  }
   glBindTexture(GL_TEXTURE_2D, TextureFor(first.material->MainTexture()));
   ++_stats.textureBinds;
   glBindVertexArray(_surfaceVao);

@@ -6,6 +6,7 @@
 // the screen is a framebuffer of the screen's size, so hidden windows can render and be
 // captured.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -134,7 +135,19 @@ class GlRenderer final : public Renderer {
   void CollectGarbage();
 
   Options _options;
-  GlProgram _surface, _sky;
+  // Uniform locations of a surface program.
+  struct SurfaceUniforms {
+    GLint viewProjection, lightDirection, lightColor, ambient, cameraPosition, fog, fogColor,
+        fogRange;
+  };
+  struct SurfaceProgram {
+    GlProgram program;
+    SurfaceUniforms u{};
+  };
+  // Surfaces without a texture, and with one.
+  std::array<SurfaceProgram, 2> _surfaces;
+  GLuint _surfaceProgram = 0;  // the one in use while surfaces are drawn
+  GlProgram _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
   // The surfaces' vertices: first those kept (placed once, drawn while they stay as they
@@ -167,11 +180,6 @@ class GlRenderer final : public Renderer {
   long long _frames = 0;
   RenderStats _stats, _lastStats;  // the frame being drawn, the last one shown
 
-  // Uniform locations of the surface program.
-  struct {
-    GLint viewProjection, useTexture, lightDirection, lightColor, ambient, cameraPosition, fog,
-        fogColor, fogRange;
-  } _u{};
   struct {
     GLint inverseViewProjection, cameraPosition, sky, horizon, ground, exponents, grid;
   } _s{};

@@ -125,14 +125,20 @@ std::shared_ptr<Mesh> MakeCylinder(int segments) {
   return b.Build();
 }
 
-// Round shapes come in three levels of detail, each serving while its outline stays
-// within about 1.4 pixels of the true curve: 24 or 32 segments round the axis, then 12
-// below a radius of 40 pixels on the screen, then 8 below 18.
-std::shared_ptr<const Mesh> WithLowDetail(std::shared_ptr<Mesh> fine, std::shared_ptr<Mesh> coarse,
-                                          std::shared_ptr<Mesh> coarsest) {
-  coarse->SetLowDetail(std::move(coarsest), 18);
-  fine->SetLowDetail(std::move(coarse), 40);
-  return fine;
+// Round shapes come in four levels of detail, each serving while its outline stays
+// within about 0.8 pixels of the true curve: 24 or 32 segments round the axis, then 12
+// below a radius of 23 pixels on the screen, 8 below 10.4 and 6 below 5.9. The software
+// renderer shades every block of 4 x 4 pixels a triangle touches, so needless slivers
+// cost it many times their own few pixels.
+std::shared_ptr<const Mesh> WithLowDetail(std::array<std::shared_ptr<Mesh>, 4> levels,
+                                          Vector3 curve) {
+  constexpr std::array<float, 3> kBelow{23.1f, 10.4f, 5.9f};
+  for (std::size_t i = levels.size() - 1; i > 0; --i) {
+    levels[i]->SetCurveExtents(curve);
+    levels[i - 1]->SetLowDetail(std::move(levels[i]), kBelow[i - 1]);
+  }
+  levels[0]->SetCurveExtents(curve);
+  return std::move(levels[0]);
 }
 
 std::shared_ptr<Mesh> MakeCube() {
@@ -192,13 +198,18 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<std::uint32_t> indices)
   }
   _boundsCenter = (lo + hi) * 0.5f;
   _boundsExtents = (hi - lo) * 0.5f;
+  _curveExtents = _boundsExtents;
 }
 
 std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
   static const std::array<std::shared_ptr<const Mesh>, 6> meshes{
-      WithLowDetail(MakeSphere(24, 8), MakeSphere(12, 4), MakeSphere(8, 3)),
-      WithLowDetail(MakeCapsule(24, 6), MakeCapsule(12, 3), MakeCapsule(8, 2)),
-      WithLowDetail(MakeCylinder(32), MakeCylinder(12), MakeCylinder(8)),
+      // A capsule's detail follows its caps; a cylinder's only its girth.
+      WithLowDetail({MakeSphere(24, 8), MakeSphere(12, 4), MakeSphere(8, 3), MakeSphere(6, 2)},
+                    {0.5f, 0.5f, 0.5f}),
+      WithLowDetail({MakeCapsule(24, 6), MakeCapsule(12, 3), MakeCapsule(8, 2), MakeCapsule(6, 1)},
+                    {0.5f, 0.5f, 0.5f}),
+      WithLowDetail({MakeCylinder(32), MakeCylinder(12), MakeCylinder(8), MakeCylinder(6)},
+                    {0.5f, 0, 0.5f}),
       MakeCube(),
       MakeFlat(10, true),
       MakeFlat(1, false)};

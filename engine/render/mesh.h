@@ -42,13 +42,19 @@ class Mesh {
   Vector3 BoundsExtents() const { return _boundsExtents; }
   std::uint64_t Id() const { return _id; }
   // A coarser version for when the mesh covers few pixels, or null, and the radius on
-  // the screen (of the bounds, in pixels) below which it serves instead of this one.
+  // the screen (in pixels, see CurveExtents) below which it serves instead of this one.
   const std::shared_ptr<const Mesh>& LowDetail() const { return _lowDetail; }
   float LowDetailBelow() const { return _lowDetailBelow; }
   void SetLowDetail(std::shared_ptr<const Mesh> mesh, float belowPixels) {
     _lowDetail = std::move(mesh);
     _lowDetailBelow = belowPixels;
   }
+  // How far its curve reaches from the centre along each axis (0 along an axis it runs
+  // straight), the bounds' extents unless set: scaled as the mesh is drawn, the largest
+  // of them is the radius its detail is chosen by. A tall thin pole is as round as its
+  // girth, not its height.
+  Vector3 CurveExtents() const { return _curveExtents; }
+  void SetCurveExtents(Vector3 extents) { _curveExtents = extents; }
 
  private:
   std::vector<MeshVertex> _vertices;
@@ -57,6 +63,7 @@ class Mesh {
   std::uint64_t _id;
   std::shared_ptr<const Mesh> _lowDetail;
   float _lowDetailBelow = 0;
+  Vector3 _curveExtents{0, 0, 0};
 };
 
 }  // namespace Engine

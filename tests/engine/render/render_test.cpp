@@ -303,30 +303,49 @@ TEST_F(RenderTest, OneDrawPerTextureTheFogsEndAndTheRenderScale) {
   }
 }
 
-// A round mesh is drawn at the detail its size on the screen asks for: the fine sphere
-// near, the coarse one from 40 pixels of radius down, the coarsest below 18.
-TEST_F(RenderTest, RoundMeshesLoseDetailAsTheyShrinkOnTheScreen) {
+// A round mesh is drawn at the detail the radius of its curve on the screen asks for:
+// finer near, coarser as it shrinks; a tall thin pole by its girth, a flat disc by its
+// breadth.
+TEST_F(RenderTest, RoundMeshesLoseDetailAsTheirCurveShrinksOnTheScreen) {
   RUNNER_NEEDS_DISPLAY();
   if (!OpenWindow()) return;
   camera->SetFieldOfView(60);
-  // A ball of diameter 1 has bounds of radius 0.87: 0.87 x 80 / tan(30 degrees) / depth,
-  // about 120 / depth pixels on this 160-pixel-high screen.
-  const std::shared_ptr<const Engine::Mesh> fine =
-      Engine::Mesh::Primitive(Engine::PrimitiveType::Sphere);
-  ASSERT_TRUE(fine->LowDetail() && fine->LowDetail()->LowDetail());
+  // 80 / tan(30 degrees) = 139 pixels per unit at unit depth on this 160-pixel-high screen.
+  using Engine::PrimitiveType;
+  const auto level = [](PrimitiveType type, int coarser) {
+    std::shared_ptr<const Engine::Mesh> mesh = Engine::Mesh::Primitive(type);
+    for (int i = 0; i < coarser && mesh; ++i)
+      mesh = mesh->LowDetail();
+    return mesh;
+  };
   const struct {
+    PrimitiveType type;
+    Vector3 scale;
     float depth;
-    const Engine::Mesh* drawn;
-  } cases[] = {{2, fine.get()},                              // 60 pixels
-               {4.5f, fine->LowDetail().get()},              // 27 pixels
-               {12, fine->LowDetail()->LowDetail().get()}};  // 10 pixels
+    int coarser;  // levels below the finest
+  } cases[] = {
+      {PrimitiveType::Sphere, Vector3(1), 2, 0},          // radius 35 pixels
+      {PrimitiveType::Sphere, Vector3(1), 4.5f, 1},       // 15
+      {PrimitiveType::Sphere, Vector3(1), 9, 2},          // 7.7
+      {PrimitiveType::Sphere, Vector3(1), 16, 3},         // 4.3
+      {PrimitiveType::Cylinder, {0.1f, 6, 0.1f}, 4, 3},   // a pole: radius 1.7, 400 high
+      {PrimitiveType::Cylinder, {2, 0.01f, 2}, 4, 0},     // a disc of radius 35
+      {PrimitiveType::Capsule, {0.5f, 0.5f, 0.5f}, 4, 2}  // 8.7
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.depth);
-    GameObject* ball = Ball({0, 0, c.depth}, 1, {1, 0, 0})->GetGameObject();
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << " at " << c.depth);
+    const std::shared_ptr<const Engine::Mesh> drawn = level(c.type, c.coarser);
+    ASSERT_TRUE(drawn);
+    GameObject* shape = GameObject::Create("Shape");
+    shape->GetTransform()->SetPosition({0, 0, c.depth});
+    shape->GetTransform()->SetLocalScale(c.scale);
+    shape->AddComponent<Engine::MeshFilter>()->SetPrimitive(c.type);
+    auto material = std::make_shared<Material>(Engine::MaterialShader::Unlit);
+    shape->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
     system.Draw();
     system.EndFrame();
-    EXPECT_EQ(Engine::Graphics::Current().LastFrameStats().meshIndices, c.drawn->Indices().size());
-    Engine::DestroyImmediate(ball);
+    EXPECT_EQ(Engine::Graphics::Current().LastFrameStats().meshIndices, drawn->Indices().size());
+    Engine::DestroyImmediate(shape);
   }
 }
 
