@@ -35,7 +35,7 @@ class TemplateBuilder final : public FieldReader {
     if (!document.is_object()) {
       Fail("expected an object with \"objects\"");
     } else {
-      for (const auto& [key, value] : document.items()) {
+      for (const auto& [key, value] : document.get_ref<const Json::object_t&>()) {
         if (key != "objects") {
           Push(key);
           Fail("unknown key");
@@ -326,7 +326,7 @@ class TemplateBuilder final : public FieldReader {
       Fail("expected an object of field values");
       return;
     }
-    for (const auto& [key, value] : fields.items()) {
+    for (const auto& [key, value] : fields.get_ref<const Json::object_t&>()) {
       Push(key);
       if (const FieldInfo* field = info.FindField(key)) {
         field->read(static_cast<void*>(&component), value, *this);
@@ -379,7 +379,7 @@ class TemplateBuilder final : public FieldReader {
 
   template <std::size_t N>
   void CheckKeys(const Json& j, const std::string_view (&allowed)[N]) {
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
       bool known = false;
       for (const std::string_view a : allowed) known = known || key == a;
       if (!known) {

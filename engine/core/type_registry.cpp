@@ -4,6 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "engine/math/euler.h"
@@ -11,8 +14,17 @@
 namespace Engine {
 namespace {
 
-std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& Types() {
-  static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> types;
+// Types by name, found by a view of the name (every component of a document is looked up).
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+using TypeTable = std::unordered_map<std::string, std::unique_ptr<TypeInfo>, NameHash, std::equal_to<>>;
+
+TypeTable& Types() {
+  static TypeTable types;
   return types;
 }
 
@@ -257,7 +269,7 @@ bool ReadStruct(void* object, const std::vector<FieldInfo>& fields, const Json& 
     return false;
   }
   bool ok = true;
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
     r.Push(key);
     const FieldInfo* field = nullptr;
     for (const FieldInfo& f : fields)
