@@ -1,6 +1,8 @@
 #include "engine/assets/template.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -48,7 +50,7 @@ class TemplateBuilder final : public FieldReader {
         Fail("expected an array of objects");
       } else {
         for (std::size_t i = 0; i < it->size(); ++i) {
-          Push(std::to_string(i));
+          PushIndex(i);
           if (auto go = BuildObject((*it)[i], 0)) {
             _scopes[scope].push_back({go->Name(), go.get()});
             roots.push_back(std::move(go));
@@ -82,6 +84,12 @@ class TemplateBuilder final : public FieldReader {
     _path += '/';
     _path += key;
   }
+  // Enters the element at `index` of an array.
+  void PushIndex(std::size_t index) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    Push(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
   void Pop() override {
     _path.resize(_pathEnds.back());
     _pathEnds.pop_back();
@@ -93,6 +101,13 @@ class TemplateBuilder final : public FieldReader {
   // Levels of "children" below a top-level object; far more than any scene needs, and
   // few enough that building and destroying the objects cannot run out of stack.
   static constexpr int kMaxChildDepth = 64;
+
+  // What any object of a document may say of itself, besides its name.
+  static constexpr std::string_view kPoseKeys[] = {"layer", "active", "position", "rotation",
+                                                   "scale"};
+  struct Pose {
+    const Json *layer, *active, *position, *rotation, *scale;
+  };
 
   struct Deferred {
     std::size_t scope;
@@ -120,39 +135,43 @@ class TemplateBuilder final : public FieldReader {
     }
     if (j.contains("template"sv)) return BuildNested(j, depth, childDepth);
 
-    static constexpr std::string_view kKeys[] = {"name",     "layer", "active",     "position",
-                                                 "rotation", "scale", "components", "children"};
-    CheckKeys(j, kKeys);
-    const auto name = j.find("name"sv);
-    if (name == j.end() || !name->is_string()) {
+    enum { kName, kComponents, kChildren, kPose };
+    static constexpr std::string_view kKeys[] = {"name", "components", "children", kPoseKeys[0],
+                                                 kPoseKeys[1], kPoseKeys[2], kPoseKeys[3],
+                                                 kPoseKeys[4]};
+    const auto member = Members(j, kKeys);
+    const Json* name = member[kName];
+    if (!name || !name->is_string()) {
       Push("name");
       Fail("expected the object's name");
       Pop();
       return nullptr;
     }
-    auto go = GameObject::CreateDetached(name->get<std::string>());
-    ApplyObjectKeys(*go, j);
+    const Json* components = member[kComponents];
+    auto go = GameObject::CreateDetached(name->get<std::string>(),
+                                         components && components->is_array() ? components->size() : 0);
+    ApplyObjectKeys(*go, PoseOf(member, kPose));
 
-    if (auto components = j.find("components"sv); components != j.end()) {
+    if (components) {
       Push("components");
       if (!components->is_array()) {
         Fail("expected an array of components");
       } else {
         for (std::size_t i = 0; i < components->size(); ++i) {
-          Push(std::to_string(i));
+          PushIndex(i);
           AddComponent(*go, (*components)[i]);
           Pop();
         }
       }
       Pop();
     }
-    if (auto children = j.find("children"sv); children != j.end()) {
+    if (const Json* children = member[kChildren]) {
       Push("children");
       if (!children->is_array()) {
         Fail("expected an array of objects");
       } else {
         for (std::size_t i = 0; i < children->size(); ++i) {
-          Push(std::to_string(i));
+          PushIndex(i);
           if (auto child = BuildObject((*children)[i], depth, childDepth + 1))
             AdoptChild(*go, std::move(child));
           Pop();
@@ -165,11 +184,13 @@ class TemplateBuilder final : public FieldReader {
 
   // An object made from another template, with its own name, pose and field overrides.
   std::unique_ptr<GameObject> BuildNested(const Json& j, int depth, int childDepth) {
-    static constexpr std::string_view kKeys[] = {"template", "name",     "layer", "active",
-                                                 "position", "rotation", "scale", "overrides"};
-    CheckKeys(j, kKeys);
+    enum { kTemplate, kName, kOverrides, kPose };
+    static constexpr std::string_view kKeys[] = {"template",   "name",       "overrides",
+                                                 kPoseKeys[0], kPoseKeys[1], kPoseKeys[2],
+                                                 kPoseKeys[3], kPoseKeys[4]};
+    const auto member = Members(j, kKeys);
     Push("template");
-    const Json& path = j["template"];
+    const Json& path = *member[kTemplate];  // BuildObject came here for it
     if (!path.is_string()) {
       Fail("expected a resource path");
       Pop();
@@ -201,7 +222,7 @@ class TemplateBuilder final : public FieldReader {
     if (!doc.is_object() || objects == doc.end() || !objects->is_array() || objects->size() != 1) {
       Fail("a nested template must hold exactly one top-level object");
     } else {
-      Push("0");
+      PushIndex(0);
       root = BuildObject((*objects)[0], depth + 1, childDepth);
       if (root) _scopes[scope].push_back({root->Name(), root.get()});
       Pop();
@@ -213,7 +234,7 @@ class TemplateBuilder final : public FieldReader {
     _currentScope = outerScope;
     if (!root) return nullptr;
 
-    if (auto name = j.find("name"sv); name != j.end()) {
+    if (const Json* name = member[kName]) {
       Push("name");
       if (name->is_string()) {
         root->SetName(name->get<std::string>());
@@ -222,14 +243,14 @@ class TemplateBuilder final : public FieldReader {
       }
       Pop();
     }
-    ApplyObjectKeys(*root, j);
-    if (auto overrides = j.find("overrides"sv); overrides != j.end()) {
+    ApplyObjectKeys(*root, PoseOf(member, kPose));
+    if (const Json* overrides = member[kOverrides]) {
       Push("overrides");
       if (!overrides->is_array()) {
         Fail("expected an array of overrides");
       } else {
         for (std::size_t i = 0; i < overrides->size(); ++i) {
-          Push(std::to_string(i));
+          PushIndex(i);
           ApplyOverride(*root, (*overrides)[i]);
           Pop();
         }
@@ -244,9 +265,10 @@ class TemplateBuilder final : public FieldReader {
       Fail("expected {\"path\", \"type\", \"fields\"}");
       return;
     }
+    enum { kPath, kType, kFields };
     static constexpr std::string_view kKeys[] = {"path", "type", "fields"};
-    CheckKeys(j, kKeys);
-    const std::string path = j.value("path", std::string());
+    const auto member = Members(j, kKeys);
+    const std::string path = member[kPath] ? member[kPath]->get<std::string>() : std::string();
     Transform* target = root.GetTransform()->Find(path);
     if (!target) {
       Push("path");
@@ -254,8 +276,9 @@ class TemplateBuilder final : public FieldReader {
       Pop();
       return;
     }
-    const auto type = j.find("type"sv);
-    const TypeInfo* info = type != j.end() && type->is_string() ? TypeRegistry::Find(type->get<std::string>()) : nullptr;
+    const Json* type = member[kType];
+    const TypeInfo* info =
+        type && type->is_string() ? TypeRegistry::Find(type->get_ref<const std::string&>()) : nullptr;
     if (!info) {
       Push("type");
       Fail("unknown component type");
@@ -275,7 +298,7 @@ class TemplateBuilder final : public FieldReader {
       Pop();
       return;
     }
-    if (auto fields = j.find("fields"sv); fields != j.end()) {
+    if (const Json* fields = member[kFields]) {
       Push("fields");
       ReadFields(*component, *info, *fields);
       Pop();
@@ -287,16 +310,17 @@ class TemplateBuilder final : public FieldReader {
       Fail("expected a component");
       return;
     }
+    enum { kType, kEnabled, kFields };
     static constexpr std::string_view kKeys[] = {"type", "enabled", "fields"};
-    CheckKeys(j, kKeys);
-    const auto type = j.find("type"sv);
-    if (type == j.end() || !type->is_string()) {
+    const auto member = Members(j, kKeys);
+    const Json* type = member[kType];
+    if (!type || !type->is_string()) {
       Push("type");
       Fail("expected the component's type name");
       Pop();
       return;
     }
-    const TypeInfo* info = TypeRegistry::Find(type->get<std::string>());
+    const TypeInfo* info = TypeRegistry::Find(type->get_ref<const std::string&>());
     if (!info || !info->create) {
       Push("type");
       Fail(info ? "the component type \"" + info->name + "\" cannot be made from a document"
@@ -305,7 +329,7 @@ class TemplateBuilder final : public FieldReader {
       return;
     }
     Component* component = go.AddComponent(*info);
-    if (auto enabled = j.find("enabled"sv); enabled != j.end()) {
+    if (const Json* enabled = member[kEnabled]) {
       Push("enabled");
       if (enabled->is_boolean()) {
         component->SetEnabled(enabled->get<bool>());
@@ -314,7 +338,7 @@ class TemplateBuilder final : public FieldReader {
       }
       Pop();
     }
-    if (auto fields = j.find("fields"sv); fields != j.end()) {
+    if (const Json* fields = member[kFields]) {
       Push("fields");
       ReadFields(*component, *info, *fields);
       Pop();
@@ -337,8 +361,8 @@ class TemplateBuilder final : public FieldReader {
     }
   }
 
-  void ApplyObjectKeys(GameObject& go, const Json& j) {
-    if (auto layer = j.find("layer"sv); layer != j.end()) {
+  void ApplyObjectKeys(GameObject& go, const Pose& pose) {
+    if (const Json* layer = pose.layer) {
       Push("layer");
       if (layer->is_string()) {
         const int index = LayerMask::NameToLayer(layer->get<std::string>());
@@ -355,39 +379,53 @@ class TemplateBuilder final : public FieldReader {
       }
       Pop();
     }
-    if (auto active = j.find("active"sv); active != j.end()) {
+    if (const Json* active = pose.active) {
       Push("active");
       bool value = true;
       if (FieldCodec<bool>::Read(value, *active, *this)) go._activeSelf = value;
       Pop();
     }
     Transform& t = *go.GetTransform();
-    ReadKey(j, "position"sv, t._localPosition);
-    ReadKey(j, "scale"sv, t._localScale);
-    ReadKey(j, "rotation"sv, t._localRotation);
+    ReadMember(pose.position, "position"sv, t._localPosition);
+    ReadMember(pose.scale, "scale"sv, t._localScale);
+    ReadMember(pose.rotation, "rotation"sv, t._localRotation);
     t.Touch();
   }
 
   template <class M>
-  void ReadKey(const Json& j, std::string_view key, M& out) {
-    if (auto it = j.find(key); it != j.end()) {
+  void ReadMember(const Json* value, std::string_view key, M& out) {
+    if (value) {
       Push(key);
-      FieldCodec<M>::Read(out, *it, *this);
+      FieldCodec<M>::Read(out, *value, *this);
       Pop();
     }
   }
 
+  // The members of the object `j` named in `keys`, found in one walk over its members:
+  // each is null when absent. Any other member is a fault ("unknown key"), reported in
+  // the order the object holds its members.
   template <std::size_t N>
-  void CheckKeys(const Json& j, const std::string_view (&allowed)[N]) {
+  std::array<const Json*, N> Members(const Json& j, const std::string_view (&keys)[N]) {
+    std::array<const Json*, N> found{};
     for (const auto& [key, value] : j.get_ref<const Json::object_t&>()) {
-      bool known = false;
-      for (const std::string_view a : allowed) known = known || key == a;
-      if (!known) {
+      std::size_t i = 0;
+      while (i < N && key != keys[i]) ++i;
+      if (i < N) {
+        found[i] = &value;
+      } else {
         Push(key);
         Fail("unknown key");
         Pop();
       }
     }
+    return found;
+  }
+
+  // The members every object may have, in kPoseKeys' order from `first` on in `member`.
+  template <std::size_t N>
+  static Pose PoseOf(const std::array<const Json*, N>& member, std::size_t first) {
+    return {member[first], member[first + 1], member[first + 2], member[first + 3],
+            member[first + 4]};
   }
 
   static void AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {

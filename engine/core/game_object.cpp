@@ -5,7 +5,8 @@
 
 namespace Engine {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)) {
+GameObject::GameObject(std::string name, std::size_t components) : _name(std::move(name)) {
+  _components.reserve(1 + components);
   auto transform = std::unique_ptr<Transform>(new Transform());
   _transform = transform.get();
   _transform->_gameObject = this;
@@ -20,8 +21,8 @@ GameObject::~GameObject() {
   while (_components.size() > 1) _components.pop_back();
 }
 
-std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
-  return std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name, std::size_t components) {
+  return std::unique_ptr<GameObject>(new GameObject(std::move(name), components));
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {

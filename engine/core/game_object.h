@@ -1,6 +1,7 @@
 #pragma once
 // A named object in a scene: a transform, a layer, an active flag and components.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -84,9 +85,10 @@ class GameObject final : public Object {
   friend class TemplateBuilder;
   friend class Template;
 
-  explicit GameObject(std::string name);
+  // `components`: room for that many components besides the transform.
+  explicit GameObject(std::string name, std::size_t components = 0);
   // An object outside any scene, with no lifecycle calls until the runtime adopts it.
-  static std::unique_ptr<GameObject> CreateDetached(std::string name);
+  static std::unique_ptr<GameObject> CreateDetached(std::string name, std::size_t components = 0);
   void Attach(std::unique_ptr<Component> component, const TypeInfo* type, std::uint8_t hooks);
 
   std::string _name;
