@@ -1,13 +1,15 @@
 #include "engine/core/component_cast.h"
 
-#include <typeindex>
 #include <unordered_map>
 
 namespace Engine::Detail {
 
 namespace {
-std::unordered_map<std::type_index, std::uint32_t>& Numbers() {
-  static std::unordered_map<std::type_index, std::uint32_t> numbers;
+// By the address of the type's record, not its name: hashing the name was most of a
+// first cast. A type whose record the program held twice (one per shared library) would
+// get two numbers, each learning the same answers.
+std::unordered_map<const std::type_info*, std::uint32_t>& Numbers() {
+  static std::unordered_map<const std::type_info*, std::uint32_t> numbers;
   return numbers;
 }
 }  // namespace
@@ -15,7 +17,7 @@ std::unordered_map<std::type_index, std::uint32_t>& Numbers() {
 std::uint32_t ConcreteTypeNumber(const std::type_info& type) {
   auto& numbers = Numbers();
   const auto [it, added] =
-      numbers.try_emplace(type, static_cast<std::uint32_t>(numbers.size() + 1));
+      numbers.try_emplace(&type, static_cast<std::uint32_t>(numbers.size() + 1));
   return it->second;
 }
 

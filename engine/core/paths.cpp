@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "engine/core/file_util.h"
 #include "engine/core/log.h"
@@ -21,6 +22,8 @@ struct PathState {
   std::filesystem::path dataOverride;
   std::filesystem::path dataResolved;  // empty until first asked for
   std::filesystem::path assetOverride;
+  std::string assetNamed;  // the absolute asset folder last named, and what it resolved to
+  std::filesystem::path assetNamedResolved;
 };
 
 PathState& State() {
@@ -90,13 +93,23 @@ void Paths::SetPersistentDataPath(const std::filesystem::path& path) {
 
 std::filesystem::path Paths::AssetRoot() {
   PathState& state = State();
+  const char* fromEnvironment = std::getenv("RUNNER_ASSET_DIR");
+  const std::string_view named =
+      fromEnvironment && *fromEnvironment ? fromEnvironment : RUNNER_ASSET_DIR;
   {
     std::lock_guard lock(state.mutex);
     if (!state.assetOverride.empty()) return state.assetOverride;
+    // An absolute folder is the same folder every time: it is worked out once for each
+    // name it is given (a start asks for it once per file it reads).
+    if (named.starts_with('/')) {
+      if (state.assetNamed != named) {
+        state.assetNamed = named;
+        state.assetNamedResolved = Absolute(state.assetNamed);
+      }
+      return state.assetNamedResolved;
+    }
   }
-  std::filesystem::path fromEnvironment = EnvironmentPath("RUNNER_ASSET_DIR");
-  if (!fromEnvironment.empty()) return Absolute(fromEnvironment);
-  return Absolute(RUNNER_ASSET_DIR);
+  return Absolute(named);
 }
 
 void Paths::SetAssetRoot(const std::filesystem::path& path) {
