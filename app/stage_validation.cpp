@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/enum_names.h"
+#include "engine/core/json.h"
 #include "game/common/merge_type_helper.h"
 
 extern char** environ;
@@ -22,7 +22,7 @@ namespace Runner {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = Engine::Json;
 using Mechanic = Zephlor::Common::MergeTypeHelper::MechanicType;
 
 constexpr double kDefaultStageSeconds = 120;

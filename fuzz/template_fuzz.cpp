@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/application.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (nlohmann::json quick; Engine::JsonText::TryQuickParse(text, quick)) {
-    nlohmann::json library;
+  if (Engine::Json quick; Engine::JsonText::TryQuickParse(text, quick)) {
+    Engine::Json library;
     try {
-      library = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception&) {
+      library = Engine::Json::parse(text);
+    } catch (const Engine::Json::exception&) {
       Fuzz::Broken("the quick JSON reader took a text the library refuses");
     }
     if (!Testing::SameJson(quick, library))

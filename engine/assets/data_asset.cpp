@@ -1,9 +1,9 @@
 #include "engine/assets/data_asset.h"
 
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"

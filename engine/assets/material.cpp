@@ -1,9 +1,8 @@
 #include "engine/assets/material.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"

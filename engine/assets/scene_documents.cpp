@@ -1,10 +1,9 @@
 // The scenes' documents: the build list asset and "scenes/<name>" templates, handed to
 // the scene manager, which sits below the assets and knows no documents.
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 

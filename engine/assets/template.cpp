@@ -4,12 +4,12 @@
 #include <array>
 #include <charconv>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"

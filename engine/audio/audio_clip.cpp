@@ -8,12 +8,12 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 
 // libstb carries the decoder's code; only its declarations are wanted here.
 #define STB_VORBIS_HEADER_ONLY
-#include <nlohmann/json.hpp>
 #include <stb_vorbis.h>
 
 namespace Engine {

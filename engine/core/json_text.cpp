@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,11 +14,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/json.h"
+
 namespace Engine::JsonText {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Reads one document by recursive descent, building the library's values directly.
 // Whatever it is not sure to read exactly as the library does, it declines (false).
@@ -454,18 +453,21 @@ class QuickReader {
 }  // namespace
 
 bool TryQuickParse(std::string_view text, Json& out) {
+  const Detail::JsonArenaScope arena(text.size());
   return QuickReader(text).Document(out);
 }
 
 Json Parse(std::string_view text) {
+  const Detail::JsonArenaScope arena(text.size());
   Json document;
-  if (TryQuickParse(text, document)) return document;
+  if (QuickReader(text).Document(document)) return document;
   return Json::parse(text);
 }
 
 Json ParseOrDiscarded(std::string_view text) {
+  const Detail::JsonArenaScope arena(text.size());
   Json document;
-  if (TryQuickParse(text, document)) return document;
+  if (QuickReader(text).Document(document)) return document;
   return Json::parse(text, nullptr, false);
 }
 

@@ -7,18 +7,19 @@
 // very long number, very deep nesting) goes to the library's reader, so every fault is
 // still the library's, with its message and its byte.
 
-#include <nlohmann/json_fwd.hpp>
 #include <string_view>
+
+#include "engine/core/json_fwd.h"
 
 namespace Engine::JsonText {
 
-// The document in `text`, as nlohmann::json::parse(text) reads it; throws its faults.
-nlohmann::json Parse(std::string_view text);
+// The document in `text`, as Json::parse(text) reads it; throws its faults.
+Json Parse(std::string_view text);
 // The document in `text`, or a discarded value on a fault, as
-// nlohmann::json::parse(text, nullptr, false) reads it.
-nlohmann::json ParseOrDiscarded(std::string_view text);
+// Json::parse(text, nullptr, false) reads it.
+Json ParseOrDiscarded(std::string_view text);
 // The quick reader alone: true with the document in `out` when it takes `text`; false
 // (with `out` unspecified) when `text` is left to the library's reader.
-bool TryQuickParse(std::string_view text, nlohmann::json& out);
+bool TryQuickParse(std::string_view text, Json& out);
 
 }  // namespace Engine::JsonText

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <variant>
 
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -86,7 +86,7 @@ double FloatForJson(float value) {
   return static_cast<double>(value);
 }
 
-std::optional<PrefValue> ValueFromJson(const nlohmann::json& node) {
+std::optional<PrefValue> ValueFromJson(const Json& node) {
   if (node.is_number_unsigned()) {
     const auto number = node.get<std::uint64_t>();
     if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
@@ -115,10 +115,10 @@ std::optional<PrefValue> ValueFromJson(const nlohmann::json& node) {
 
 // The store held in `text`, or empty with `fault` saying what is wrong with it.
 std::optional<PrefMap> Parse(const std::string& text, std::string& fault) {
-  nlohmann::json document;
+  Json document;
   try {
     document = JsonText::Parse(text);
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const Json::exception& e) {
     fault = e.what();
     return std::nullopt;
   }
@@ -130,7 +130,7 @@ std::optional<PrefMap> Parse(const std::string& text, std::string& fault) {
   for (const auto& [key, node] : document.items()) {
     std::optional<PrefValue> value = ValueFromJson(node);
     if (!value) {
-      fault = "the value at " + (nlohmann::json::json_pointer() / key).to_string() +
+      fault = "the value at " + (Json::json_pointer() / key).to_string() +
               " is not an int, a float or a string";
       return std::nullopt;
     }
@@ -270,7 +270,7 @@ void PlayerPrefs::DeleteAll() {
 
 bool PlayerPrefs::Save() {
   EnsureLoaded();
-  nlohmann::json document = nlohmann::json::object();
+  Json document = Json::object();
   for (const auto& [key, value] : State().values) {
     if (const int* i = std::get_if<int>(&value)) {
       document[key] = *i;
@@ -282,7 +282,7 @@ bool PlayerPrefs::Save() {
   }
   // Text that is not valid UTF-8 is written with replacement characters rather than
   // failing the whole save.
-  std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
   text += '\n';
   const std::filesystem::path file = FilePath();
   PrefsState& state = State();

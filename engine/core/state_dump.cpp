@@ -15,8 +15,8 @@ void StateDump::Register(const std::string& key, Section section) {
 
 void StateDump::Unregister(const std::string& key) { Sections().erase(key); }
 
-nlohmann::json StateDump::Collect() {
-  nlohmann::json dump = nlohmann::json::object();
+Json StateDump::Collect() {
+  Json dump = Json::object();
   for (const auto& [key, section] : Sections()) dump[key] = section ? section() : nullptr;
   return dump;
 }

@@ -6,19 +6,20 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "engine/core/json.h"
 
 namespace Engine {
 
 class StateDump {
  public:
-  using Section = std::function<nlohmann::json()>;
+  using Section = std::function<Json()>;
   // Adds or replaces the section under `key`.
   static void Register(const std::string& key, Section section);
   static void Unregister(const std::string& key);
   // Every section's current value.
-  static nlohmann::json Collect();
+  static Json Collect();
   // Collect() as the text that Write puts in a file.
   static std::string Text();
   // Writes Collect() to `file` (whole or not at all); false when the write failed.

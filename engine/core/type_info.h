@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,11 +16,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/enum_names.h"
+#include "engine/core/json_fwd.h"
 
 namespace Engine {
 
 class GameObject;
-using Json = nlohmann::json;
 
 // ---- hooks ----
 enum HookBits : std::uint8_t {

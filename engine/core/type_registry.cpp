@@ -1,13 +1,13 @@
 #include "engine/core/type_registry.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/math/euler.h"
 

@@ -4,18 +4,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/application.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
 namespace Engine {
 namespace {
-
-using Json = nlohmann::json;
 
 // Reads one line into `event`; returns the fault, or an empty string.
 std::string ParseLine(const std::string& line, ScriptEvent& event) {

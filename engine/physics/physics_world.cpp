@@ -143,8 +143,7 @@ PhysicsWorld::PhysicsWorld() {
   StateDump::Register("physics", [this] { return Dump(); });
 }
 
-nlohmann::json PhysicsWorld::Dump() const {
-  using Json = nlohmann::json;
+Json PhysicsWorld::Dump() const {
   const auto vec = [](Vector3 v) { return Json::array({v.x, v.y, v.z}); };
   Json ignored = Json::array();
   for (int a = 0; a < 32; ++a)

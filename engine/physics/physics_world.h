@@ -18,10 +18,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/math/math_types.h"
@@ -179,7 +179,7 @@ class PhysicsWorld final : public RuntimeSystem {
 
   // ---- tests, benchmarks and the state dump ----
   // The "physics" section of the state dump: gravity, ignored layer pairs, bodies.
-  nlohmann::json Dump() const;
+  Json Dump() const;
   std::size_t ColliderCount() const { return _colliders.size(); }
   std::size_t BodyCount() const { return _bodies.size(); }
   // Collision objects in the Bullet world (rigid bodies included).

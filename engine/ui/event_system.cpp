@@ -86,7 +86,7 @@ void EventSystem::EnsureRegistered() {
   _registered = true;
   Runtime::AddSystem(&Current());
   StateDump::Register("ui", [] {
-    return nlohmann::json{
+    return Json{
         {"clicks", _clicks}, {"lastClick", _lastClickPath}, {"pressed", Current()._pressed}};
   });
 }

@@ -1,7 +1,6 @@
 #include "engine/ui/ui_event.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 

@@ -1,10 +1,10 @@
 #include "framework/buildtools/build_setting.h"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -19,25 +19,25 @@ struct AssetField {
 };
 
 // Reads the deployment setting from the environment, else from the data folder's file.
-std::string DeploySetting(const char* environment, const nlohmann::json& file, const char* key) {
+std::string DeploySetting(const char* environment, const Engine::Json& file, const char* key) {
   if (const char* value = std::getenv(environment); value != nullptr && *value != '\0')
     return value;
   if (auto it = file.find(key); it != file.end() && it->is_string()) return it->get<std::string>();
   return {};
 }
 
-nlohmann::json ReadDeployFile() {
+Engine::Json ReadDeployFile() {
   const auto path = Engine::Paths::PersistentDataPath() / BuildSetting::DEPLOY_FILE;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return nlohmann::json::object();
+  if (!std::filesystem::exists(path, ec)) return Engine::Json::object();
   const std::optional<std::string> text = Engine::Files::ReadAll(path);
-  nlohmann::json document =
-      text ? Engine::JsonText::ParseOrDiscarded(*text) : nlohmann::json(nullptr);
+  Engine::Json document =
+      text ? Engine::JsonText::ParseOrDiscarded(*text) : Engine::Json(nullptr);
   if (!document.is_object()) {
     // The file's content is never echoed: it holds secrets.
     Engine::Debug::LogError("[BuildSetting] " + path.string() +
                             ": expected a JSON object of deployment settings; it is ignored");
-    return nlohmann::json::object();
+    return Engine::Json::object();
   }
   return document;
 }
@@ -48,8 +48,8 @@ std::unique_ptr<BuildSetting> BuildSetting::Load() {
   auto setting = std::make_unique<BuildSetting>();
   const std::filesystem::path file = Engine::Resources::FileOf(RESOURCE_PATH, ".json");
   const std::optional<std::string> text = Engine::Files::ReadAll(file);
-  const nlohmann::json document =
-      text ? Engine::JsonText::ParseOrDiscarded(*text) : nlohmann::json(nullptr);
+  const Engine::Json document =
+      text ? Engine::JsonText::ParseOrDiscarded(*text) : Engine::Json(nullptr);
   const auto fail = [&](const std::string& fault) {
     Engine::Debug::LogError("[BuildSetting] " + file.string() + ": " + fault +
                             "; the release defaults are used");
@@ -91,7 +91,7 @@ std::unique_ptr<BuildSetting> BuildSetting::Load() {
     (*setting).*(field->text) = value.get<std::string>();
   }
 
-  const nlohmann::json deploy = ReadDeployFile();
+  const Engine::Json deploy = ReadDeployFile();
   setting->_slackToken = DeploySetting("RUNNER_CHAT_TOKEN", deploy, "chatToken");
   setting->_slack = DeploySetting("RUNNER_CHAT_CHANNEL", deploy, "chatChannel");
   setting->_slackApiUrl = DeploySetting("RUNNER_CHAT_API", deploy, "chatApi");

@@ -1,10 +1,10 @@
 #include "framework/core/adjust_events.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
@@ -22,7 +22,7 @@ std::shared_ptr<const AdjustEvents> AdjustEvents::FromFile(std::string /*resourc
   };
   const std::optional<std::string> text = Engine::Files::ReadAll(file);
   if (!text) return fail("cannot open the file");
-  const nlohmann::json document = Engine::JsonText::ParseOrDiscarded(*text);
+  const Engine::Json document = Engine::JsonText::ParseOrDiscarded(*text);
   if (document.is_discarded()) return fail("not valid JSON");
   if (!document.is_object()) return fail("/: expected an object of milestone tokens");
   auto events = std::make_shared<AdjustEvents>();

@@ -8,7 +8,7 @@
 
 namespace Quillfen::Core {
 void AppStateDump::Register() {
-  Engine::StateDump::Register("app", []() -> nlohmann::json {
+  Engine::StateDump::Register("app", []() -> Engine::Json {
     const App* app = App::Instance();
     if (app == nullptr) return nullptr;
     return {{"initialized", App::IsInitialized()},
@@ -17,17 +17,17 @@ void AppStateDump::Register() {
             {"language", App::Language()},
             {"paused", Engine::Application::IsPaused()}};
   });
-  Engine::StateDump::Register("loader", []() -> nlohmann::json {
+  Engine::StateDump::Register("loader", []() -> Engine::Json {
     const Loader* loader = Loader::Current();
     return {{"barFill", loader != nullptr ? loader->BarFill() : (Loader::IsDone() ? 1.0f : 0.0f)},
             {"tip", loader != nullptr ? loader->TipIndex() : -1},
             {"done", Loader::IsDone()}};
   });
-  Engine::StateDump::Register("errorReports", []() -> nlohmann::json {
+  Engine::StateDump::Register("errorReports", []() -> Engine::Json {
     const App* app = App::Instance();
     const SlackLogger* reporter = app != nullptr ? app->Reporter() : nullptr;
     if (reporter == nullptr) return nullptr;
-    return {{"enabled", reporter->Enabled() ? nlohmann::json(*reporter->Enabled()) : nullptr},
+    return {{"enabled", reporter->Enabled() ? Engine::Json(*reporter->Enabled()) : nullptr},
             {"sent", reporter->Sent()},
             {"failed", reporter->Failed()},
             {"suppressed", reporter->Suppressed()}};

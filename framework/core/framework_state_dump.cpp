@@ -7,20 +7,20 @@
 namespace Quillfen::Core {
 namespace {
 
-nlohmann::json AudioSection() {
+Engine::Json AudioSection() {
   using Audio::AudioManager;
-  nlohmann::json j = nlohmann::json::object();
+  Engine::Json j = Engine::Json::object();
   const AudioManager* manager = AudioManager::Current();
   const Engine::AudioSource* bgm = manager ? manager->BGM() : nullptr;
   j["channels"] = manager ? manager->SFXPool().size() : 0;
   j["channelsInUse"] = manager ? manager->ChannelsInUse() : 0;
   j["cacheSize"] = manager ? manager->Cache().Count() : 0;
-  j["music"] = bgm && bgm->IsPlaying() && bgm->Clip() ? nlohmann::json(bgm->Clip()->Name())
-                                                      : nlohmann::json(nullptr);
+  j["music"] = bgm && bgm->IsPlaying() && bgm->Clip() ? Engine::Json(bgm->Clip()->Name())
+                                                      : Engine::Json(nullptr);
   j["musicList"] = manager && manager->IsPlayingBGMList();
   j["muteBGM"] = AudioManager::IsMuteBGM();
   j["muteSFX"] = AudioManager::IsMuteSFX();
-  nlohmann::json effects = nlohmann::json::array();
+  Engine::Json effects = Engine::Json::array();
   if (manager)
     for (const auto& play : manager->RecentEffects())
       effects.push_back({{"frame", play.frame}, {"clip", play.clip}});
@@ -33,7 +33,7 @@ nlohmann::json AudioSection() {
 void FrameworkStateDump::Register() {
   Engine::StateDump::Register("audio", AudioSection);
   Engine::StateDump::Register("analytics", [] {
-    return nlohmann::json{{"sent", Analytics::SentCount()},
+    return Engine::Json{{"sent", Analytics::SentCount()},
                           {"dropped", Analytics::DroppedCount()}};
   });
 }

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/texture_2d.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/core/system_info.h"
@@ -108,11 +108,11 @@ std::string SlackLogger::AttachmentsJson(const std::string& condition,
   add("ff5040", "Exception type", condition);
   add("50ff40", "Callstack", stackTrace);
   for (const Attachment& extra : additionalDataList) add(extra.color, extra.title, extra.text);
-  return attachments.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return attachments.dump(-1, ' ', false, Engine::Json::error_handler_t::replace);
 }
 
 std::optional<std::string> SlackLogger::ThreadOf(const std::string& reply) {
-  const nlohmann::json document = nlohmann::json::parse(reply, nullptr, false);
+  const Engine::Json document = Engine::Json::parse(reply, nullptr, false);
   if (document.is_discarded() || !document.is_object()) {
     Engine::Debug::LogWarning("[SlackLogger.UploadScreenShot] the reply is not JSON");
     return std::nullopt;

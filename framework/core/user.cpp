@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "framework/core/file_save_util.h"
 

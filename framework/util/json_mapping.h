@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include <typeinfo>
 
 #include "engine/core/enum_names.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 
 namespace Quillfen::Util {
@@ -41,8 +41,8 @@ class JsonMapping {
   // booleans and numbers, floating-point numbers as numbers, text only when not empty;
   // fields of other types (64-bit integers among them) are left out.
   template <HasPublicFields T>
-  static nlohmann::json EncodeToJsonClass(const T& o) {
-    nlohmann::json out = nlohmann::json::object();
+  static Engine::Json EncodeToJsonClass(const T& o) {
+    Engine::Json out = Engine::Json::object();
     T::PublicFields([&]([[maybe_unused]] const char* name, auto member) {
       using M = std::remove_cvref_t<decltype(o.*member)>;
       [[maybe_unused]] const M& v = o.*member;
@@ -65,7 +65,7 @@ class JsonMapping {
   // entry reads as false, 0 or empty text; double-precision fields are left alone.
   // A missing node is logged and gives false.
   template <HasPublicFields T>
-  static bool DecodeTo(const nlohmann::json* node, T& o) {
+  static bool DecodeTo(const Engine::Json* node, T& o) {
     if (!node || !node->is_object()) {
       Engine::Debug::LogError("Not JsonClass!!!");
       return false;
@@ -73,8 +73,8 @@ class JsonMapping {
     T::PublicFields([&]([[maybe_unused]] const char* name, auto member) {
       using M = std::remove_cvref_t<decltype(o.*member)>;
       const auto it = node->find(name);
-      const nlohmann::json empty;
-      [[maybe_unused]] const nlohmann::json& entry = it == node->end() ? empty : *it;
+      const Engine::Json empty;
+      [[maybe_unused]] const Engine::Json& entry = it == node->end() ? empty : *it;
       [[maybe_unused]] M& field = o.*member;
       if constexpr (std::is_same_v<M, bool>) {
         field = entry.is_boolean() && entry.get<bool>();
@@ -111,7 +111,7 @@ class JsonMapping {
 
  private:
   // A whole number within [lo, hi], else 0.
-  static long long IntegerOf(const nlohmann::json& entry, long long lo, long long hi) {
+  static long long IntegerOf(const Engine::Json& entry, long long lo, long long hi) {
     if (entry.is_number_integer()) {
       if (entry.is_number_unsigned() && entry.get<unsigned long long>() >
                                             static_cast<unsigned long long>(hi))
@@ -129,7 +129,7 @@ class JsonMapping {
   }
 
   template <class E>
-  static void DecodeEnum(const nlohmann::json& entry, const char* name, E& field) {
+  static void DecodeEnum(const Engine::Json& entry, const char* name, E& field) {
     using U = std::underlying_type_t<E>;
     if (entry.is_string() && !entry.get<std::string>().empty()) {
       const std::string text = entry.get<std::string>();

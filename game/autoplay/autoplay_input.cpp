@@ -15,7 +15,7 @@ namespace Zephlor::Autoplay {
 
 AutoplayInput::AutoplayInput() {
   Engine::StateDump::Register("autoplay", [this] {
-    return nlohmann::json{{"stageCount", Zephlor::Autoplay::AutoplayWorld::StageCount()},
+    return Engine::Json{{"stageCount", Zephlor::Autoplay::AutoplayWorld::StageCount()},
                           {"headLevel", _view.headLevel},
                           {"throws", _throws},
                           {"losses", _losses},
@@ -24,7 +24,7 @@ AutoplayInput::AutoplayInput() {
   });
 }
 
-nlohmann::json AutoplayInput::ToJson(const StageRecord& record) {
+Engine::Json AutoplayInput::ToJson(const StageRecord& record) {
   if (!record.number) return nullptr;
   return {{"number", record.number},
           {"seconds", record.seconds},

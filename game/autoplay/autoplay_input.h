@@ -3,8 +3,7 @@
 // what to do and feeds Input's pointer the way a finger would (down, drag, up), so a
 // recording of an autoplayed run replays like any other.
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/json.h"
 #include "engine/core/object.h"
 #include "engine/core/runtime.h"
 #include "engine/math/math_types.h"
@@ -40,7 +39,7 @@ class AutoplayInput final : public Engine::RuntimeSystem {
     int enemies = 0, enemiesBeaten = 0, headLevel = 0;
     int blocks = 0, blocksBroken = 0;
   };
-  static nlohmann::json ToJson(const StageRecord& record);
+  static Engine::Json ToJson(const StageRecord& record);
 
   Zephlor::Autoplay::AutoplayBrain _brain;
   Zephlor::Autoplay::AutoplayBrain::View _view;

@@ -1,9 +1,8 @@
 #include "game/common/stage_light_setting.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -52,7 +51,7 @@ std::shared_ptr<const StageLightSetting> StageLightSetting::Parse(const std::str
     Engine::Debug::LogError("[StageLightSetting] " + file + ": " + where + ": " + fault);
     return nullptr;
   };
-  const nlohmann::json doc = Engine::JsonText::ParseOrDiscarded(text);
+  const Engine::Json doc = Engine::JsonText::ParseOrDiscarded(text);
   if (doc.is_discarded()) return fail("/", "not valid JSON");
   if (!doc.is_object()) return fail("/", "expected an object");
   std::shared_ptr<Engine::Material> sky, building;

@@ -1,9 +1,8 @@
 #include "game/common/stage_settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/resources.h"
 #include "engine/core/file_util.h"
+#include "engine/core/json.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
@@ -21,7 +20,7 @@ std::shared_ptr<const StageSettings> StageSettings::FromFile(std::string /*resou
   };
   const std::optional<std::string> text = Engine::Files::ReadAll(file);
   if (!text) return fail("cannot open the file");
-  const nlohmann::json document = Engine::JsonText::ParseOrDiscarded(*text);
+  const Engine::Json document = Engine::JsonText::ParseOrDiscarded(*text);
   if (document.is_discarded()) return fail("not valid JSON");
   if (!document.is_object()) return fail("/: expected an object with \"_originStage\"");
   std::string origin;

@@ -1,9 +1,9 @@
 #include "game/dump/enemy_state_dump.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
@@ -14,7 +14,7 @@ namespace Zephlor::Dump {
 using InGame::Enemy::EnemyController;
 namespace {
 
-using Json = nlohmann::json;
+using Json = Engine::Json;
 
 // A released stage lingers until the end of its frame; its enemies are left out.
 Json Enemies() {

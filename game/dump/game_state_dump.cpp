@@ -1,9 +1,9 @@
 #include "game/dump/game_state_dump.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
@@ -21,7 +21,7 @@ using Common::Stage;
 using Common::StageManager;
 namespace {
 
-using Json = nlohmann::json;
+using Json = Engine::Json;
 
 // The manager running the loop: the one that owns a state machine.
 const StageManager* RunningManager() {

@@ -1,9 +1,9 @@
 #include "game/dump/runner_state_dump.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
@@ -16,7 +16,7 @@ using InGame::Player::PlayerController;
 namespace Head = InGame::Head;
 namespace {
 
-using Json = nlohmann::json;
+using Json = Engine::Json;
 
 // The live runner that is not on its way out (a released stage's runner lingers until
 // the end of its frame).

@@ -1,9 +1,9 @@
 #include "game/dump/scenery_state_dump.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
@@ -20,7 +20,7 @@ using InGame::BGChangeHelper;
 using InGame::FollowCam;
 namespace {
 
-using Json = nlohmann::json;
+using Json = Engine::Json;
 
 Json ToJson(Engine::Color c) {
   return Json::array({c.r, c.g, c.b, c.a});

@@ -1,9 +1,9 @@
 #include "game/dump/track_state_dump.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
@@ -17,7 +17,7 @@ namespace EndLevel = InGame::EndLevel;
 namespace Item = InGame::Item;
 namespace {
 
-using Json = nlohmann::json;
+using Json = Engine::Json;
 
 template <class Visit>
 void ForEachLiveRoot(Visit visit) {

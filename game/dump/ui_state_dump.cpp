@@ -1,9 +1,9 @@
 #include "game/dump/ui_state_dump.h"
 
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/state_dump.h"
@@ -17,7 +17,7 @@ using InGame::UI::HeadGaugeUI;
 using InGame::UI::StageUI;
 namespace {
 
-using Json = nlohmann::json;
+using Json = Engine::Json;
 
 Json Shown(const Engine::Component* c) {
   return c ? Json(c->GetGameObject()->ActiveInHierarchy()) : Json();

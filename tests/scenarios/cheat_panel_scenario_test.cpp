@@ -5,9 +5,9 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "framework/core/user.h"
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using Json = nlohmann::json;
+using Json = Engine::Json;
 using Quillfen::Core::User;
 
 // Screen pixels of the interface on the headless 1080 x 1920 screen (canvas units equal

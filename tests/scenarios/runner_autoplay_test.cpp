@@ -5,10 +5,10 @@
 
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "engine/core/json.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -47,12 +47,12 @@ TEST(RunnerAutoplayTest, TheSameAutoplayedRunEndsAlikeEveryTime) {
       FreshFolder("runner-autoplay-data") + " --script " + folder + "/run0.jsonl --dump-state " +
       folder + "/replay.json");
   EXPECT_EQ(replay.exitCode, exits[0]) << replay.errorOutput;
-  auto replayed = nlohmann::json::parse(ReadText(folder + "/replay.json"), nullptr, false);
-  auto played = nlohmann::json::parse(dumps[0]);
+  auto replayed = Engine::Json::parse(ReadText(folder + "/replay.json"), nullptr, false);
+  auto played = Engine::Json::parse(dumps[0]);
   ASSERT_TRUE(replayed.is_object());
   played.erase("autoplay");
   EXPECT_EQ(replayed.dump(), played.dump());
-  const auto dump = nlohmann::json::parse(dumps[0]);
+  const auto dump = Engine::Json::parse(dumps[0]);
   // The player charged its heads: one of them beat an enemy. (The held head's level at
   // the last frame depends on where in a throw the run stops.)
   EXPECT_GT(dump["autoplay"]["stage"]["enemiesBeaten"].get<int>(), 0) << dumps[0];
@@ -71,7 +71,7 @@ TEST(RunnerAutoplayTest, WinsTheBridgeStagesInTheTypeTheyAreMadeFor) {
         " --until-stage " + std::to_string(std::stoi(stage) + 1) + " --seconds 60 --data-dir " +
         folder + "/data --dump-state " + folder + "/dump.json");
     EXPECT_EQ(result.exitCode, 0) << "stage " << stage << ": " << result.errorOutput;
-    const auto dump = nlohmann::json::parse(ReadText(folder + "/dump.json"), nullptr, false);
+    const auto dump = Engine::Json::parse(ReadText(folder + "/dump.json"), nullptr, false);
     ASSERT_TRUE(dump.is_object()) << "stage " << stage;
     EXPECT_EQ(dump["autoplay"]["losses"], 0) << "stage " << stage << " was lost on the way";
     // The won stage's record: the one played, or the one before once the next is built.
@@ -94,7 +94,7 @@ TEST(RunnerAutoplayTest, AWonStagePaysItsCoinsOnceAndSavesThem) {
       "--headless --autoplay --scene GameScene --mechanic B_Base --stage 1 --until-stage 2 "
       "--seconds 60 --data-dir " + folder + "/data --dump-state " + folder + "/won.json");
   ASSERT_EQ(won.exitCode, 0) << won.errorOutput;
-  const auto dump = nlohmann::json::parse(ReadText(folder + "/won.json"), nullptr, false);
+  const auto dump = Engine::Json::parse(ReadText(folder + "/won.json"), nullptr, false);
   ASSERT_TRUE(dump.is_object());
   const auto& autoplay = dump["autoplay"];
   const auto& record = autoplay["stage"].is_object() && autoplay["stage"]["number"] == 1
@@ -109,7 +109,7 @@ TEST(RunnerAutoplayTest, AWonStagePaysItsCoinsOnceAndSavesThem) {
   const auto again = RunRunner("--headless --scene GameScene --frames 2 --data-dir " + folder +
                                "/data --dump-state " + folder + "/again.json");
   ASSERT_EQ(again.exitCode, 0) << again.errorOutput;
-  EXPECT_EQ(nlohmann::json::parse(ReadText(folder + "/again.json"))["user"]["coin"],
+  EXPECT_EQ(Engine::Json::parse(ReadText(folder + "/again.json"))["user"]["coin"],
             dump["user"]["coin"]);
 }
 

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/json.h"
 #include "tests/support/process.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = Engine::Json;
 using Testing::FreshFolder;
 using Testing::ReadText;
 using Testing::RunRunner;

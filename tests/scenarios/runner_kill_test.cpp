@@ -11,10 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
+#include "engine/core/json.h"
 #include "tests/support/plain_save_codec.h"
 #include "tests/support/process.h"
 
@@ -66,7 +66,7 @@ TEST(RunnerKillTest, KillsAtRandomMomentsNeverLoseOrDamageProgress) {
       continue;  // killed before the first record was written
     }
     const std::string text = Testing::DecodeSaveText(Testing::ReadText(saveFile.string()));
-    const auto record = nlohmann::json::parse(text, nullptr, false);
+    const auto record = Engine::Json::parse(text, nullptr, false);
     ASSERT_TRUE(record.is_object() && record.size() == 26u) << text;
     ASSERT_TRUE(record["stage"].is_number_integer());
     const int stage = record["stage"].get<int>();

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "tests/support/display.h"
 #include "tests/support/plain_save_codec.h"
 #include "tests/support/process.h"
@@ -13,7 +13,7 @@
 namespace {
 
 using ::testing::HasSubstr;
-using Json = nlohmann::json;
+using Json = Engine::Json;
 using Testing::FreshFolder;
 using Testing::ReadText;
 using Testing::RunRunner;

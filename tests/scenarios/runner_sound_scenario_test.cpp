@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/json.h"
 #include "tests/support/process.h"
 #include "tests/support/sound_files.h"
 
@@ -20,7 +20,7 @@ constexpr int kPerFrame = kRate / 60;
 
 struct PlayedRun {
   Testing::Recording mix;
-  nlohmann::json dump;
+  Engine::Json dump;
 };
 
 // Plays stage 1 to its end, and a little of stage 2, with the stored preferences `prefs`.
@@ -36,7 +36,7 @@ PlayedRun PlayStageOne(const std::string& name, const std::string& prefs) {
   auto mix = Testing::ReadRecording(folder + "/mix.wav");
   EXPECT_TRUE(mix.has_value());
   if (mix) run.mix = std::move(*mix);
-  run.dump = nlohmann::json::parse(Testing::ReadText(folder + "/dump.json"), nullptr, false);
+  run.dump = Engine::Json::parse(Testing::ReadText(folder + "/dump.json"), nullptr, false);
   return run;
 }
 

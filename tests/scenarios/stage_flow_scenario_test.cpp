@@ -5,18 +5,18 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/paths.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/render/camera.h"
 #include "framework/core/user.h"
 #include "game/common/stage.h"
 #include "game/common/stage_manager.h"
 #include "game/common/stage_manager_fsm.h"
 #include "game/ingame/ui/stage_ui.h"
-#include "engine/render/camera.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/plain_save_codec.h"
 #include "tests/support/process.h"
@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using Json = nlohmann::json;
+using Json = Engine::Json;
 using Testing::DecodeSaveText;
 using Testing::EncodeSaveText;
 using Testing::FreshFolder;

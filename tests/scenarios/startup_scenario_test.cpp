@@ -4,18 +4,18 @@
 
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "tests/support/chat_test_server.h"
 #include "tests/support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = Engine::Json;
 using Testing::FreshFolder;
 using Testing::ReadText;
 using Testing::RunRunner;

@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "tests/support/process.h"
 
 namespace {
 
 // The dump after `frames`, played with `script` when given.
-nlohmann::json StateAfter(int frames, const std::string& script = {}) {
+Engine::Json StateAfter(int frames, const std::string& script = {}) {
   const std::string folder = Testing::FreshFolder("toolkit-demo");
   std::string options = "--headless --scene ToolkitDemo --frames " + std::to_string(frames) +
                         " --data-dir " + folder + " --dump-state " + folder + "/state.json";
@@ -22,17 +22,17 @@ nlohmann::json StateAfter(int frames, const std::string& script = {}) {
   }
   const auto result = Testing::RunRunner(options);
   EXPECT_EQ(result.exitCode, 0) << result.errorOutput;
-  const auto state = nlohmann::json::parse(Testing::ReadText(folder + "/state.json"), nullptr, false);
-  return state.is_object() ? state : nlohmann::json();
+  const auto state = Engine::Json::parse(Testing::ReadText(folder + "/state.json"), nullptr, false);
+  return state.is_object() ? state : Engine::Json();
 }
 
-nlohmann::json DemoAfter(int frames) { return StateAfter(frames)["toolkitDemo"]; }
+Engine::Json DemoAfter(int frames) { return StateAfter(frames)["toolkitDemo"]; }
 
 TEST(ToolkitDemoScenarioTest, MarkersMoveAndThePoolRecyclesItsPickUps) {
-  const nlohmann::json early = DemoAfter(120);
+  const Engine::Json early = DemoAfter(120);
   ASSERT_TRUE(early.is_object());
   EXPECT_EQ(early["pool"]["active"], 3);  // one pick-up every half second, none at the end yet
-  const nlohmann::json late = DemoAfter(900);
+  const Engine::Json late = DemoAfter(900);
   ASSERT_TRUE(late.is_object());
   // 15 s make 30 pick-ups, but one needs 4.4 s to cross the belt: returned ones come back.
   EXPECT_LE(late["pool"]["capacity"].get<int>(), 10);
@@ -86,9 +86,9 @@ TEST(ToolkitDemoScenarioTest, TheCounterCountsUpAsCoinsLandAndTheCardsAndLoading
       {400, 165, false, 1, false, false},
   };
   for (const Case& c : cases) {
-    const nlohmann::json state = StateAfter(c.frames, kToolkitScript);
+    const Engine::Json state = StateAfter(c.frames, kToolkitScript);
     ASSERT_TRUE(state.is_object()) << c.frames;
-    const nlohmann::json& ui = state["uiToolkit"];
+    const Engine::Json& ui = state["uiToolkit"];
     ASSERT_TRUE(ui.is_object()) << c.frames;
     EXPECT_EQ(ui["coins"], c.coins) << c.frames;
     EXPECT_EQ(ui["pageShown"], true) << c.frames;
@@ -106,7 +106,7 @@ TEST(ToolkitDemoScenarioTest, TheCounterCountsUpAsCoinsLandAndTheCardsAndLoading
     }
   }
   // Until the tab opens it, the page takes no taps: the same tap on +25 FAST pays nothing.
-  const nlohmann::json hidden = StateAfter(40, R"({"frame": 20, "pointer": "down", "x": 200, "y": 710}
+  const Engine::Json hidden = StateAfter(40, R"({"frame": 20, "pointer": "down", "x": 200, "y": 710}
 {"frame": 22, "pointer": "up", "x": 200, "y": 710}
 )");
   ASSERT_TRUE(hidden.is_object());

@@ -7,14 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "tests/support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using Json = Engine::Json;
 using Testing::FreshFolder;
 using Testing::ReadText;
 using Testing::RunRunner;

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -49,7 +49,7 @@ TEST(UIScriptTest, ScriptedPointerPressesTheButtonUnderIt) {
                                 folder + "/input.jsonl --dump-state " + folder + "/state.json");
   unsetenv("RUNNER_ASSET_DIR");
   ASSERT_EQ(result.exitCode, 0) << result.errorOutput;
-  const auto state = nlohmann::json::parse(ReadText(folder + "/state.json"), nullptr, false);
+  const auto state = Engine::Json::parse(ReadText(folder + "/state.json"), nullptr, false);
   ASSERT_TRUE(state.is_object());
   EXPECT_EQ(state["ui"]["clicks"], 1);
   EXPECT_EQ(state["ui"]["lastClick"], "Canvas/Row/Play");

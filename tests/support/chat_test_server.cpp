@@ -73,11 +73,11 @@ std::string ChatTestServer::BaseUrl() const {
   return std::string(_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(_port);
 }
 
-std::vector<nlohmann::json> ChatTestServer::Requests() const {
-  std::vector<nlohmann::json> lines;
+std::vector<Engine::Json> ChatTestServer::Requests() const {
+  std::vector<Engine::Json> lines;
   std::istringstream in(ReadText(_folder + "/requests.jsonl"));
   for (std::string line; std::getline(in, line);)
-    if (!line.empty()) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    if (!line.empty()) lines.push_back(Engine::Json::parse(line, nullptr, false));
   return lines;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "engine/core/json.h"
 
 namespace Testing {
 
@@ -29,7 +29,7 @@ class ChatTestServer {
   int Port() const { return _port; }
   // The base URL of the API ("https://127.0.0.1:PORT").
   std::string BaseUrl() const;
-  std::vector<nlohmann::json> Requests() const;
+  std::vector<Engine::Json> Requests() const;
 
  private:
   std::string _folder;

@@ -5,11 +5,12 @@
 
 #include <bit>
 #include <cstdint>
-#include <nlohmann/json.hpp>
+
+#include "engine/core/json.h"
 
 namespace Testing {
 
-inline bool SameJson(const nlohmann::json& a, const nlohmann::json& b) {
+inline bool SameJson(const Engine::Json& a, const Engine::Json& b) {
   if (a.type() != b.type()) return false;
   if (a.is_number_float())
     return std::bit_cast<std::uint64_t>(a.get<double>()) ==

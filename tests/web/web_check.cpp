@@ -8,12 +8,11 @@
 
 #include <emscripten.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/core/md5.h"
 #include "engine/net/web_request.h"
 
@@ -48,7 +47,7 @@ void Start(const std::string& name, const std::string& path, Engine::WWWForm for
 }
 
 void Report() {
-  nlohmann::json out = nlohmann::json::object();
+  Engine::Json out = Engine::Json::object();
   for (const Case& c : State().cases) {
     const Engine::WebRequest& r = *c.request;
     out[c.name] = {{"result", static_cast<int>(r.Result())},
@@ -66,7 +65,7 @@ void Report() {
       "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
       "Stufe 3 überspringen 🏃", std::string(55, 'x'), std::string(56, 'x'),
       std::string(64, 'x'), std::string(1000, 'a')};
-  nlohmann::json digests = nlohmann::json::array();
+  Engine::Json digests = Engine::Json::array();
   for (const std::string& input : inputs) digests.push_back({{"input", input}, {"md5", Engine::Md5Hex(input)}});
   out["md5"] = std::move(digests);
   ShowOutcome(out.dump().c_str());

@@ -1,8 +1,7 @@
 #include "framework/ui/demo/ui_toolkit_demo.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
@@ -85,7 +84,7 @@ void UIToolkitDemo::Start() {
     });
   ShowPage(_pageShown);
   _dumpRegistered = true;
-  Engine::StateDump::Register(kDumpKey, [self]() -> nlohmann::json {
+  Engine::StateDump::Register(kDumpKey, [self]() -> Engine::Json {
     const UIToolkitDemo* demo = self.Get();
     if (!demo) return nullptr;
     const CurrencyHUDBase* hud = demo->_coinHUD.Get();
@@ -95,7 +94,7 @@ void UIToolkitDemo::Start() {
     const Engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     const Engine::Rect safe = Engine::Screen::SafeArea();
     return {{"coins", demo->_coins},
-            {"displayed", hud ? nlohmann::json(hud->ShownValue()) : nlohmann::json()},
+            {"displayed", hud ? Engine::Json(hud->ShownValue()) : Engine::Json()},
             {"particlesInUse", fx ? fx->UsedCount() : 0},
             {"uiParticles", sparkle ? sparkle->Mesh().size() : 0},
             {"currentCard", scroll ? scroll->ItemIndex() : -1},

@@ -1,11 +1,10 @@
 #include "framework/util/demo/toolkit_demo.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <typeindex>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/random.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
@@ -25,12 +24,12 @@ namespace {
 constexpr const char* kDumpKey = "toolkitDemo";
 constexpr int kPickUpKey = 1;  // the id of the pick-up template in the PrefabLoader
 
-nlohmann::json PositionOf(const Engine::Ref<Engine::Transform>& t) {
+Engine::Json PositionOf(const Engine::Ref<Engine::Transform>& t) {
   if (!t) return nullptr;
   const Engine::Vector3 p = t->Position();
   // Rounded to a thousandth, so that the dump reads well and compares across builds.
   const auto round = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
-  return nlohmann::json::array({round(p.x), round(p.y), round(p.z)});
+  return Engine::Json::array({round(p.x), round(p.y), round(p.z)});
 }
 
 }  // namespace
@@ -167,9 +166,9 @@ void ToolkitDemo::TrackProbe() {
 // ---- state dump ----
 
 void ToolkitDemo::RegisterDump() {
-  Engine::StateDump::Register(kDumpKey, [self = Engine::Ref<ToolkitDemo>(this)]() -> nlohmann::json {
+  Engine::StateDump::Register(kDumpKey, [self = Engine::Ref<ToolkitDemo>(this)]() -> Engine::Json {
     if (!self) return nullptr;
-    nlohmann::json pool = nullptr;
+    Engine::Json pool = nullptr;
     if (self->_pool)
       pool = {{"active", self->_pool->ActiveCount()},
               {"inactive", self->_pool->InactiveCount()},

@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "tests/support/json_same.h"
 #include "tests/support/process.h"
 
 namespace Engine {
 namespace {
-
-using Json = nlohmann::json;
 
 // What the library's reader makes of `text`: the document, or its fault's message.
 struct LibraryRead {

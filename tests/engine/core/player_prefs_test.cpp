@@ -6,9 +6,9 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "tests/support/process.h"
@@ -95,7 +95,7 @@ TEST_F(PlayerPrefsTest, ValuesSurviveSaveAndReload) {
   EXPECT_TRUE(errors.empty());
 
   // The file is plain JSON with short float texts.
-  const nlohmann::json document = nlohmann::json::parse(ReadPlain(PrefsFile()));
+  const Engine::Json document = Engine::Json::parse(ReadPlain(PrefsFile()));
   EXPECT_EQ(document["IsMuteBGM"], 1);
   EXPECT_EQ(document["f0"].dump(), "0.1");
   EXPECT_TRUE(document["f5"].is_number_float());

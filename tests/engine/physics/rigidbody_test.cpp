@@ -252,7 +252,7 @@ TEST_F(RigidbodyTest, StateDumpShowsBodiesAndSettings) {
   drop->SetVelocity({0, 0, 3});
   Steps(1);
   const auto physics = Engine::StateDump::Collect()["physics"];
-  EXPECT_EQ(physics["ignoredLayers"], nlohmann::json::parse(R"([["Player", "PlayerHead"]])"));
+  EXPECT_EQ(physics["ignoredLayers"], Engine::Json::parse(R"([["Player", "PlayerHead"]])"));
   EXPECT_EQ(physics["colliders"], 2);
   ASSERT_EQ(physics["bodies"].size(), 2u);
   EXPECT_EQ(physics["bodies"][0]["name"], "Head");

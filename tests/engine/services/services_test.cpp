@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/json.h"
 #include "engine/core/time.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/process.h"
@@ -63,7 +63,7 @@ TEST_F(ServicesTest, EachCallIsOneLineInCallOrderStampedWithFrameAndGameTime) {
             R"({"frame":3,"time":0.05,"service":"gameAnalytics","call":"ad","action":"FailedShow",)"
             R"("type":"Banner","sdk":"ironsource","placement":"","error":"NoFill"})");
   for (const auto& line : recorder->lines)
-    EXPECT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+    EXPECT_FALSE(Engine::Json::parse(line, nullptr, false).is_discarded()) << line;
 }
 
 // Text is escaped as JSON wants wherever the character stands, and reads back the same.
@@ -86,7 +86,7 @@ TEST_F(ServicesTest, TextIsEscapedAtTheStartInTheMiddleAndAtTheEnd) {
     ASSERT_EQ(recorder->lines.size(), 1u);
     const std::string& line = recorder->lines[0];
     EXPECT_NE(line.find(":" + c.quoted + ","), std::string::npos) << line;
-    const auto read = nlohmann::json::parse(line, nullptr, false);
+    const auto read = Engine::Json::parse(line, nullptr, false);
     ASSERT_FALSE(read.is_discarded()) << line;
     EXPECT_EQ(read["name"], c.text) << line;
   }
@@ -138,7 +138,7 @@ TEST_F(ServicesTest, TheFileRecorderWritesEveryLineWholeAndTheSameBytesEachRun) 
   std::istringstream lines(a);
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count)
-    ASSERT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << line;
+    ASSERT_FALSE(Engine::Json::parse(line, nullptr, false).is_discarded()) << line;
   EXPECT_EQ(count, 20 * 500);
   std::filesystem::remove_all(dir);
 }

@@ -8,11 +8,10 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/system_info.h"
+#include "engine/core/json.h"
 #include "engine/core/paths.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/system_info.h"
 #include "engine/core/time.h"
 #include "engine/services/services.h"
 #include "framework/core/adjust_events.h"

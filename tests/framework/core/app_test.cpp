@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/json.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/services/app_analytics_service.h"
 #include "engine/services/service_recorder.h"
 #include "engine/services/services.h"
-#include "engine/core/scene_manager.h"
 #include "framework/core/analytics.h"
 #include "framework/core/inapp_review.h"
 #include "tests/support/app_fixture.h"
@@ -42,7 +42,7 @@ class AppStartupTest : public Testing::AppTest {
   std::vector<std::string> Calls() const {
     std::vector<std::string> calls;
     for (const std::string& line : recorder->lines) {
-      const auto json = nlohmann::json::parse(line);
+      const auto json = Engine::Json::parse(line);
       calls.push_back(json["service"].get<std::string>() + "." + json["call"].get<std::string>());
     }
     return calls;
@@ -202,7 +202,7 @@ TEST_F(AppStartupTest, EveryErrorReachesTheCrashReporterAsTextAndTraceJoined) {
   const auto crashLines = [this] {
     std::vector<std::string> lines;
     for (const std::string& line : recorder->lines) {
-      const auto json = nlohmann::json::parse(line);
+      const auto json = Engine::Json::parse(line);
       if (json["service"] == "crashReporting" && json["call"] == "log")
         lines.push_back(json["line"]);
     }
@@ -224,7 +224,7 @@ TEST_F(AppStartupTest, EveryErrorReachesTheCrashReporterAsTextAndTraceJoined) {
 TEST_F(AppStartupTest, InappReviewTellsTheAppAnalyticsServiceThePlayerWasAsked) {
   InappReview::Show();
   ASSERT_EQ(recorder->lines.size(), 1u);
-  const auto json = nlohmann::json::parse(recorder->lines[0]);
+  const auto json = Engine::Json::parse(recorder->lines[0]);
   EXPECT_EQ(json["call"], "logEvent");
   EXPECT_EQ(json["name"], "prompt_ratings");
   EXPECT_FALSE(json.contains("parameters"));

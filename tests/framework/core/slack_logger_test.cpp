@@ -80,7 +80,7 @@ TEST_F(SlackLoggerTest, AnErrorIsPostedOnceWithItsScreenshotInTheThread) {
   EXPECT_EQ(message["text"], "Exception Occured : aos v" + Engine::SystemInfo::AppVersion() + " Runner");
   EXPECT_EQ(message["icon_emoji"], ":" + BuildSetting::CODE() + ":");
   EXPECT_EQ(message["username"], "Runner");
-  const auto attachments = nlohmann::json::parse(message["attachments"].get<std::string>());
+  const auto attachments = Engine::Json::parse(message["attachments"].get<std::string>());
   ASSERT_EQ(attachments.size(), 5u);
   const char* titles[] = {"Exception type", "Callstack", "Device Name", "Device Model",
                           "Operating System"};

@@ -7,10 +7,10 @@
 
 #include <fstream>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
+#include "engine/core/json.h"
 #include "engine/core/paths.h"
 #include "framework/core/extension_method.h"
 #include "tests/support/engine_fixture.h"

@@ -38,8 +38,8 @@ class JsonMappingTest : public Testing::EngineTest {};
 
 TEST_F(JsonMappingTest, EncodesTheFieldKindsItKnows) {
   Profile p{"", 7, true, 1.5f, 9000000000LL, 2.25, Rank::High};
-  const nlohmann::json j = JsonMapping::EncodeToJsonClass(p);
-  EXPECT_EQ(j, nlohmann::json::parse(
+  const Engine::Json j = JsonMapping::EncodeToJsonClass(p);
+  EXPECT_EQ(j, Engine::Json::parse(
                    R"({"Level": 7, "Vip": true, "Score": 1.5, "Ratio": 2.25, "Grade": 2})"));
   p.Name = "러너 😀";
   EXPECT_EQ(JsonMapping::EncodeToJsonClass(p)["Name"], "러너 😀");
@@ -47,7 +47,7 @@ TEST_F(JsonMappingTest, EncodesTheFieldKindsItKnows) {
 
 TEST_F(JsonMappingTest, DecodesByNameAndReadsWhatIsMissingOrMistypedAsEmpty) {
   Profile p{"old", 3, true, 9, 1, 0.75, Rank::Mid};
-  const auto j = nlohmann::json::parse(
+  const auto j = Engine::Json::parse(
       R"({"Name": "새 이름", "Level": "abc", "Score": 2.5, "Big": 9000000000,
           "Ratio": 8, "Grade": "High"})");
   ASSERT_TRUE(JsonMapping::DecodeTo(&j, p));
@@ -75,7 +75,7 @@ TEST_F(JsonMappingTest, EnumerationsOutsideTheirTableAreRefused) {
     logs.clear();
     Profile p;
     p.Grade = Rank::Mid;
-    const auto j = nlohmann::json::parse(c.json);
+    const auto j = Engine::Json::parse(c.json);
     ASSERT_TRUE(JsonMapping::DecodeTo(&j, p));
     EXPECT_EQ(p.Grade, c.expected) << c.json;
     EXPECT_EQ(!logs.empty(), c.refused) << c.json;
@@ -86,7 +86,7 @@ TEST_F(JsonMappingTest, EnumerationsOutsideTheirTableAreRefused) {
 TEST_F(JsonMappingTest, AMissingOrNonObjectNodeIsRefused) {
   Profile p;
   EXPECT_FALSE(JsonMapping::DecodeTo(nullptr, p));
-  const auto array = nlohmann::json::parse("[1, 2]");
+  const auto array = Engine::Json::parse("[1, 2]");
   EXPECT_FALSE(JsonMapping::DecodeTo(&array, p));
   EXPECT_TRUE(Logged(Engine::LogType::Error, "Not JsonClass!!!"));
   EXPECT_EQ(JsonMapping::Obj2String(Profile{"A", 1, true, 0.5f, 2, 0.25, Rank::High}, "Profile"),

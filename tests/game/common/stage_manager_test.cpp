@@ -6,12 +6,12 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -22,8 +22,8 @@
 #include "game/common/stage.h"
 #include "game/common/stage_manager_fsm.h"
 #include "tests/support/engine_fixture.h"
-#include "tests/support/test_stage_part.h"
 #include "tests/support/process.h"
+#include "tests/support/test_stage_part.h"
 
 namespace Zephlor::Common {
 namespace {
@@ -98,7 +98,7 @@ class StageManagerTest : public Testing::EngineTest {
   }
   int SavedStage() const {
     const std::string text = Quillfen::Core::FileSaveUtil::Load("UserData");
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const auto json = Engine::Json::parse(text, nullptr, false);
     return json.is_object() ? json.value("stage", -1) : -1;
   }
 

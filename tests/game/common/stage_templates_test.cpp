@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/enum_names.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/paths.h"
 #include "game/common/stage.h"
 #include "game/common/stage_settings.h"
@@ -37,11 +37,11 @@ using namespace InGame;
 // The settings paths of the game scene's stage manager, in play order.
 std::vector<std::string> StageList() {
   std::ifstream in(Engine::Paths::AssetRoot() / "scenes/GameScene.json");
-  const auto scene = nlohmann::json::parse(in, nullptr, false);
+  const auto scene = Engine::Json::parse(in, nullptr, false);
   std::vector<std::string> out;
   if (scene.is_discarded()) return out;
   for (const auto& object : scene["objects"])
-    for (const auto& component : object.value("components", nlohmann::json::array()))
+    for (const auto& component : object.value("components", Engine::Json::array()))
       if (component.value("type", "") == "StageManager")
         for (const auto& path : component["fields"]["_fields"]["StageSettings"])
           out.push_back(path.get<std::string>());

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "engine/core/state_dump.h"
 
 namespace Engine {
@@ -36,7 +36,7 @@ void OnAnimationFrame() {
   if (!goOn) emscripten_cancel_main_loop();
 }
 
-nlohmann::json Percentiles(std::vector<double> values) {
+Json Percentiles(std::vector<double> values) {
   if (values.empty()) return nullptr;
   std::sort(values.begin(), values.end());
   auto at = [&](double p) {
@@ -123,7 +123,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_state_dump() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_frame_stats() {
   static std::string text;
   const Engine::FrameLoop& loop = Engine::Loop();
-  text = nlohmann::json{{"work", Engine::Percentiles(loop.work)},
+  text = Json{{"work", Engine::Percentiles(loop.work)},
                         {"interval", Engine::Percentiles(loop.intervals)}}
              .dump();
   return text.c_str();

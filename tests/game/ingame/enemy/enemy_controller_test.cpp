@@ -294,10 +294,10 @@ TEST_F(EnemyControllerTest, BeatenEnemyDoesNotFadeAndTheDumpTellsTheStates) {
   EXPECT_FALSE(enemy->IsChangeAlpha());
 
   Dump::EnemyStateDump::Register();
-  const nlohmann::json dump = Engine::StateDump::Collect();
+  const Engine::Json dump = Engine::StateDump::Collect();
   Dump::EnemyStateDump::Unregister();
   ASSERT_EQ(dump["enemies"].size(), 1u);
-  EXPECT_EQ(dump["enemies"][0], (nlohmann::json{{"level", 20}, {"dead", true}, {"faded", false}}));
+  EXPECT_EQ(dump["enemies"][0], (Engine::Json{{"level", 20}, {"dead", true}, {"faded", false}}));
 }
 
 TEST_F(EnemyControllerTest, ScoreCountsTheLevelOfABeatenEnemyOnly) {

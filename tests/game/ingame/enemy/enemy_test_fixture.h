@@ -2,7 +2,6 @@
 // A runner standing at the origin and one enemy ahead of it, both copied from the game's
 // own templates, and player heads thrown at the enemy; the mechanic type is forced per test.
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json.h"
 #include "engine/core/transform.h"
 #include "game/common/merge_type_helper.h"
 #include "game/ingame/enemy/enemy_controller.h"
@@ -49,10 +49,10 @@ class EnemyTest : public EngineTest {
   // Builds the runner and an enemy whose controller takes `enemyFields` on top of its
   // template, and sets the enemy up as a stage would; with `withUI` the enemy reports to
   // a stage interface ("World/UI").
-  void Build(const nlohmann::json& enemyFields, bool withUI = false) {
-    nlohmann::json fields = enemyFields;
+  void Build(const Engine::Json& enemyFields, bool withUI = false) {
+    Engine::Json fields = enemyFields;
     fields["_player"] = {{"ref", "World/Runner"}};
-    nlohmann::json children = {
+    Engine::Json children = {
         {{"template", "prefabs/runner"}, {"name", "Runner"}},
         {{"template", "prefabs/enemy"},
          {"name", "Enemy"},
@@ -62,7 +62,7 @@ class EnemyTest : public EngineTest {
       children[1]["overrides"][0]["fields"]["_ui"] = {{"ref", "World/UI"}};
       children.push_back({{"template", "ui/stage_ui"}, {"name", "UI"}});
     }
-    const nlohmann::json doc = {{"objects", {{{"name", "World"}, {"children", children}}}}};
+    const Engine::Json doc = {{"objects", {{{"name", "World"}, {"children", children}}}}};
     const auto world = Engine::Template::FromText("enemy test world", doc.dump());
     ASSERT_NE(world, nullptr);
     Engine::GameObject* root = world->Instantiate();

@@ -33,14 +33,14 @@ class DropItemTest : public Testing::EnemyTest {
 
 struct SplitCase {
   int level;
-  nlohmann::json curve;
+  Engine::Json curve;
   bool mixType;
   std::vector<int> values;
 };
 
 TEST_F(DropItemTest, BeatenEnemyDropsItsLevelSplitByTheCurve) {
-  const nlohmann::json one = {{0, 1}};
-  const nlohmann::json zero = {{0, 0}};
+  const Engine::Json one = {{0, 1}};
+  const Engine::Json zero = {{0, 0}};
   const SplitCase cases[] = {
       // The constructor's range of 1 to 10 drops, the curve at its top: the first drop
       // carries the remainder.
