@@ -17,6 +17,7 @@
 #include "engine/render/gl_sprite_batch.h"
 #include "engine/render/gl_stream_buffer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sky_grid.h"
 
 namespace Engine {
 
@@ -99,7 +100,9 @@ class GlRenderer final : public Renderer {
   // sky (when given) where they left room; the blended ones over both.
   void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, const Material* sky);
   void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
-  void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
+  // Solid boxes among the opaque ones also tell the sky's grid what they hide when
+  // `coverSky`.
+  void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection, bool coverSky);
   void SortSurfaces();
   void UploadSurfaces();
   // Writes `data` into `stream`, counted; returns the byte offset it was written at.
@@ -150,6 +153,9 @@ class GlRenderer final : public Renderer {
   GlProgram _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
+  SkyGrid _skyGrid;                        // the cells of this camera's sky left to draw
+  GlStreamBuffer _skyIndexStream;          // their vertex numbers, when some are hidden
+  std::vector<std::uint16_t> _skyVertices;  // likewise, kept for its capacity
   // The surfaces' vertices: first those kept (placed once, drawn while they stay as they
   // are), then two halves for the streamed ones, used by turns. Counts in vertices.
   GLuint _surfaceVao = 0, _surfaceVbo = 0;
