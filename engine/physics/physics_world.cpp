@@ -4,6 +4,7 @@
 #include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -86,8 +87,8 @@ SideInput InputOf(const btCollisionObjectWrapper& w) {
 }
 
 bool SameInput(const SideInput& a, const SideInput& b) {
-  return a.shape == b.shape && a.type == b.type && a.axis == b.axis &&
-         SameBits(a.margin, b.margin) && SameBits(a.pose, b.pose) && SameBits(a.dims, b.dims) &&
+  return SameBits(a.pose, b.pose) && a.shape == b.shape && a.type == b.type &&
+         a.axis == b.axis && SameBits(a.margin, b.margin) && SameBits(a.dims, b.dims) &&
          SameBits(a.scaling, b.scaling);
 }
 
@@ -266,9 +267,17 @@ void SteadyPairAlgorithm::processCollision(const btCollisionObjectWrapper* a,
   SteadyPairs& pairs = Pairs();
   SteadyState& state = pairs.State(_slot);
   const SideInput inA = InputOf(*a), inB = InputOf(*b);
-  if (state.steady && SameInput(inA, state.a) && SameInput(inB, state.b)) return;
-  state.a = inA;
-  state.b = inB;
+  const bool same = SameInput(inA, state.a) && SameInput(inB, state.b);
+  if (same && state.steady) return;
+  if (!same) {
+    // Moving: run as usual. A run at the same shapes and poses as this one's will tell
+    // whether the pair has settled.
+    state.a = inA;
+    state.b = inB;
+    state.steady = false;
+    _inner.processCollision(a, b, info, result);
+    return;
+  }
   const bool held = pairs.Hold(_inner);
   _inner.processCollision(a, b, info, result);
   state.steady = held && pairs.Unchanged(_inner);
@@ -455,7 +464,7 @@ void PhysicsWorld::Made(Collider& collider) {
   collider._record = std::make_unique<ColliderRecord>();
   ++_collidersMade;
   KeepRoom(_colliders, _collidersMade);
-  KeepRoom(_changedColliders, _collidersMade);
+  if (_changedBits.size() * 64 < _collidersMade) _changedBits.resize(2 * (_collidersMade / 64 + 1));
 }
 
 void PhysicsWorld::Made(Rigidbody& rigidbody) {
@@ -1082,11 +1091,12 @@ void PhysicsWorld::FollowAllColliders() {
   if (_changedTransforms.capacity() < room) _changedTransforms.reserve(room);
   Transform::ReserveWatchedChanges(room);
   for (ColliderRecord* c : _colliders)
-    for (const Transform* t = c->transform; t; t = t->Parent()) {
+    for (const Transform* t = c->transform; t; t = t->Parent())
       _watch.emplace_back(t, c);
-      t->Watch();
-    }
   std::sort(_watch.begin(), _watch.end(), WatchedBefore{});
+  for (std::size_t i = 0; i < _watch.size(); ++i)
+    if (i == 0 || _watch[i].first != _watch[i - 1].first)
+      _watch[i].first->Watch(static_cast<std::uint32_t>(i));
   _watchValid = true;
 }
 
@@ -1095,26 +1105,23 @@ void PhysicsWorld::FollowChangedColliders() {
   for (const Ref<Transform>& changed : _changedTransforms) {
     const Transform* t = changed.Get();
     if (!t) continue;
-    const auto first = std::lower_bound(_watch.begin(), _watch.end(), t, WatchedBefore{});
-    for (auto it = first; it != _watch.end() && it->first == t; ++it) {
-      ColliderRecord* c = it->second;
-      if (c->changeListed) continue;
-      c->changeListed = true;
-      _changedColliders.push_back(c);
+    auto it = _watch.begin() + t->WatchSlot();
+    if (it >= _watch.end() || it->first != t)
+      it = std::lower_bound(_watch.begin(), _watch.end(), t, WatchedBefore{});
+    for (; it != _watch.end() && it->first == t; ++it) {
+      const std::size_t i = it->second->listIndex;
+      _changedBits[i / 64] |= std::uint64_t{1} << (i % 64);
     }
   }
   _changedTransforms.clear();
   // In the order of the collider list, as a walk over all of them would go, so that
   // Bullet meets every change in the same order.
-  std::sort(_changedColliders.begin(), _changedColliders.end(),
-            [](const ColliderRecord* a, const ColliderRecord* b) {
-              return a->listIndex < b->listIndex;
-            });
-  for (ColliderRecord* c : _changedColliders) {
-    c->changeListed = false;
-    FollowCollider(*c);
+  const std::size_t words = (_colliders.size() + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t bits = _changedBits[w]; bits != 0; bits &= bits - 1)
+      FollowCollider(*_colliders[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    _changedBits[w] = 0;
   }
-  _changedColliders.clear();
 }
 
 void PhysicsWorld::ForgetWatch() {
