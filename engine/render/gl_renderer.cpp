@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/flat_stripes.h"
 #include "engine/render/gui.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
@@ -189,7 +190,9 @@ struct GlRenderer::SurfaceVertex {
 };
 
 // One surface of this frame: its material and mesh (held by their renderer through
-// the frame), its depth along the camera's view and its place.
+// the frame), its depth along the camera's view and its place. A surface over its
+// texture's flat stripes is two: the part over them, drawn without the texture in the
+// stripes' colour, and the rest.
 struct GlRenderer::DrawEntry {
   const Material* material;
   const Texture2D* texture;  // the material's, or null
@@ -198,7 +201,15 @@ struct GlRenderer::DrawEntry {
   Matrix4x4 model;
   std::uint32_t renderer, generation;  // the renderer's handle
   std::uint64_t stamp;                 // of its pose (its transform's hierarchy stamp)
+  Color tint = Color::White();         // times the material's colour
+  bool flatPart = false;               // the part over flat stripes
   bool settled = false;                // drawn last time just as now
+  // Where it is remembered as last drawn: each part of a renderer's surface on its own.
+  std::size_t Slot() const { return 2 * std::size_t{renderer} + (flatPart ? 1 : 0); }
+  Color Colour() const {
+    const Color c = material->GetColor();
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+  }
 };
 
 // A renderer's surface as last drawn, and where its vertices are kept when it was drawn
@@ -514,6 +525,9 @@ void GlRenderer::CollectGarbage() {
     glDeleteTextures(1, &entry.second.texture);
     return true;
   });
+  std::erase_if(_flatParts, [](const auto& entry) {
+    return entry.second.mesh.expired() || entry.second.texture.expired();
+  });
   std::erase_if(_targets, [](const auto& entry) {
     const GpuTarget& t = entry.second;
     if (!t.owner.expired()) return false;
@@ -783,10 +797,43 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
     while (mesh->LowDetail() && onScreen < mesh->LowDetailBelow())
       mesh = mesh->LowDetail();
     const Material* material = r->SharedMaterial().get();
-    (material->IsTransparent() ? _transparent : _opaque)
-        .push_back({material, material->MainTexture().get(), std::move(mesh), depth, model,
-                    r->InstanceId(), r->Generation(), r->GetTransform()->HierarchyStamp()});
+    const std::shared_ptr<const Texture2D>& texture = material->MainTexture();
+    DrawEntry entry{
+        material, texture.get(),   std::move(mesh), depth,
+        model,    r->InstanceId(), r->Generation(), r->GetTransform()->HierarchyStamp()};
+    if (material->IsTransparent()) {
+      _transparent.push_back(std::move(entry));
+      continue;
+    }
+    const FlatParts* flat = texture ? &FlatPartsFor(entry.mesh, texture) : nullptr;
+    if (!flat || !flat->cut.inside) {
+      _opaque.push_back(std::move(entry));
+      continue;
+    }
+    if (flat->cut.outside) {
+      _opaque.push_back(entry);
+      _opaque.back().mesh = flat->cut.outside;
+    }
+    entry.texture = nullptr;
+    entry.mesh = flat->cut.inside;
+    entry.tint = flat->color;
+    entry.flatPart = true;
+    _opaque.push_back(std::move(entry));
   }
+}
+
+const GlRenderer::FlatParts& GlRenderer::FlatPartsFor(
+    const std::shared_ptr<const Mesh>& mesh, const std::shared_ptr<const Texture2D>& texture) {
+  // Exact while the texture is drawn at a quarter of its size or more (the road's far
+  // end, narrower, blends the lines a little less into the grey beside them).
+  constexpr int kExactLevels = 2;
+  FlatParts& parts = _flatParts[{mesh->Id(), texture->Id()}];
+  if (parts.mesh.expired() || parts.version != texture->Version()) {
+    const FlatStripes stripes = FindFlatStripes(*texture, kExactLevels);
+    parts = {mesh, texture, texture->Version(), stripes.color,
+             stripes.spans.empty() ? MeshCut{} : CutAcrossU(*mesh, stripes.spans)};
+  }
+  return parts;
 }
 
 void GlRenderer::SortSurfaces() {
@@ -834,10 +881,10 @@ Vector4 GlowOf(const Material& material) {
 std::size_t GlRenderer::SettleSurfaces() {
   std::size_t settledVertices = 0;
   for (DrawEntry& e : _opaque) {
-    if (e.renderer >= _placements.size())
-      _placements.resize(std::max<std::size_t>(e.renderer + 1, 2 * _placements.size()));
-    Placement& p = _placements[e.renderer];
-    const Color color = e.material->GetColor();
+    if (e.Slot() >= _placements.size())
+      _placements.resize(std::max<std::size_t>(e.Slot() + 1, 2 * _placements.size()));
+    Placement& p = _placements[e.Slot()];
+    const Color color = e.Colour();
     const Vector4 glow = GlowOf(*e.material);
     e.settled = p.generation == e.generation && p.stamp == e.stamp && p.mesh == e.mesh->Id() &&
                 p.color == color && p.glow == glow;
@@ -865,7 +912,7 @@ void GlRenderer::UploadSurfaces() {
       if (!e.settled) streamed += e.mesh->Vertices().size();
   std::size_t toKeep = 0;
   for (const DrawEntry& e : _opaque)
-    if (e.settled && _placements[e.renderer].keptIn != _keptGeneration)
+    if (e.settled && _placements[e.Slot()].keptIn != _keptGeneration)
       toKeep += e.mesh->Vertices().size();
   if (streamed > _streamCapacity || _keptUsed + toKeep > _keptCapacity) {
     // Room for twice this frame's needs; what was kept is placed again (packed: kept
@@ -902,7 +949,7 @@ void GlRenderer::UploadSurfaces() {
     for (const DrawEntry& e : *list) {
       std::size_t base = 0;
       if (e.settled) {
-        Placement& p = _placements[e.renderer];
+        Placement& p = _placements[e.Slot()];
         if (p.keptIn != _keptGeneration) {
           p.keptIn = _keptGeneration;
           p.firstVertex = static_cast<std::uint32_t>(_keptUsed);
@@ -912,7 +959,7 @@ void GlRenderer::UploadSurfaces() {
         base = p.firstVertex;
       } else {
         base = streamStart + _surfaceVertices.size();
-        place(e, e.material->GetColor(), GlowOf(*e.material), _surfaceVertices);
+        place(e, e.Colour(), GlowOf(*e.material), _surfaceVertices);
       }
       for (const std::uint32_t index : e.mesh->Indices())
         _surfaceIndices.push_back(static_cast<std::uint32_t>(base) + index);
@@ -970,7 +1017,8 @@ void GlRenderer::DrawRun(const Run& run) {
     glUseProgram(program);
     _surfaceProgram = program;
   }
-  glBindTexture(GL_TEXTURE_2D, TextureFor(first.material->MainTexture()));
+  glBindTexture(GL_TEXTURE_2D,
+                TextureFor(first.texture ? first.material->MainTexture() : nullptr));
   ++_stats.textureBinds;
   glBindVertexArray(_surfaceVao);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,

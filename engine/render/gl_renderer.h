@@ -2,7 +2,9 @@
 // The OpenGL 3.3 core renderer (its shaders also build as GLSL ES 3.00). Needs a
 // current context; keeps GPU copies of textures and render targets, keyed by their ids
 // and freed once their owners are gone, and of the surfaces that stand still, placed in
-// the world (sent once, drawn from there while they stay as they are). With `offscreen`
+// the world (sent once, drawn from there while they stay as they are). The parts of an
+// opaque surface over its texture's flat stripes (flat_stripes.h) are drawn without the
+// texture, in their colour: the same picture for less work per pixel. With `offscreen`
 // the screen is a framebuffer of the screen's size, so hidden windows can render and be
 // captured.
 
@@ -16,6 +18,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_sprite_batch.h"
 #include "engine/render/gl_stream_buffer.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
 namespace Engine {
@@ -67,6 +70,15 @@ class GlRenderer final : public Renderer {
   struct DrawEntry;
   struct SurfaceVertex;
   struct Placement;
+  // A mesh cut for a texture: its part over the texture's flat stripes (drawn without the
+  // texture, in their colour) and the rest, as the texture's pixels were at `version`.
+  struct FlatParts {
+    std::weak_ptr<const Mesh> mesh;
+    std::weak_ptr<const Texture2D> texture;
+    std::uint64_t version = 0;
+    Color color;
+    MeshCut cut;  // both null: no flat stripes
+  };
 
   // Binds where a camera draws (its target or the screen) and returns its size.
   void BindTarget(const std::shared_ptr<RenderTexture>& target, int& width, int& height);
@@ -100,6 +112,9 @@ class GlRenderer final : public Renderer {
   void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, const Material* sky);
   void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
   void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
+  // `mesh` cut where `texture` is flat (worked out once for each of its versions).
+  const FlatParts& FlatPartsFor(const std::shared_ptr<const Mesh>& mesh,
+                                const std::shared_ptr<const Texture2D>& texture);
   void SortSurfaces();
   void UploadSurfaces();
   // Writes `data` into `stream`, counted; returns the byte offset it was written at.
@@ -156,7 +171,8 @@ class GlRenderer final : public Renderer {
   std::size_t _keptCapacity = 0, _streamCapacity = 0, _keptUsed = 0;
   std::uint32_t _keptGeneration = 1;  // kept vertices of an earlier generation are void
   bool _streamHalf = false;
-  std::vector<Placement> _placements;  // by the renderer's instance id
+  std::vector<Placement> _placements;  // by DrawEntry::Slot
+  std::map<std::pair<std::uint64_t, std::uint64_t>, FlatParts> _flatParts;  // mesh, texture
   GlStreamBuffer _surfaceIndexStream;
   std::size_t _surfaceIndexStart = 0;  // bytes into the index stream of this camera's indices
   GLuint _white = 0;

@@ -1,9 +1,13 @@
 #include "engine/render/mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace Engine {
 namespace {
@@ -220,6 +224,103 @@ std::shared_ptr<const Mesh> Mesh::Primitive(PrimitiveType type) {
 std::optional<PrimitiveType> Mesh::PrimitiveFromName(std::string_view name) {
   if (name == "Box") return PrimitiveType::Cube;
   return EnumFromName<PrimitiveType>(name);
+}
+
+namespace {
+
+// A corner of a cut piece: the mesh's vertex `a` (a == b), or where the edge from `a` to
+// `b` crosses the line of u = `u`.
+struct CutCorner {
+  std::uint32_t a, b;
+  float u;
+};
+
+// One side of a cut. Its pieces share the corners they meet at.
+class CutSide {
+ public:
+  explicit CutSide(const Mesh& mesh) : _mesh(mesh) {}
+  void Piece(const std::vector<CutCorner>& corners) {
+    for (std::size_t j = 1; j + 1 < corners.size(); ++j) {
+      const std::uint32_t a = Corner(corners[0]), b = Corner(corners[j]),
+                          c = Corner(corners[j + 1]);
+      const Vector3 pa = _vertices[a].position;
+      if (glm::length(glm::cross(_vertices[b].position - pa, _vertices[c].position - pa)) == 0)
+        continue;
+      _indices.insert(_indices.end(), {a, b, c});
+    }
+  }
+  std::shared_ptr<const Mesh> Build() {
+    if (_indices.empty()) return nullptr;
+    return std::make_shared<Mesh>(std::move(_vertices), std::move(_indices));
+  }
+
+ private:
+  std::uint32_t Corner(const CutCorner& corner) {
+    // The same edge gives the same key (and the same corner) from either triangle.
+    const auto key = std::make_tuple(std::min(corner.a, corner.b), std::max(corner.a, corner.b),
+                                     corner.a == corner.b ? 0.0f : corner.u);
+    const auto [it, made] = _made.try_emplace(key, static_cast<std::uint32_t>(_vertices.size()));
+    if (made) _vertices.push_back(Make(corner));
+    return it->second;
+  }
+  MeshVertex Make(const CutCorner& corner) const {
+    const auto& v = _mesh.Vertices();
+    if (corner.a == corner.b) return v[corner.a];
+    // From the end of lower u, whichever way the triangle runs along the edge.
+    const MeshVertex& from = v[corner.a].uv.x < v[corner.b].uv.x ? v[corner.a] : v[corner.b];
+    const MeshVertex& to = &from == &v[corner.a] ? v[corner.b] : v[corner.a];
+    const float t = (corner.u - from.uv.x) / (to.uv.x - from.uv.x);
+    const Vector3 normal = from.normal + (to.normal - from.normal) * t;
+    return {from.position + (to.position - from.position) * t,
+            glm::length(normal) > 0 ? glm::normalize(normal) : from.normal,
+            {corner.u, from.uv.y + (to.uv.y - from.uv.y) * t}};
+  }
+
+  const Mesh& _mesh;
+  std::vector<MeshVertex> _vertices;
+  std::vector<std::uint32_t> _indices;
+  std::map<std::tuple<std::uint32_t, std::uint32_t, float>, std::uint32_t> _made;
+};
+
+}  // namespace
+
+MeshCut CutAcrossU(const Mesh& mesh, std::span<const USpan> spans) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const auto& v = mesh.Vertices();
+  const auto& indices = mesh.Indices();
+  CutSide inside(mesh), outside(mesh);
+  std::vector<float> lines;
+  std::vector<CutCorner> corners;
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const std::array<std::uint32_t, 3> t{indices[i], indices[i + 1], indices[i + 2]};
+    const float lo = std::min({v[t[0]].uv.x, v[t[1]].uv.x, v[t[2]].uv.x});
+    const float hi = std::max({v[t[0]].uv.x, v[t[1]].uv.x, v[t[2]].uv.x});
+    lines.clear();
+    for (const USpan& s : spans)
+      for (const float end : {s.from, s.to})
+        if (end > lo && end < hi) lines.push_back(end);
+    // The triangle between each two neighbouring lines: its corners in the triangle's
+    // own order, then cut into a fan.
+    for (std::size_t k = 0; k <= lines.size(); ++k) {
+      const float from = k == 0 ? -kInfinity : lines[k - 1];
+      const float to = k == lines.size() ? kInfinity : lines[k];
+      const float middle = (std::max(from, lo) + std::min(to, hi)) * 0.5f;
+      const bool within = std::any_of(spans.begin(), spans.end(), [middle](const USpan& s) {
+        return s.from <= middle && middle <= s.to;
+      });
+      corners.clear();
+      for (std::size_t e = 0; e < 3; ++e) {
+        const std::uint32_t p = t[e], q = t[(e + 1) % 3];
+        const float pu = v[p].uv.x, qu = v[q].uv.x;
+        if (pu >= from && pu <= to) corners.push_back({p, p, pu});
+        const float first = pu < qu ? from : to, second = pu < qu ? to : from;
+        for (const float line : {first, second})
+          if (line > std::min(pu, qu) && line < std::max(pu, qu)) corners.push_back({p, q, line});
+      }
+      if (corners.size() >= 3) (within ? inside : outside).Piece(corners);
+    }
+  }
+  return {inside.Build(), outside.Build()};
 }
 
 }  // namespace Engine

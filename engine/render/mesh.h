@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +66,23 @@ class Mesh {
   float _lowDetailBelow = 0;
   Vector3 _curveExtents{0, 0, 0};
 };
+
+// A stretch of the texture coordinate u, from `from` to `to` (either may be infinite).
+struct USpan {
+  float from, to;
+  bool operator==(const USpan&) const = default;
+};
+
+// A mesh cut where its texture coordinate u crosses the ends of some spans: the pieces
+// whose u lies inside a span, and the rest (either null when empty).
+struct MeshCut {
+  std::shared_ptr<const Mesh> inside, outside;
+};
+
+// Cuts `mesh` at the ends of `spans` (ascending, apart). Every piece keeps its triangle's
+// winding; a corner made on an edge is worked out from the edge's ends in the same order
+// whichever triangle cuts it, so the pieces meet without cracks.
+MeshCut CutAcrossU(const Mesh& mesh, std::span<const USpan> spans);
 
 }  // namespace Engine
 

@@ -283,8 +283,10 @@ TEST_F(RenderTest, OneDrawPerTextureTheFogsEndAndTheRenderScale) {
     cube->GetTransform()->SetPosition({0, -3, c.cubeDistance});
     cube->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Cube);
     auto grey = std::make_shared<Material>(Engine::MaterialShader::Unlit);
-    auto white = std::make_shared<Engine::Texture2D>(1, 1);
+    // Rows that differ: none of it is one colour along its rows (see the next test).
+    auto white = std::make_shared<Engine::Texture2D>(1, 2);
     white->SetPixel(0, 0, Color::White());
+    white->SetPixel(0, 1, {0.9f, 0.9f, 0.9f});
     white->Apply();
     grey->SetMainTexture(white);
     grey->SetColor({0.5f, 0.5f, 0.5f});
@@ -301,6 +303,49 @@ TEST_F(RenderTest, OneDrawPerTextureTheFogsEndAndTheRenderScale) {
         ColorNear(SkyFor(camera->ScreenPointToRay({kWidth / 2.0f, kHeight - 0.5f, 0}).direction),
                   8 / 255.0f));
   }
+}
+
+// Where a texture's rows are all alike, the parts of a surface over its widest one-coloured
+// stripes are drawn without it, in its colour there (one untextured draw beside the
+// textured one), and they follow the texture's pixels when those change.
+TEST_F(RenderTest, FlatStripesOfATextureDrawWithoutItAndFollowItsPixels) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow()) return;
+  // A white line down the middle of grey, 64 texels across.
+  const Color grey{0.4f, 0.4f, 0.4f}, red{1, 0, 0};
+  auto stripes = std::make_shared<Engine::Texture2D>(64, 2);
+  const auto paint = [&](Color ground) {
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 64; ++x)
+        stripes->SetPixel(x, y, x >= 28 && x < 36 ? Color::White() : ground);
+    stripes->Apply();
+  };
+  paint(grey);
+  GameObject* road = GameObject::Create("Road");
+  road->GetTransform()->SetPosition({0, 0, 6});
+  road->GetTransform()->SetLocalScale({3, 3, 1});
+  road->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Quad);
+  auto material = std::make_shared<Material>(Engine::MaterialShader::Unlit);
+  material->SetColor({1, 0.5f, 1});
+  material->SetMainTexture(stripes);
+  road->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
+  const Vector3 ground{-1, 0, 6}, line{0, 0, 6};
+  const auto times = [](Color a, Color b) { return Color(a.r * b.r, a.g * b.g, a.b * b.b); };
+
+  const Engine::Texture2D picture = Capture();
+  system.EndFrame();
+  const Engine::RenderStats stats = Engine::Graphics::Current().LastFrameStats();
+  EXPECT_EQ(stats.drawCalls, 3);  // the sky, the flat part, the textured rest
+  EXPECT_GT(stats.meshIndices,
+            Engine::Mesh::Primitive(Engine::PrimitiveType::Quad)->Indices().size());
+  EXPECT_THAT(PixelAt(picture, ground), ColorNear(times(material->GetColor(), grey), 2 / 255.0f));
+  EXPECT_THAT(PixelAt(picture, line), ColorNear(material->GetColor(), 2 / 255.0f));
+
+  paint(red);
+  const Engine::Texture2D repainted = Capture();
+  system.EndFrame();
+  EXPECT_THAT(PixelAt(repainted, ground), ColorNear(times(material->GetColor(), red), 2 / 255.0f));
+  EXPECT_THAT(PixelAt(repainted, line), ColorNear(material->GetColor(), 2 / 255.0f));
 }
 
 // A round mesh is drawn at the detail the radius of its curve on the screen asks for:
