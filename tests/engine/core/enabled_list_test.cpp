@@ -35,9 +35,6 @@ TEST_F(EnabledListTest, RenderersStayInTheOrderTheyWereEnabledThroughManyChanges
     model.push_back(renderers.back());
   }
   ASSERT_EQ(Listed(), model);
-  // Run after other tests in one process, the list may still hold entries of their
-  // renderers, emptied without being counted; they go at its first closing up.
-  std::size_t leftover = MeshRenderer::Enabled().size() - model.size();
 
   const auto off = [&](int i) {
     std::erase(model, renderers[static_cast<std::size_t>(i)]);
@@ -86,8 +83,7 @@ TEST_F(EnabledListTest, RenderersStayInTheOrderTheyWereEnabledThroughManyChanges
       }
       ASSERT_EQ(Listed(), model) << "round " << round << ", renderer " << i;
       // Emptied entries are dropped once they are half the list.
-      if (MeshRenderer::Enabled().size() <= model.size() + 1) leftover = 0;  // closed up
-      EXPECT_LE(MeshRenderer::Enabled().size(), 2 * (model.size() + leftover) + 1)
+      EXPECT_LE(MeshRenderer::Enabled().size(), 2 * model.size() + 1)
           << "round " << round << ", renderer " << i;
     }
   }
