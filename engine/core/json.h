@@ -10,7 +10,9 @@
 // that makes one still shows in the allocation counts. Under the address sanitizer every
 // block comes from the heap, for its checks.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <nlohmann/json.hpp>
 
@@ -20,8 +22,10 @@ namespace Engine {
 
 namespace Detail {
 
-// How JSON values' blocks are aligned: enough for their strings, maps and vectors.
-inline constexpr std::size_t kJsonAlignment = alignof(void*);
+// How JSON values' blocks are aligned: enough for their numbers, strings, maps and
+// vectors (and for the pointer each block begins with).
+inline constexpr std::size_t kJsonAlignment =
+    std::max({alignof(void*), alignof(double), alignof(std::int64_t)});
 
 // A block of `bytes` (aligned to kJsonAlignment), from the arena being read into on this
 // thread, or else from the heap; given back with JsonFree whichever it came from.

@@ -123,8 +123,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_state_dump() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* runner_frame_stats() {
   static std::string text;
   const Engine::FrameLoop& loop = Engine::Loop();
-  text = Json{{"work", Engine::Percentiles(loop.work)},
-                        {"interval", Engine::Percentiles(loop.intervals)}}
+  text = Engine::Json{{"work", Engine::Percentiles(loop.work)},
+                      {"interval", Engine::Percentiles(loop.intervals)}}
              .dump();
   return text.c_str();
 }
