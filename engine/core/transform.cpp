@@ -87,8 +87,17 @@ Vector3 Transform::Position() const {
   return _worldPosition;
 }
 
+Vector3 Transform::LocalPositionFor(Vector3 p) const {
+  return _parent ? _parent->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::LocalRotationFor(Quaternion q) const {
+  q = glm::normalize(q);
+  return _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
+}
+
 void Transform::SetPosition(Vector3 p) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  _localPosition = LocalPositionFor(p);
   Touch();
 }
 
@@ -98,8 +107,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-  q = glm::normalize(q);
-  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
+  _localRotation = LocalRotationFor(q);
   Touch();
 }
 
@@ -113,8 +121,9 @@ Vector3 Transform::LossyScale() const {
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-  SetPosition(p);
-  SetRotation(q);
+  _localPosition = LocalPositionFor(p);
+  _localRotation = LocalRotationFor(q);
+  Touch();
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {

@@ -102,8 +102,13 @@ class Transform final : public Component {
   // Starts a new round of watching: no transform is watched and none is listed.
   static void BeginWatch();
   // Watches this transform: from now on a change to it, or to its object's layer, lists
-  // it once until the list is next taken.
-  void Watch() const { _watchedIn = _watchRound; }
+  // it once until the list is next taken. `slot` is the watcher's own note, handed back
+  // by WatchSlot() while this round of watching lasts (a place in its lists).
+  void Watch(std::uint32_t slot) const {
+    _watchedIn = _watchRound;
+    _watchSlot = slot;
+  }
+  std::uint32_t WatchSlot() const { return _watchSlot; }
   // Hands over the transforms listed since the last take (into `out`, which must be
   // empty; its room is kept for the next list).
   static void TakeWatchedChanges(std::vector<Ref<Transform>>& out);
@@ -147,6 +152,9 @@ class Transform final : public Component {
       ListChange();
   }
   void ListChange();
+  // The local position and rotation that give this world position and rotation.
+  Vector3 LocalPositionFor(Vector3 p) const;
+  Quaternion LocalRotationFor(Quaternion q) const;
   // Sets the parent pointer of an object being built or placed, without the moves of
   // SetParent; the stamp change tells caches below that their world pose is stale, and
   // the count of parent changes those that follow the hierarchy.
@@ -191,6 +199,7 @@ class Transform final : public Component {
   mutable Matrix4x4 _worldToLocal{1.0f};
   mutable std::uint64_t _inverseStamp = 0;
   mutable std::uint64_t _watchedIn = 0;  // the watch round it is watched in
+  mutable std::uint32_t _watchSlot = 0;
   std::uint64_t _listedIn = 0;           // the change list it was last put on
 };
 

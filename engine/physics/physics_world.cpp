@@ -1,9 +1,13 @@
 #include "engine/physics/physics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btEmptyCollisionAlgorithm.h>
+#include <LinearMath/btPoolAllocator.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
@@ -47,12 +51,166 @@ class PairFilter final : public btOverlapFilterCallback {
   }
 };
 
+// The shape and pose of one side of a pair, as its contact work reads them.
+struct SideInput {
+  btTransform pose = btTransform::getIdentity();
+  btVector3 dims{0, 0, 0}, scaling{0, 0, 0};
+  const btCollisionShape* shape = nullptr;
+  btScalar margin = 0;
+  int type = -1, axis = -1;
+};
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+bool IsSimpleConvex(const btCollisionShape* shape) {
+  const int type = shape->getShapeType();
+  return type == SPHERE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE ||
+         type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+SideInput InputOf(const btCollisionObjectWrapper& w) {
+  const auto* shape = static_cast<const btConvexInternalShape*>(w.getCollisionShape());
+  SideInput in;
+  in.pose = w.getWorldTransform();
+  in.dims = shape->getImplicitShapeDimensions();
+  in.scaling = shape->getLocalScaling();
+  in.shape = shape;
+  in.margin = shape->getMargin();
+  in.type = shape->getShapeType();
+  in.axis = in.type == CAPSULE_SHAPE_PROXYTYPE
+                ? static_cast<const btCapsuleShape*>(w.getCollisionShape())->getUpAxis()
+                : -1;
+  return in;
+}
+
+bool SameInput(const SideInput& a, const SideInput& b) {
+  return SameBits(a.pose, b.pose) && a.shape == b.shape && a.type == b.type &&
+         a.axis == b.axis && SameBits(a.margin, b.margin) && SameBits(a.dims, b.dims) &&
+         SameBits(a.scaling, b.scaling);
+}
+
+// Two contact points alike in all but their age in steps (which nothing reads).
+bool SamePoint(const btManifoldPoint& a, const btManifoldPoint& b) {
+  const auto range = [&](std::size_t from, std::size_t to) {
+    return std::memcmp(reinterpret_cast<const char*>(&a) + from,
+                       reinterpret_cast<const char*>(&b) + from, to - from) == 0;
+  };
+  return range(0, offsetof(btManifoldPoint, m_index1) + sizeof(int)) &&
+         range(offsetof(btManifoldPoint, m_userPersistentData),
+               offsetof(btManifoldPoint, m_lifeTime)) &&
+         range(offsetof(btManifoldPoint, m_lateralFrictionDir1), sizeof(btManifoldPoint));
+}
+
+// What a steady pair knows of its last run: the inputs, and whether the run left the
+// pair's contact points as they were.
+struct SteadyState {
+  SideInput a, b;
+  bool steady = false;
+};
+
+// The states of the pairs that may keep still, in slots kept for the world's life (room
+// for as many as Bullet's algorithm pool holds, so that no step allocates), and the
+// points of the pair being run.
+class SteadyPairs {
+ public:
+  static constexpr std::uint32_t kNone = ~0u;
+  explicit SteadyPairs(std::size_t room) {
+    _states.resize(room);
+    _free.reserve(room);
+    for (std::size_t i = room; i-- > 0;)
+      _free.push_back(static_cast<std::uint32_t>(i));
+    _manifolds.reserve(2);
+  }
+  // A slot for a new pair, or kNone when every slot is taken.
+  std::uint32_t Take() {
+    if (_free.empty()) return kNone;
+    const std::uint32_t slot = _free.back();
+    _free.pop_back();
+    _states[slot].steady = false;
+    return slot;
+  }
+  void Give(std::uint32_t slot) { _free.push_back(slot); }
+  SteadyState& State(std::uint32_t slot) { return _states[slot]; }
+
+  // Keeps the points of the pair's one manifold; false when it has none or several.
+  bool Hold(btCollisionAlgorithm& algorithm) {
+    _manifold = OnlyManifold(algorithm);
+    if (!_manifold) return false;
+    _count = _manifold->getNumContacts();
+    for (int i = 0; i < _count; ++i)
+      _points[static_cast<std::size_t>(i)] = _manifold->getContactPoint(i);
+    return true;
+  }
+  // Whether the pair's run left its points as they were held.
+  bool Unchanged(btCollisionAlgorithm& algorithm) {
+    if (OnlyManifold(algorithm) != _manifold || _manifold->getNumContacts() != _count) return false;
+    for (int i = 0; i < _count; ++i)
+      if (!SamePoint(_manifold->getContactPoint(i), _points[static_cast<std::size_t>(i)]))
+        return false;
+    return true;
+  }
+
+ private:
+  const btPersistentManifold* OnlyManifold(btCollisionAlgorithm& algorithm) {
+    _manifolds.resize(0);
+    algorithm.getAllContactManifolds(_manifolds);
+    return _manifolds.size() == 1 ? _manifolds[0] : nullptr;
+  }
+
+  std::vector<SteadyState> _states;
+  std::vector<std::uint32_t> _free;
+  btManifoldArray _manifolds;
+  const btPersistentManifold* _manifold = nullptr;
+  std::array<btManifoldPoint, MANIFOLD_CACHE_SIZE> _points;
+  int _count = 0;
+};
+
+// A pair with a trigger in it, of spheres, boxes and capsules. Its contact work depends
+// only on the two shapes, their poses and the points it found before, so once a run
+// leaves the points as they were, every later run with the same shapes and poses
+// would too: the pair then keeps its points without running, bit for bit what the run
+// would give (a standing enemy's own zones, a still pick-up on the road).
+class SteadyPairAlgorithm final : public btCollisionAlgorithm {
+ public:
+  SteadyPairAlgorithm(const btCollisionAlgorithmConstructionInfo& info, btCollisionAlgorithm& inner,
+                      std::uint32_t slot)
+      : btCollisionAlgorithm(info), _inner(inner), _slot(slot) {}
+  ~SteadyPairAlgorithm() override;
+  SteadyPairAlgorithm(const SteadyPairAlgorithm&) = delete;
+  SteadyPairAlgorithm& operator=(const SteadyPairAlgorithm&) = delete;
+
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btDispatcherInfo& info, btManifoldResult* result) override;
+  btScalar calculateTimeOfImpact(btCollisionObject* a, btCollisionObject* b,
+                                 const btDispatcherInfo& info, btManifoldResult* result) override {
+    return _inner.calculateTimeOfImpact(a, b, info, result);
+  }
+  void getAllContactManifolds(btManifoldArray& manifolds) override {
+    _inner.getAllContactManifolds(manifolds);
+  }
+
+ private:
+  SteadyPairs& Pairs() const;
+  btCollisionAlgorithm& _inner;  // Bullet's own, owned
+  std::uint32_t _slot;           // its state in the dispatcher's SteadyPairs
+};
+
 // Pairs the leaves of compound shapes by their colliders' layers: a body's solid
-// colliders may sit on objects of different layers.
+// colliders may sit on objects of different layers. Pairs with a trigger that may keep
+// still get a SteadyPairAlgorithm around Bullet's own.
 class LayerDispatcher final : public btCollisionDispatcher {
  public:
-  LayerDispatcher(btCollisionConfiguration* configuration, const std::array<unsigned, 32>& meets)
-      : btCollisionDispatcher(configuration), _meets(meets) {}
+  LayerDispatcher(btCollisionConfiguration* configuration, const std::array<unsigned, 32>& meets,
+                  std::size_t steadyRoom)
+      : btCollisionDispatcher(configuration),
+        _meets(meets),
+        _steadyFits(static_cast<std::size_t>(
+                        configuration->getCollisionAlgorithmPool()->getElementSize()) >=
+                    sizeof(SteadyPairAlgorithm)),
+        _steady(steadyRoom) {}
 
   btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a,
                                       const btCollisionObjectWrapper* b,
@@ -60,18 +218,70 @@ class LayerDispatcher final : public btCollisionDispatcher {
                                       ebtDispatcherQueryType type) override {
     const auto* ca = static_cast<const ColliderRecord*>(a->getCollisionShape()->getUserPointer());
     const auto* cb = static_cast<const ColliderRecord*>(b->getCollisionShape()->getUserPointer());
-    if (ca && cb && (_meets[static_cast<std::size_t>(ca->layer)] & (1u << cb->layer)) == 0) {
-      btCollisionAlgorithmConstructionInfo info;
-      info.m_dispatcher1 = this;
-      info.m_manifold = manifold;
+    btCollisionAlgorithmConstructionInfo info;
+    info.m_dispatcher1 = this;
+    info.m_manifold = manifold;
+    if (ca && cb && (_meets[static_cast<std::size_t>(ca->layer)] & (1u << cb->layer)) == 0)
       return new (allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm))) btEmptyAlgorithm(info);
-    }
-    return btCollisionDispatcher::findAlgorithm(a, b, manifold, type);
+    btCollisionAlgorithm* algorithm = btCollisionDispatcher::findAlgorithm(a, b, manifold, type);
+    if (!algorithm || type != BT_CONTACT_POINT_ALGORITHMS || !MayKeepStill(*a, *b))
+      return algorithm;
+    const std::uint32_t slot = _steady.Take();
+    if (slot == SteadyPairs::kNone) return algorithm;
+    return new (allocateCollisionAlgorithm(sizeof(SteadyPairAlgorithm)))
+        SteadyPairAlgorithm(info, *algorithm, slot);
   }
+  SteadyPairs& Steady() { return _steady; }
 
  private:
+  // Whole objects (not parts of a compound shape), one of them a trigger.
+  bool MayKeepStill(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) const {
+    const auto whole = [](const btCollisionObjectWrapper& w) {
+      return !w.m_parent && w.getCollisionShape() == w.getCollisionObject()->getCollisionShape() &&
+             IsSimpleConvex(w.getCollisionShape());
+    };
+    return _steadyFits && whole(a) && whole(b) &&
+           (!a.getCollisionObject()->hasContactResponse() ||
+            !b.getCollisionObject()->hasContactResponse());
+  }
+
   const std::array<unsigned, 32>& _meets;
+  const bool _steadyFits;  // the algorithm pool's blocks hold one
+  SteadyPairs _steady;
 };
+
+SteadyPairs& SteadyPairAlgorithm::Pairs() const {
+  return static_cast<LayerDispatcher*>(m_dispatcher)->Steady();
+}
+
+SteadyPairAlgorithm::~SteadyPairAlgorithm() {
+  _inner.~btCollisionAlgorithm();
+  m_dispatcher->freeCollisionAlgorithm(&_inner);
+  Pairs().Give(_slot);
+}
+
+void SteadyPairAlgorithm::processCollision(const btCollisionObjectWrapper* a,
+                                           const btCollisionObjectWrapper* b,
+                                           const btDispatcherInfo& info,
+                                           btManifoldResult* result) {
+  SteadyPairs& pairs = Pairs();
+  SteadyState& state = pairs.State(_slot);
+  const SideInput inA = InputOf(*a), inB = InputOf(*b);
+  const bool same = SameInput(inA, state.a) && SameInput(inB, state.b);
+  if (same && state.steady) return;
+  if (!same) {
+    // Moving: run as usual. A run at the same shapes and poses as this one's will tell
+    // whether the pair has settled.
+    state.a = inA;
+    state.b = inB;
+    state.steady = false;
+    _inner.processCollision(a, b, info, result);
+    return;
+  }
+  const bool held = pairs.Hold(_inner);
+  _inner.processCollision(a, b, info, result);
+  state.steady = held && pairs.Unchanged(_inner);
+}
 
 btTransform WorldPose(const Transform& t) {
   const Vector3 p = t.Position();
@@ -122,7 +332,7 @@ struct PhysicsWorld::Bullet {
   btDiscreteDynamicsWorld world;
 
   Bullet(const std::array<unsigned, 32>& meets, Vector3 gravity)
-      : dispatcher(&configuration, meets),
+      : dispatcher(&configuration, meets, kManifoldPool),
         world(&dispatcher, &broadphase, &solver, &configuration) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Statics sleep and are updated when they move; everything else is active.
@@ -254,7 +464,7 @@ void PhysicsWorld::Made(Collider& collider) {
   collider._record = std::make_unique<ColliderRecord>();
   ++_collidersMade;
   KeepRoom(_colliders, _collidersMade);
-  KeepRoom(_changedColliders, _collidersMade);
+  if (_changedBits.size() * 64 < _collidersMade) _changedBits.resize(2 * (_collidersMade / 64 + 1));
 }
 
 void PhysicsWorld::Made(Rigidbody& rigidbody) {
@@ -881,11 +1091,12 @@ void PhysicsWorld::FollowAllColliders() {
   if (_changedTransforms.capacity() < room) _changedTransforms.reserve(room);
   Transform::ReserveWatchedChanges(room);
   for (ColliderRecord* c : _colliders)
-    for (const Transform* t = c->transform; t; t = t->Parent()) {
+    for (const Transform* t = c->transform; t; t = t->Parent())
       _watch.emplace_back(t, c);
-      t->Watch();
-    }
   std::sort(_watch.begin(), _watch.end(), WatchedBefore{});
+  for (std::size_t i = 0; i < _watch.size(); ++i)
+    if (i == 0 || _watch[i].first != _watch[i - 1].first)
+      _watch[i].first->Watch(static_cast<std::uint32_t>(i));
   _watchValid = true;
 }
 
@@ -894,26 +1105,23 @@ void PhysicsWorld::FollowChangedColliders() {
   for (const Ref<Transform>& changed : _changedTransforms) {
     const Transform* t = changed.Get();
     if (!t) continue;
-    const auto first = std::lower_bound(_watch.begin(), _watch.end(), t, WatchedBefore{});
-    for (auto it = first; it != _watch.end() && it->first == t; ++it) {
-      ColliderRecord* c = it->second;
-      if (c->changeListed) continue;
-      c->changeListed = true;
-      _changedColliders.push_back(c);
+    auto it = _watch.begin() + t->WatchSlot();
+    if (it >= _watch.end() || it->first != t)
+      it = std::lower_bound(_watch.begin(), _watch.end(), t, WatchedBefore{});
+    for (; it != _watch.end() && it->first == t; ++it) {
+      const std::size_t i = it->second->listIndex;
+      _changedBits[i / 64] |= std::uint64_t{1} << (i % 64);
     }
   }
   _changedTransforms.clear();
   // In the order of the collider list, as a walk over all of them would go, so that
   // Bullet meets every change in the same order.
-  std::sort(_changedColliders.begin(), _changedColliders.end(),
-            [](const ColliderRecord* a, const ColliderRecord* b) {
-              return a->listIndex < b->listIndex;
-            });
-  for (ColliderRecord* c : _changedColliders) {
-    c->changeListed = false;
-    FollowCollider(*c);
+  const std::size_t words = (_colliders.size() + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    for (std::uint64_t bits = _changedBits[w]; bits != 0; bits &= bits - 1)
+      FollowCollider(*_colliders[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+    _changedBits[w] = 0;
   }
-  _changedColliders.clear();
 }
 
 void PhysicsWorld::ForgetWatch() {

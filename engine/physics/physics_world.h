@@ -79,7 +79,6 @@ struct ColliderRecord {
   bool trigger = false;    // as placed
   bool shapeDirty = true;  // size or kind changed
   bool poseDirty = true;   // centre changed
-  bool changeListed = false;  // on this step's list of colliders to look at
 };
 
 struct BodyRecord {
@@ -240,11 +239,13 @@ class PhysicsWorld final : public RuntimeSystem {
   std::vector<ColliderRecord*> _colliders;
   std::vector<BodyRecord*> _bodies;
   // Each collider under its transform and under each one above it, sorted by transform:
-  // a watched transform that changed names the colliders to look at. Valid from one
-  // follow of every collider until the colliders or their hierarchy change.
+  // a watched transform that changed names the colliders to look at (its watch slot is
+  // where its entries begin). Valid from one follow of every collider until the
+  // colliders or their hierarchy change.
   std::vector<std::pair<const Transform*, ColliderRecord*>> _watch;
   std::vector<Ref<Transform>> _changedTransforms;
-  std::vector<ColliderRecord*> _changedColliders;
+  // The colliders to look at in this step, one bit each by place in the collider list.
+  std::vector<std::uint64_t> _changedBits;
   bool _watchValid = false;
   std::unordered_map<const GameObject*, BodyRecord*> _bodyOf;  // registered bodies
   // Entries of bodies that left, kept for the next body that registers, so that waking a

@@ -73,6 +73,61 @@ TEST_F(ContactTest, ALongOverlapIsToldOnceWhileManyPairsComeAndGo) {
   EXPECT_EQ(Log(zone).triggers.size(), 1u);
 }
 
+// A trigger pair that keeps still for a while is looked at again as soon as either side
+// changes its size or its place by a little that brings the two together, also a
+// sphere whose radius changes in place; a still overlap is told once, and again after
+// the ball left and came back.
+TEST_F(ContactTest, AStillPairNoticesEveryChangeOfSizeOrPlace) {
+  using Change = void (*)(Engine::BoxCollider* gate, Rigidbody* ball);
+  struct Case {
+    const char* change;
+    Change apply;
+  } cases[] = {
+      {"the ball's radius grows",
+       [](Engine::BoxCollider*, Rigidbody* ball) {
+         ball->GetComponent<Engine::SphereCollider>()->SetRadius(0.6f);
+       }},
+      {"the ball's object grows",
+       [](Engine::BoxCollider*, Rigidbody* ball) {
+         ball->GetTransform()->SetLocalScale({1.2f, 1.2f, 1.2f});
+       }},
+      {"the gate grows",
+       [](Engine::BoxCollider* gate, Rigidbody*) { gate->SetSize({2.2f, 2, 2}); }},
+      {"the gate moves to the ball",
+       [](Engine::BoxCollider* gate, Rigidbody*) {
+         gate->GetTransform()->SetPosition({0.1f, 0, 0});
+       }},
+      {"the ball moves to the gate",
+       [](Engine::BoxCollider*, Rigidbody* ball) {
+         ball->GetTransform()->SetPosition({1.45f, 0, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Engine::Runtime::Reset();
+    // 0.05 apart: near enough for Bullet to look at the pair every step.
+    auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+    Rigidbody* ball = MakeBall("Ball", {1.55f, 0, 0}, 0.5f, true);
+    Steps(10);
+    ASSERT_TRUE(Log(gate).triggers.empty());
+    c.apply(gate, ball);
+    Steps(2);
+    EXPECT_EQ(Log(gate).triggers.size(), 1u);
+  }
+
+  Engine::Runtime::Reset();
+  auto* gate = MakeBox("Gate", {0, 0, 0}, {2, 2, 2}, true);
+  Rigidbody* ball = MakeBall("Ball", {1.45f, 0, 0}, 0.5f, true, "Default", true);
+  Steps(10);
+  EXPECT_EQ(Log(gate).triggers.size(), 1u);
+  ball->GetTransform()->SetPosition({1.6f, 0, 0});
+  Steps(10);
+  ball->GetTransform()->SetPosition({1.45f, 0, 0});
+  Steps(2);
+  EXPECT_EQ(Log(gate).triggers.size(), 2u);
+  EXPECT_EQ(Log(ball).triggers.size(), 2u);
+}
+
 struct LayerCase {
   const char* ballLayer;
   const char* gateLayer;
