@@ -41,9 +41,9 @@ class EnabledList {
     if (++_empty * 2 > _entries.size()) CloseUp();
   }
 
- private:
   // Drops the empty entries (and those of components destroyed meanwhile), keeping the
-  // order, and tells the others where they now stand.
+  // order, and tells the others where they now stand. A reset of the engine does it: the
+  // components it frees need not all have left the list.
   void CloseUp() {
     std::size_t kept = 0;
     for (const Ref<T>& ref : _entries) {
@@ -56,6 +56,7 @@ class EnabledList {
     _empty = 0;
   }
 
+ private:
   std::vector<Ref<T>> _entries;
   std::size_t _empty = 0;  // entries emptied since the list last closed up
 };

@@ -120,8 +120,9 @@ void main() {
 
 // The sky: a grid over the whole target whose vertices take the colour of their view
 // direction (horizon to sky above, horizon to ground below); between them the colour
-// is interpolated, so the fragment stage does no work of its own.
-constexpr int kSkyColumns = 8, kSkyRows = 48;
+// is interpolated, so the fragment stage does no work of its own. Cells go row by row
+// from the bottom left, six vertices each (drawn as numbered, or only the visible cells'
+// numbers as indices).
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 uniform vec3 uCameraPosition;
@@ -296,6 +297,7 @@ bool GlRenderer::Init() {
         glGetUniformLocation(s, "uExponents"),
         glGetUniformLocation(s, "uGrid")};
   glGenVertexArrays(1, &_skyVao);
+  _skyIndexStream.Create();
   MakeSurfaceStream();
   // A soft round dot for particles without a texture of their own.
   _dot = std::make_shared<Texture2D>(32, 32);
@@ -589,6 +591,7 @@ void GlRenderer::RenderCamera(const Camera& camera) {
       break;
   }
   const Matrix4x4 viewProjection = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+  _skyGrid.Begin(viewProjection, width, height);
   DrawMeshes(camera, viewProjection, sky);
   // Hands the surfaces to the driver now: a software renderer rasterises them on its
   // threads while this one lays out and batches the labels and the interface.
@@ -710,7 +713,13 @@ void GlRenderer::DrawParticles(const Camera& camera, const Matrix4x4& viewProjec
 }
 
 void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
-  // At the far depth: it shows only where no opaque surface was drawn.
+  // At the far depth: it shows only where no opaque surface was drawn. The cells solid
+  // boxes hide whole are left out.
+  _skyVertices.clear();
+  if (_skyGrid.AnyHidden()) {
+    _skyGrid.VisibleVertices(_skyVertices);
+    if (_skyVertices.empty()) return;
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -726,9 +735,15 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
   SetColor(_s.ground, sky.GetColor("_GroundColor"));
   glUniform2f(_s.exponents, std::max(0.01f, sky.GetFloat("_SkyExponent", 1)),
               std::max(0.01f, sky.GetFloat("_GroundExponent", 1)));
-  glUniform2f(_s.grid, kSkyColumns, kSkyRows);
+  glUniform2f(_s.grid, SkyGrid::kColumns, SkyGrid::kRows);
   glBindVertexArray(_skyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 6 * kSkyColumns * kSkyRows);
+  if (_skyVertices.empty()) {
+    glDrawArrays(GL_TRIANGLES, 0, 6 * SkyGrid::kCells);
+  } else {
+    const std::size_t at = Upload(_skyIndexStream, GL_ELEMENT_ARRAY_BUFFER, _skyVertices);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_skyVertices.size()), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(at));
+  }
   ++_stats.drawCalls;
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
@@ -737,7 +752,7 @@ void GlRenderer::DrawSky(const Camera& camera, const Material& sky) {
 void GlRenderer::DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection,
                             const Material* sky) {
   BeginSurfaces(camera, viewProjection);
-  CollectSurfaces(camera, viewProjection);
+  CollectSurfaces(camera, viewProjection, sky != nullptr);
   SortSurfaces();
   UploadSurfaces();
   DrawOpaque();
@@ -785,7 +800,8 @@ void GlRenderer::BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjec
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection) {
+void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection,
+                                 bool coverSky) {
   const Vector3 eye = camera.GetTransform()->Position();
   const Vector3 forward = camera.GetTransform()->Forward();
   const Frustum frustum(viewProjection);
@@ -818,6 +834,13 @@ void GlRenderer::CollectSurfaces(const Camera& camera, const Matrix4x4& viewProj
     while (mesh->LowDetail() && onScreen < mesh->LowDetailBelow())
       mesh = mesh->LowDetail();
     const Material* material = r->SharedMaterial().get();
+    // A box large enough on the screen to hide a cell of the sky (its radius then
+    // reaches across half a cell, or it reaches the camera's plane); the parts it may be
+    // cut into below still cover it whole.
+    if (coverSky && mesh->FillsBounds() && !material->IsTransparent() &&
+        (depth <= radius || radius * pixelsPerUnit >= 0.5f * _skyGrid.CellSpan() *
+                                                         (camera.Orthographic() ? 1.0f : depth)))
+      _skyGrid.AddSolidBox(model, mesh->BoundsCenter(), mesh->BoundsExtents());
     const std::shared_ptr<const Texture2D>& texture = material->MainTexture();
     DrawEntry entry{
         material, texture.get(),   std::move(mesh), depth,

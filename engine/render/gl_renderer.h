@@ -20,6 +20,7 @@
 #include "engine/render/gl_stream_buffer.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sky_grid.h"
 
 namespace Engine {
 
@@ -111,7 +112,9 @@ class GlRenderer final : public Renderer {
   // sky (when given) where they left room; the blended ones over both.
   void DrawMeshes(const Camera& camera, const Matrix4x4& viewProjection, const Material* sky);
   void BeginSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
-  void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection);
+  // Solid boxes among the opaque ones also tell the sky's grid what they hide when
+  // `coverSky`.
+  void CollectSurfaces(const Camera& camera, const Matrix4x4& viewProjection, bool coverSky);
   // `mesh` cut where `texture` is flat (worked out once for each of its versions).
   const FlatParts& FlatPartsFor(const std::shared_ptr<const Mesh>& mesh,
                                 const std::shared_ptr<const Texture2D>& texture);
@@ -165,6 +168,9 @@ class GlRenderer final : public Renderer {
   GlProgram _sky;
   GlSpriteBatch _batch;
   GLuint _skyVao = 0;
+  SkyGrid _skyGrid;                        // the cells of this camera's sky left to draw
+  GlStreamBuffer _skyIndexStream;          // their vertex numbers, when some are hidden
+  std::vector<std::uint16_t> _skyVertices;  // likewise, kept for its capacity
   // The surfaces' vertices: first those kept (placed once, drawn while they stay as they
   // are), then two halves for the streamed ones, used by turns. Counts in vertices.
   GLuint _surfaceVao = 0, _surfaceVbo = 0;

@@ -164,7 +164,9 @@ std::shared_ptr<Mesh> MakeCube() {
     const std::uint32_t d = b.Vertex(c - u * 0.5f + v * 0.5f, n, {0, 1});
     b.Quad(a, bb, cc, d);
   }
-  return b.Build();
+  std::shared_ptr<Mesh> cube = b.Build();
+  cube->SetFillsBounds(true);
+  return cube;
 }
 
 std::shared_ptr<Mesh> MakeFlat(float size, bool plane) {

@@ -56,6 +56,10 @@ class Mesh {
   // girth, not its height.
   Vector3 CurveExtents() const { return _curveExtents; }
   void SetCurveExtents(Vector3 extents) { _curveExtents = extents; }
+  // Whether the mesh is the closed box of its bounds (the box primitive): drawn opaque,
+  // it hides all behind the picture of that box.
+  bool FillsBounds() const { return _fillsBounds; }
+  void SetFillsBounds(bool fills) { _fillsBounds = fills; }
 
  private:
   std::vector<MeshVertex> _vertices;
@@ -65,6 +69,7 @@ class Mesh {
   std::shared_ptr<const Mesh> _lowDetail;
   float _lowDetailBelow = 0;
   Vector3 _curveExtents{0, 0, 0};
+  bool _fillsBounds = false;
 };
 
 // A stretch of the texture coordinate u, from `from` to `to` (either may be infinite).

@@ -1,5 +1,6 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/engine_state.h"
 #include "engine/core/type_registry.h"
 
 namespace Engine {
@@ -8,6 +9,7 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
   t.Field("_material", &MeshRenderer::_material);
 }
 ENGINE_REGISTER_COMPONENT(MeshRenderer);
+ENGINE_RESET_WITH_RUNTIME(MeshRendererList, &MeshRenderer::CloseUpEnabled)
 
 std::shared_ptr<Engine::Material> MeshRenderer::Material() {
   if (_material && !_ownsMaterial) {

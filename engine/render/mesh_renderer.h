@@ -20,6 +20,8 @@ class MeshRenderer : public Component {
   // Every enabled renderer on an active object, in the order they were enabled (entries
   // of renderers disabled since read as gone).
   static const std::vector<Ref<MeshRenderer>>& Enabled() { return _all.Entries(); }
+  // Leaves out the entries of renderers gone (an engine reset does it).
+  static void CloseUpEnabled() { _all.CloseUp(); }
 
   // The material drawn with: the copy when there is one, else the shared one.
   const std::shared_ptr<Engine::Material>& SharedMaterial() const { return _material; }

@@ -21,6 +21,8 @@ class ParticleSystemRenderer final : public Component {
   // Every enabled renderer on an active object, in the order they were enabled (entries
   // of renderers disabled since read as gone).
   static const std::vector<Ref<ParticleSystemRenderer>>& Enabled() { return _all.Entries(); }
+  // Leaves out the entries of renderers gone (an engine reset does it).
+  static void CloseUpEnabled() { _all.CloseUp(); }
 
   const std::shared_ptr<Material>& SharedMaterial() const { return _material; }
   void SetSharedMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }

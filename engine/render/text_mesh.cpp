@@ -1,5 +1,6 @@
 #include "engine/render/text_mesh.h"
 
+#include "engine/core/engine_state.h"
 #include "engine/core/type_registry.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ void TextMesh::Reflect(TypeBuilder<TextMesh>& t) {
   t.Field("_minScreenSize", &TextMesh::_minScreenSize);
 }
 ENGINE_REGISTER_COMPONENT(TextMesh);
+ENGINE_RESET_WITH_RUNTIME(TextMeshList, &TextMesh::CloseUpEnabled)
 
 float TextMesh::EffectiveFontSize() const {
   return static_cast<float>(_fontSize > 0 ? _fontSize : kDefaultFontSize);

@@ -25,6 +25,8 @@ class TextMesh final : public Component {
   // Every enabled label on an active object, in the order they were enabled (entries of
   // labels disabled since read as gone).
   static const std::vector<Ref<TextMesh>>& Enabled() { return _all.Entries(); }
+  // Leaves out the entries of renderers gone (an engine reset does it).
+  static void CloseUpEnabled() { _all.CloseUp(); }
 
   const std::string& GetText() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }

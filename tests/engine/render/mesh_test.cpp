@@ -34,6 +34,8 @@ TEST(MeshTest, PrimitivesHaveTheirSizesOutwardNormalsAndScreenWinding) {
     ASSERT_NE(mesh, nullptr);
     EXPECT_LT(glm::length(mesh->BoundsExtents() - c.extents), 1e-4f);
     EXPECT_LT(glm::length(mesh->BoundsCenter()), 1e-4f);
+    // Only the box is its whole bounds (others would hide sky they do not cover).
+    EXPECT_EQ(mesh->FillsBounds(), c.type == PrimitiveType::Cube);
     // Every level of detail, down to the coarsest.
     for (std::shared_ptr<const Mesh> level = mesh; level; level = level->LowDetail()) {
       SCOPED_TRACE(level->Vertices().size());

@@ -105,6 +105,17 @@ class RenderTest : public Testing::EngineTest {
     renderer->SetSharedMaterial(material);
     return renderer;
   }
+  // A primitive of one unlit colour, placed and scaled.
+  static void Shape(Engine::PrimitiveType type, Vector3 position, Vector3 scale,
+                           Color color) {
+    GameObject* go = GameObject::Create("Shape");
+    go->GetTransform()->SetPosition(position);
+    go->GetTransform()->SetLocalScale(scale);
+    go->AddComponent<Engine::MeshFilter>()->SetPrimitive(type);
+    auto material = std::make_shared<Material>(Engine::MaterialShader::Unlit);
+    material->SetColor(color);
+    go->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(material);
+  }
   // Draws one frame and reads the whole screen.
   Engine::Texture2D Capture() {
     system.Draw();
@@ -166,6 +177,34 @@ TEST_P(RenderBothProfilesTest, SkyGradientAndABallWhereTheCameraProjectsIt) {
   const Vector3 right = centre + Vector3(1.3f, 0, 0), left = centre - Vector3(1.3f, 0, 0);
   EXPECT_THAT(PixelAt(picture, right), ColorNear(SkyFor(right), 4 / 255.0f));
   EXPECT_THAT(PixelAt(picture, left), ColorNear(SkyFor(left), 4 / 255.0f));
+}
+// A ground box reaching from under the camera to past the fog hides the lower part of
+// the sky, which is then drawn only where it shows; round the box's far edge and above
+// it the gradient is whole.
+TEST_P(RenderBothProfilesTest, SkyShowsWhereASolidBoxLeavesRoom) {
+  RUNNER_NEEDS_DISPLAY();
+  if (!OpenWindow(GetParam())) return;
+  Shape(Engine::PrimitiveType::Cube, {0, -2, 20}, {12, 1, 40}, {1, 0, 0});
+  const Engine::Texture2D picture = Capture();
+
+  constexpr float kTolerance = 4 / 255.0f;
+  const auto skyAt = [&](int x, int y) {
+    return SkyFor(camera->ScreenPointToRay({x + 0.5f, y + 0.5f, 0}).direction);
+  };
+  EXPECT_THAT(picture.GetPixel(45, 0), ColorNear(Color(1, 0, 0), kTolerance));
+  // The box's far edge, and beside its sides, up the screen.
+  const int edge = static_cast<int>(camera->WorldToScreenPoint({0, -1.5f, 40}).y);
+  ASSERT_GT(edge, 1);
+  ASSERT_LT(edge, kHeight - 2);
+  EXPECT_THAT(picture.GetPixel(45, edge - 2), ColorNear(Color(1, 0, 0), kTolerance));
+  for (const int y : {edge + 1, edge + 2, (edge + kHeight) / 2, kHeight - 1})
+    EXPECT_THAT(picture.GetPixel(45, y), ColorNear(skyAt(45, y), kTolerance)) << "row " << y;
+  // Beside the box, halfway along it.
+  const Vector3 side = camera->WorldToScreenPoint({6, -1.5f, 20});
+  const int x = static_cast<int>(side.x) + 2, y = static_cast<int>(side.y);
+  ASSERT_LT(x, kWidth);
+  EXPECT_THAT(picture.GetPixel(x - 4, y), ColorNear(Color(1, 0, 0), kTolerance));
+  EXPECT_THAT(picture.GetPixel(x, y), ColorNear(skyAt(x, y), kTolerance));
 }
 INSTANTIATE_TEST_SUITE_P(Profiles, RenderBothProfilesTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& p) {
@@ -230,13 +269,7 @@ TEST_F(RenderTest, LightFogAndBlendingChangeTheBallsColour) {
   // the fog is still clear just below the camera.
   ResetView();
   camera->GetTransform()->SetEulerAngles({40, 0, 0});
-  GameObject* ground = GameObject::Create("Ground");
-  ground->GetTransform()->SetPosition({0, -1, 0});
-  ground->GetTransform()->SetLocalScale({20, 1, 20});
-  ground->AddComponent<Engine::MeshFilter>()->SetPrimitive(Engine::PrimitiveType::Plane);
-  auto flat = std::make_shared<Material>(Engine::MaterialShader::Unlit);
-  flat->SetColor({1, 1, 1});
-  ground->AddComponent<Engine::MeshRenderer>()->SetSharedMaterial(flat);
+  Shape(Engine::PrimitiveType::Plane, {0, -1, 0}, {20, 1, 20}, {1, 1, 1});
   Engine::RenderSettings::SetFog(true);
   Engine::RenderSettings::SetFogColor({0, 0, 0});
   Engine::RenderSettings::SetFogStartDistance(0);
