@@ -234,10 +234,12 @@ class LayerDispatcher final : public btCollisionDispatcher {
   SteadyPairs& Steady() { return _steady; }
 
  private:
-  // Whole objects (not parts of a compound shape), one of them a trigger.
+  // Whole objects (not parts of a compound shape) that only code moves (a body moved by
+  // forces is seldom still to the last bit), one of them a trigger.
   bool MayKeepStill(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) const {
     const auto whole = [](const btCollisionObjectWrapper& w) {
       return !w.m_parent && w.getCollisionShape() == w.getCollisionObject()->getCollisionShape() &&
+             w.getCollisionObject()->isStaticOrKinematicObject() &&
              IsSimpleConvex(w.getCollisionShape());
     };
     return _steadyFits && whole(a) && whole(b) &&
@@ -283,10 +285,26 @@ void SteadyPairAlgorithm::processCollision(const btCollisionObjectWrapper* a,
   state.steady = held && pairs.Unchanged(_inner);
 }
 
+// Whether a body is moved by code, as its settings were last applied (the tag keeps it
+// beside what a step reads anyway, without a look at the component).
+bool IsKinematic(const BodyRecord& b) {
+  return !b.tag.dynamic;
+}
+
 btTransform WorldPose(const Transform& t) {
   const Vector3 p = t.Position();
   const Quaternion q = t.Rotation();
   return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+}
+
+// A pose in the body's frame.
+btTransform InBodyFrame(BodyRecord& b, const btTransform& world) {
+  const std::uint64_t stamp = b.transform->HierarchyStamp();
+  if (b.inverseStamp != stamp) {
+    b.inversePose = WorldPose(*b.transform).inverse();
+    b.inverseStamp = stamp;
+  }
+  return b.inversePose * world;
 }
 
 Quaternion ToQuaternion(const btQuaternion& q) {
@@ -738,7 +756,7 @@ void PhysicsWorld::Attach(ColliderRecord& c, BodyRecord* body) {
     // with it every step.
     c.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (body) {
-      c.local = WorldPose(*body->transform).inverse() * WorldPose(t) * centre;
+      c.local = InBodyFrame(*body, WorldPose(t)) * centre;
       c.object->setWorldTransform(body->body->getWorldTransform() * c.local);
       body->triggers.push_back(&c);
     } else {
@@ -783,7 +801,6 @@ void PhysicsWorld::Detach(ColliderRecord& c) {
 void PhysicsWorld::RebuildBody(BodyRecord& b) {
   RemoveFromWorld(b);
   const Transform& bt = *b.transform;
-  const btTransform bodyPose = WorldPose(bt);
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = &b.empty;
   for (ColliderRecord* c : b.solids)
@@ -798,7 +815,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
       const Transform& ct = *c->transform;
       const btTransform centre(btQuaternion::getIdentity(),
                                ToBullet(c->owner->_center * c->builtScale));
-      c->local = &ct == &bt ? centre : bodyPose.inverse() * WorldPose(ct) * centre;
+      c->local = &ct == &bt ? centre : InBodyFrame(b, WorldPose(ct)) * centre;
       c->childIndex = compound->getNumChildShapes();
       compound->addChildShape(c->local, c->shape.get());
     }
@@ -867,6 +884,7 @@ void PhysicsWorld::RefreshTag(ColliderRecord& c) {
   ObjectTag& tag = c.tag;
   tag.collider = &c;
   tag.body = c.body;
+  tag.only = &c;
   tag.layers = 1u << c.layer;
   tag.meets = _meets[static_cast<std::size_t>(c.layer)];
   tag.trigger = c.trigger;
@@ -878,6 +896,7 @@ void PhysicsWorld::RefreshTag(BodyRecord& b) {
   ObjectTag& tag = b.tag;
   tag.body = &b;
   tag.collider = nullptr;
+  tag.only = b.solids.size() == 1 ? b.solids[0] : nullptr;
   tag.layers = tag.meets = 0;
   for (const ColliderRecord* c : b.solids) {
     tag.layers |= 1u << c->layer;
@@ -944,7 +963,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c, std::uint64_t stamp) {
   }
   BodyRecord& b = *c.body;
   const Transform& bt = *b.transform;
-  c.local = &t == &bt ? centre : WorldPose(bt).inverse() * WorldPose(t) * centre;
+  c.local = &t == &bt ? centre : InBodyFrame(b, WorldPose(t)) * centre;
   if (c.trigger) {
     b.triggersDirty = true;
     return;
@@ -952,7 +971,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& c, std::uint64_t stamp) {
   if (c.childIndex >= 0 && b.compound) {
     b.compound->updateChildTransform(c.childIndex, c.local, true);
   }
-  if (!b.owner->_isKinematic) UpdateMass(b);
+  if (!IsKinematic(b)) UpdateMass(b);
 }
 
 void PhysicsWorld::SyncBody(BodyRecord& b) {
@@ -962,7 +981,7 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
     b.syncedStamp = stamp;
     const btTransform pose = WorldPose(t);
     b.motion.pose = pose;
-    if (!b.owner->_isKinematic) {
+    if (!IsKinematic(b)) {
       // Moved by code: the body is put there and keeps its velocity.
       b.body->setWorldTransform(pose);
       b.body->setInterpolationWorldTransform(pose);
@@ -970,7 +989,7 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
     }
     b.triggersDirty = true;
   }
-  if (b.owner->_isKinematic) {
+  if (IsKinematic(b)) {
     b.stepVelocity = Vector3(0, 0, 0);
   } else {
     b.stepVelocity = ToVector(b.body->getLinearVelocity());
@@ -982,7 +1001,7 @@ void PhysicsWorld::SyncBody(BodyRecord& b) {
 
 const btTransform& PhysicsWorld::PoseOf(const BodyRecord& b) {
   // A kinematic body reaches its motion state's pose at the start of the step.
-  return b.owner->_isKinematic ? b.motion.pose : b.body->getWorldTransform();
+  return IsKinematic(b) ? b.motion.pose : b.body->getWorldTransform();
 }
 
 void PhysicsWorld::PlaceTriggers(BodyRecord& b) {
@@ -994,7 +1013,7 @@ void PhysicsWorld::PlaceTriggers(BodyRecord& b) {
 
 void PhysicsWorld::WriteBack() {
   for (BodyRecord* b : _bodies) {
-    if (b->owner->_isKinematic) {
+    if (IsKinematic(*b)) {
       b->stepVelocity = ToVector(b->body->getLinearVelocity());
       continue;
     }
@@ -1141,14 +1160,6 @@ ColliderRecord* PartOf(const ObjectTag& tag, int index) {
   return solids.size() == 1 ? solids[0] : nullptr;
 }
 
-// The collider every contact point on this object is on, or null when that depends on
-// the point (a body of several solid colliders).
-ColliderRecord* OnlyPartOf(const ObjectTag& tag) {
-  if (tag.collider) return tag.collider;
-  const auto& solids = tag.body->solids;
-  return solids.size() == 1 ? solids[0] : nullptr;
-}
-
 // Whether a contact point counts as touching: solid pairs from a little before the
 // surfaces meet, trigger pairs once the shapes overlap.
 bool Touches(const btManifoldPoint& point, bool trigger) {
@@ -1174,8 +1185,8 @@ void PhysicsWorld::CollectContacts() {
     const ObjectTag* t0 = TagOf(manifold->getBody0());
     const ObjectTag* t1 = TagOf(manifold->getBody1());
     if (!t0 || !t1) continue;
-    ColliderRecord* only0 = OnlyPartOf(*t0);
-    ColliderRecord* only1 = OnlyPartOf(*t1);
+    ColliderRecord* only0 = t0->only;
+    ColliderRecord* only1 = t1->only;
     if (only0 && only1) {
       // One pair of colliders: it touches when any point does.
       const bool trigger = only0->trigger || only1->trigger;

@@ -44,11 +44,14 @@ struct ColliderRecord;
 struct ObjectTag {
   BodyRecord* body = nullptr;          // the body it moves with (null: static)
   ColliderRecord* collider = nullptr;  // the collider it is (null: a body's rigid body)
+  // The collider every contact point on it is on: the collider itself, a body's one
+  // solid collider, or null when that depends on the point (a body of several).
+  ColliderRecord* only = nullptr;
   unsigned layers = 0;                 // bits of the layers of its colliders
   unsigned meets = 0;                  // bits of the layers those layers meet
   bool trigger = false;
   bool solid = false;    // has solid colliders
-  bool dynamic = false;  // moves under forces
+  bool dynamic = false;  // moves under forces: the body's setting, as last applied
 };
 
 // A pose for a kinematic body's motion state: Bullet reads it at the start of the step
@@ -92,6 +95,10 @@ struct BodyRecord {
   std::vector<ColliderRecord*> triggers;
   ObjectTag tag;
   btTransform written = btTransform::getIdentity();  // pose last written to the transform
+  // The inverse of the world pose of its transform at a hierarchy stamp: its colliders'
+  // poses in its frame are worked out from it.
+  btTransform inversePose = btTransform::getIdentity();
+  std::uint64_t inverseStamp = 0;
   Vector3 stepVelocity{0, 0, 0};  // at the start of the step (dynamic) or over it
   std::uint64_t syncedStamp = 0;
   std::size_t listIndex = 0;

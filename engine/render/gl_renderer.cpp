@@ -41,7 +41,9 @@ namespace {
 // material's colour, emission and whether it is lit, so one draw serves every mesh and
 // material of a texture. What the fragments need travels in three vectors (the light
 // already applied to the colour, the texture coordinates beside the world position and
-// the emission), as the rasteriser sets up and interpolates every vector a triangle has.
+// the emission), as the rasteriser sets up and interpolates every vector a triangle has;
+// without a texture in two (the emission added to the lit colour per vertex, which the
+// texture would have to multiply first, and the world position).
 constexpr const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;  // in the world
 layout(location = 1) in vec3 aNormal;    // in the world
@@ -52,29 +54,44 @@ uniform mat4 uViewProjection;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+#ifdef TEXTURED
 out vec4 vShade;   // the colour, lit
 out vec4 vWorldU;  // xyz: the place in the world; w: the texture's u
 out vec4 vGlowV;   // rgb: the emission; w: the texture's v
+#else
+out vec4 vShade;   // the colour, lit, with the emission
+out vec3 vWorld;   // the place in the world
+#endif
 void main() {
   vec3 light = vec3(1.0);
   if (aEmission.w > 0.5) {
     float diffuse = max(dot(normalize(aNormal), -uLightDirection), 0.0);
     light = uAmbient + uLightColor * diffuse;
   }
+#ifdef TEXTURED
   vShade = vec4(aColor.rgb * light, aColor.a);
   vWorldU = vec4(aPosition, aUv.x);
   vGlowV = vec4(aEmission.rgb, aUv.y);
+#else
+  vShade = vec4(aColor.rgb * light + aEmission.rgb, aColor.a);
+  vWorld = aPosition;
+#endif
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-// Built twice: with TEXTURED for surfaces with a texture, and without it for the rest,
-// as a software renderer works out both sides of a branch for every fragment.
+// Both shaders built twice: with TEXTURED for surfaces with a texture, and without it for
+// the rest, as a software renderer works out both sides of a branch for every fragment.
 constexpr const char* kTexturedDefine = "#define TEXTURED 1\n";
 constexpr const char* kSurfaceFragment = R"(
+#ifdef TEXTURED
 in vec4 vShade;
 in vec4 vWorldU;
 in vec4 vGlowV;
+#else
+in vec4 vShade;
+in vec3 vWorld;
+#endif
 uniform vec3 uCameraPosition;
 uniform int uFog;
 uniform vec2 uFogRange;
@@ -87,10 +104,13 @@ void main() {
   vec4 color = vShade;
 #ifdef TEXTURED
   color *= texture(uTexture, vec2(vWorldU.w, vGlowV.w));
-#endif
   color.rgb += vGlowV.rgb;
+  vec3 world = vWorldU.xyz;
+#else
+  vec3 world = vWorld;
+#endif
   if (uFog == 1) {
-    float distance = length(vWorldU.xyz - uCameraPosition);
+    float distance = length(world - uCameraPosition);
     float keep = clamp((uFogRange.y - distance) / max(uFogRange.y - uFogRange.x, 0.0001), 0.0, 1.0);
     color.rgb = mix(uFogColor, color.rgb, keep);
   }
@@ -254,8 +274,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init() {
   const std::string textured = std::string(kTexturedDefine) + kSurfaceFragment;
+  const std::string texturedVertex = std::string(kTexturedDefine) + kSurfaceVertex;
   if (!_surfaces[0].program.Build("surface", kSurfaceVertex, kSurfaceFragment, _options.es) ||
-      !_surfaces[1].program.Build("textured surface", kSurfaceVertex, textured, _options.es) ||
+      !_surfaces[1].program.Build("textured surface", texturedVertex, textured, _options.es) ||
       !_sky.Build("sky", kSkyVertex, kSkyFragment, _options.es) || !_batch.Init(_options.es))
     return false;
   for (SurfaceProgram& surface : _surfaces) {
